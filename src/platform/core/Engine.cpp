@@ -1,0 +1,391 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/core/MainThread.h"
+#include "platform/log/Log.h"
+
+namespace {
+Engine* currentEngine = nullptr;
+// Sums of float frame times drift; a step due "now" must not slip to the next frame.
+constexpr double kClockSlack = 1e-7;
+}  // namespace
+
+Engine::Engine() : scenes_(*this), previous_(currentEngine) { currentEngine = this; }
+
+Engine::~Engine() {
+    shuttingDown_ = true;
+    // Every object goes as on quitting: onDisable, then onDestroy, scene and kept objects alike.
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (o && !o->destroying_ && !o->transform_.parent()) destroyObjectNow(*o);
+    }
+    compact();
+    objects_.clear();
+    for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->second.reset();
+    systems_.clear();
+    if (currentEngine == this) currentEngine = previous_;
+}
+
+Engine& Engine::current() {
+    if (!currentEngine) {
+        std::fprintf(stderr, "fatal: engine call with no engine running\n");
+        std::abort();
+    }
+    return *currentEngine;
+}
+
+Engine* Engine::currentOrNull() { return currentEngine; }
+
+void Engine::tick(float deltaSeconds) {
+    if (!(deltaSeconds >= 0.0f)) deltaSeconds = 0.0f;  // also catches NaN
+    time_.unscaledDeltaTime = deltaSeconds;
+    time_.deltaTime = std::min(deltaSeconds, time_.maximumDeltaTime) * time_.timeScale;
+    ++time_.frameCount;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += deltaSeconds;
+    routines_.frame = time_.frameCount;
+    routines_.time = time_.time;
+    routines_.unscaledTime = time_.unscaledTime;
+
+    runStarts();
+
+    time_.inFixedStep = true;
+    while (time_.fixedTime + time_.fixedDeltaTime <= time_.time + kClockSlack) {
+        time_.fixedTime += time_.fixedDeltaTime;
+        runHook(FixedList);
+        for (EngineSystem* s : systemOrder_) s->fixedStep(time_.fixedDeltaTime);
+    }
+    time_.inFixedStep = false;
+
+    for (EngineSystem* s : systemOrder_) s->sampleInput();
+    MainThread::drain();
+
+    runStarts();
+    runHook(UpdateList);
+
+    routines_.resume(time_.frameCount, time_.time, time_.unscaledTime);
+
+    runHook(LateList);
+    for (EngineSystem* s : systemOrder_) s->afterLateUpdate();
+
+    processDeferredDestroys();
+    scenes_.advance(deltaSeconds);
+    if (scenes_.switchDue()) scenes_.switchNow();
+    compact();
+    for (EngineSystem* s : systemOrder_) s->endOfFrame();
+}
+
+GameObject& Engine::createObject(std::string name) {
+    auto object = std::make_unique<GameObject>(std::move(name));
+    object->engine_ = this;
+    object->index_ = static_cast<int>(objects_.size());
+    objects_.push_back(std::move(object));
+    return *objects_.back();
+}
+
+std::size_t Engine::objectCount() const {
+    return std::count_if(objects_.begin(), objects_.end(), [](auto& o) { return o && !o->destroying_; });
+}
+
+void Engine::destroy(Object& target, float delaySeconds) {
+    if (target.isDestroyed()) return;
+    if (delaySeconds > 0.0f) {
+        timedDestroy_.push_back({Ref<Object>(&target), time_.time + delaySeconds});
+    } else {
+        pendingDestroy_.push_back(Ref<Object>(&target));
+    }
+}
+
+void Engine::destroyImmediate(Object& target) {
+    if (callbackDepth > 0) {
+        Log::error("destroyImmediate() during a trigger callback; use destroy()");
+        destroy(target);
+        return;
+    }
+    if (auto* o = dynamic_cast<GameObject*>(&target)) {
+        destroyObjectNow(*o);
+    } else if (auto* c = dynamic_cast<Component*>(&target)) {
+        destroyComponentNow(*c);
+    }
+}
+
+void Engine::keepAcrossLoads(GameObject& object) {
+    if (object.transform_.parent()) {
+        Log::warning("keepAcrossLoads() only works for root objects; " + object.name + " has a parent");
+        return;
+    }
+    object.kept_ = true;
+}
+
+GameObject* Engine::find(std::string_view name) const {
+    for (auto& o : objects_) {
+        if (o && !o->destroying_ && o->activeInHierarchy_ && o->name == name) return o.get();
+    }
+    return nullptr;
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    for (auto& o : objects_) {
+        if (o && !o->destroying_ && o->activeInHierarchy_ && o->tag == tag) return o.get();
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::findObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_) {
+        if (o && !o->destroying_ && o->activeInHierarchy_ && o->tag == tag) out.push_back(o.get());
+    }
+    return out;
+}
+
+Engine::BuildScope::BuildScope(Engine& engine) : engine_(engine) { ++engine_.buildDepth_; }
+
+Engine::BuildScope::~BuildScope() {
+    if (--engine_.buildDepth_ == 0) engine_.flushAwake();
+}
+
+void Engine::registerComponent(Component& c) {
+    const unsigned kMasks[] = {ComponentHooks::Update, ComponentHooks::FixedUpdate, ComponentHooks::LateUpdate};
+    for (int list = 0; list < 3; ++list) {
+        if (c.hooks_ & kMasks[list]) {
+            c.slots_[list] = static_cast<int>(lists_[list].size());
+            lists_[list].push_back(&c);
+        }
+    }
+    c.slots_[StartList] = static_cast<int>(lists_[StartList].size());
+    lists_[StartList].push_back(&c);
+    if (!c.gameObject_->activeInHierarchy_) return;  // wakes when its object is first activated
+    if (buildDepth_ > 0) {
+        pendingAwake_.push_back(Ref<Component>(&c));
+    } else {
+        wake(c);
+    }
+}
+
+void Engine::wake(Component& c) {
+    if (c.awoken_ || c.isDestroyed()) return;
+    c.awoken_ = true;
+    c.awake();
+    if (!c.isDestroyed() && c.enabled_ && c.gameObject_->activeInHierarchy_) enableComponent(c);
+}
+
+void Engine::enableComponent(Component& c) {
+    if (c.enabledCalled_ || c.isDestroyed()) return;
+    c.enabledCalled_ = true;
+    c.onEnable();
+}
+
+void Engine::disableComponent(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    c.onDisable();
+}
+
+void Engine::onActiveChanged(GameObject& object, bool nowActive) {
+    // Index loop: a hook may add components to this object.
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (c.isDestroyed()) continue;
+        if (nowActive) {
+            if (!c.awoken_) {
+                if (buildDepth_ > 0) {
+                    pendingAwake_.push_back(Ref<Component>(&c));
+                } else {
+                    wake(c);
+                }
+            } else if (c.enabled_) {
+                enableComponent(c);
+            }
+        } else {
+            disableComponent(c);
+            routines_.stopAll(c);  // a deactivated object's routines end, as players expect of a hidden panel
+        }
+    }
+}
+
+void Engine::flushAwake() {
+    for (std::size_t i = 0; i < pendingAwake_.size(); ++i) {
+        Component* c = pendingAwake_[i].get();
+        if (c && c->gameObject_->activeInHierarchy_) wake(*c);
+    }
+    pendingAwake_.clear();
+}
+
+void Engine::runStarts() {
+    auto& list = lists_[StartList];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c || !c->awoken_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
+        list[i] = nullptr;
+        c->slots_[StartList] = -1;
+        listsDirty_ = true;
+        c->started_ = true;
+        c->start();
+    }
+}
+
+void Engine::runHook(HookList which) {
+    auto& list = lists_[which];
+    // Index loop: components made during the pass join the list but have not started yet.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c || !c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
+        switch (which) {
+            case UpdateList: c->update(); break;
+            case FixedList: c->fixedUpdate(); break;
+            case LateList: c->lateUpdate(); break;
+            default: break;
+        }
+    }
+}
+
+void Engine::destroyObjectNow(GameObject& root) {
+    if (root.destroying_) return;
+    std::vector<GameObject*> all;
+    std::vector<Transform*> stack{&root.transform_};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        GameObject& o = t->gameObject();
+        if (o.destroying_) continue;
+        o.destroying_ = true;
+        all.push_back(&o);
+        auto& kids = t->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+    }
+    for (GameObject* o : all) {
+        if (!o->activeInHierarchy_) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (!c.isDestroyed()) disableComponent(c);
+        }
+    }
+    for (GameObject* o : all) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.awoken_ && !c.isDestroyed()) c.onDestroy();
+        }
+    }
+    for (GameObject* o : all) {
+        for (auto& c : o->components_) {
+            if (c->isDestroyed()) continue;
+            detachFromLists(*c);
+            routines_.stopAll(*c);
+            c->markDestroyed();
+        }
+        o->markDestroyed();
+    }
+    // Unhook the tree from its parent; the memory goes at the end of the frame so that callers
+    // still holding a pointer within this frame read a dead object, not freed memory.
+    if (Transform* p = root.transform_.parent()) {
+        auto& siblings = p->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform_), siblings.end());
+        root.transform_.parent_ = nullptr;
+    }
+    listsDirty_ = true;
+}
+
+void Engine::destroyComponentNow(Component& c) {
+    if (c.isDestroyed()) return;
+    if (c.awoken_) {
+        disableComponent(c);
+        if (!c.isDestroyed()) c.onDestroy();
+    }
+    detachFromLists(c);
+    routines_.stopAll(c);
+    c.markDestroyed();
+    listsDirty_ = true;
+}
+
+void Engine::detachFromLists(Component& c) {
+    for (int list = 0; list < HookListCount; ++list) {
+        int slot = c.slots_[list];
+        if (slot >= 0 && slot < static_cast<int>(lists_[list].size()) && lists_[list][slot] == &c) {
+            lists_[list][slot] = nullptr;
+        }
+        c.slots_[list] = -1;
+    }
+    listsDirty_ = true;
+}
+
+void Engine::processDeferredDestroys() {
+    if (!timedDestroy_.empty()) {
+        for (auto& t : timedDestroy_) {
+            if (t.target && t.atTime <= time_.time + kClockSlack) {
+                pendingDestroy_.push_back(t.target);
+                t.target.reset();
+            }
+        }
+        std::erase_if(timedDestroy_, [](const TimedDestroy& t) { return !t.target; });
+    }
+    // Index loop: onDestroy() may ask for more destroys, which go this frame too.
+    for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
+        Object* o = pendingDestroy_[i].get();
+        if (!o) continue;
+        if (auto* g = dynamic_cast<GameObject*>(o)) {
+            destroyObjectNow(*g);
+        } else if (auto* c = dynamic_cast<Component*>(o)) {
+            destroyComponentNow(*c);
+        }
+    }
+    pendingDestroy_.clear();
+}
+
+void Engine::unloadSceneObjects() {
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (o && !o->destroying_ && !o->transform_.parent() && !o->kept_) destroyObjectNow(*o);
+    }
+}
+
+void Engine::compact() {
+    if (!listsDirty_) return;
+    listsDirty_ = false;
+    for (int list = 0; list < HookListCount; ++list) {
+        auto& l = lists_[list];
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < l.size(); ++i) {
+            if (!l[i]) continue;
+            l[i]->slots_[list] = static_cast<int>(out);
+            l[out++] = l[i];
+        }
+        l.resize(out);
+    }
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        if (!objects_[i]) continue;
+        if (objects_[i]->isDestroyed()) {
+            objects_[i].reset();
+            continue;
+        }
+        auto& comps = objects_[i]->components_;
+        std::erase_if(comps, [](const std::unique_ptr<Component>& c) { return c->isDestroyed(); });
+        objects_[i]->index_ = static_cast<int>(out);
+        if (out != i) objects_[out] = std::move(objects_[i]);
+        ++out;
+    }
+    objects_.resize(out);
+}
+
+EngineSystem* Engine::addSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
+    EngineSystem* raw = system.get();
+    systems_.emplace_back(type, std::move(system));
+    systemOrder_.push_back(raw);
+    std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
+                     [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+    return raw;
+}
+
+void destroy(Object& target, float delaySeconds) { Engine::current().destroy(target, delaySeconds); }
+
+void destroy(Object* target, float delaySeconds) {
+    if (target) Engine::current().destroy(*target, delaySeconds);
+}
+
+void destroyImmediate(Object& target) { Engine::current().destroyImmediate(target); }
+
+void keepAcrossLoads(GameObject& object) { Engine::current().keepAcrossLoads(object); }

@@ -1,0 +1,173 @@
+#pragma once
+// Engine: owns the objects, the clock, the scenes, the routines and the subsystems, and runs the
+// frame loop. One `tick(dt)` is one frame:
+//   1. fixed steps while the scaled clock holds one: fixedUpdate() everywhere, then each system's
+//      fixedStep() (physics steps and reports triggers and collisions there)
+//   2. input is sampled, work posted to MainThread runs
+//   3. start() for components not yet started, then update() everywhere
+//   4. timed routines resume
+//   5. lateUpdate(), then drawing
+//   6. end of frame: deferred destroys, then a requested scene change
+// Components not yet started are started before step 1 too, so no fixedUpdate() comes before start().
+// Hooks run in creation order. Headless runs and tests drive tick() with a fixed frame time.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/EngineSystem.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine that game code talks to; the most recently made one that still lives.
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    void tick(float deltaSeconds);
+
+    TimeState& timeState() { return time_; }
+    SceneManager& scenes() { return scenes_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    // Objects and their lifetime.
+    GameObject& createObject(std::string name);
+    void destroy(Object& target, float delaySeconds = 0.0f);
+    void destroyImmediate(Object& target);
+    void keepAcrossLoads(GameObject& object);
+    // Every live object in creation order; destroyed slots are skipped by the helpers below.
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    std::size_t objectCount() const;
+
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+    GameObject* find(std::string_view name) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findObjectsWithTag(std::string_view tag) const;
+
+    // The subsystem of type T, made on first use.
+    template <class T>
+    T& system();
+    template <class T>
+    T* findSystem() const;
+
+    // While a build scope is open, awake() waits until the outermost scope closes, then runs in
+    // creation order: a scene or a template is awake only once it is whole.
+    class BuildScope {
+    public:
+        explicit BuildScope(Engine& engine);
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        Engine& engine_;
+    };
+
+    // Physics marks its callback dispatch so destroyImmediate can refuse there.
+    int callbackDepth = 0;
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneManager;
+
+    enum HookList { UpdateList, FixedList, LateList, StartList, HookListCount };
+
+    void registerComponent(Component& c);
+    void wake(Component& c);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void onActiveChanged(GameObject& object, bool nowActive);
+    void flushAwake();
+    void runStarts();
+    void runHook(HookList list);
+    void destroyObjectNow(GameObject& object);
+    void destroyComponentNow(Component& c);
+    void detachFromLists(Component& c);
+    void processDeferredDestroys();
+    void unloadSceneObjects();
+    void compact();
+    EngineSystem* addSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
+
+    TimeState time_;
+    SceneManager scenes_;
+    RoutineScheduler routines_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> lists_[HookListCount];
+    bool listsDirty_ = false;
+    std::vector<Ref<Component>> pendingAwake_;
+    int buildDepth_ = 0;
+    std::vector<Ref<Object>> pendingDestroy_;
+    struct TimedDestroy {
+        Ref<Object> target;
+        double atTime;
+    };
+    std::vector<TimedDestroy> timedDestroy_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+    std::vector<EngineSystem*> systemOrder_;
+    Engine* previous_ = nullptr;
+    bool shuttingDown_ = false;
+};
+
+// The game-facing forms of the engine's object calls, on the current engine.
+void destroy(Object& target, float delaySeconds = 0.0f);
+void destroy(Object* target, float delaySeconds = 0.0f);
+void destroyImmediate(Object& target);
+void keepAcrossLoads(GameObject& object);
+
+template <class T>
+T* findObjectOfType(bool includeInactive = false) {
+    return Engine::current().findObjectOfType<T>(includeInactive);
+}
+
+template <class T>
+std::vector<T*> findObjectsOfType(bool includeInactive = false) {
+    return Engine::current().findObjectsOfType<T>(includeInactive);
+}
+
+template <class T>
+T* Engine::findObjectOfType(bool includeInactive) const {
+    for (auto& o : objects_) {
+        if (!o || o->destroying_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+        if (auto* c = o->getComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (auto& o : objects_) {
+        if (!o || o->destroying_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+        for (T* c : o->getComponents<T>()) out.push_back(c);
+    }
+    return out;
+}
+
+template <class T>
+T& Engine::system() {
+    if (T* s = findSystem<T>()) return *s;
+    return static_cast<T&>(*addSystem(std::type_index(typeid(T)), std::make_unique<T>()));
+}
+
+template <class T>
+T* Engine::findSystem() const {
+    for (auto& [type, s] : systems_) {
+        if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+    }
+    return nullptr;
+}

@@ -1,0 +1,118 @@
+#include "platform/core/RoutineScheduler.h"
+
+#include <algorithm>
+
+namespace {
+// Frame times are sums of floats; a wait of 0.5 s at 60 frames a second must end on frame 30.
+constexpr double kTimeSlack = 1e-5;
+}  // namespace
+
+RoutineScheduler::~RoutineScheduler() {
+    for (auto& e : entries_) {
+        if (e.handle) e.handle.destroy();
+    }
+}
+
+RoutineId RoutineScheduler::start(Component& owner, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return 0;
+    h.promise().owner = &owner;
+    RoutineId id = nextId_++;
+    entries_.push_back({id, &owner, h});
+    runStep(entries_.size() - 1);
+    Entry* e = find(id);
+    return e && e->handle ? id : 0;
+}
+
+void RoutineScheduler::runStep(std::size_t index) {
+    Routine::Handle h = entries_[index].handle;
+    RoutineId id = entries_[index].id;
+    entries_[index].running = true;
+    ++resumeDepth_;
+    h.resume();
+    --resumeDepth_;
+    // The list may have grown while it ran; the index still holds the same entry.
+    Entry& e = entries_[index];
+    e.running = false;
+    if (e.id == id && e.handle && (e.stopRequested || e.handle.done())) {
+        e.handle.destroy();
+        e.handle = {};
+    }
+    if (resumeDepth_ == 0) compact();
+}
+
+RoutineScheduler::Entry* RoutineScheduler::find(RoutineId id) {
+    for (auto& e : entries_) {
+        if (e.id == id) return &e;
+    }
+    return nullptr;
+}
+
+void RoutineScheduler::stopEntry(Entry& e) {
+    if (!e.handle) return;
+    if (e.running) {
+        // It is on the stack right now: it ends when it next waits.
+        e.stopRequested = true;
+        return;
+    }
+    e.handle.destroy();
+    e.handle = {};
+}
+
+void RoutineScheduler::stop(RoutineId id) {
+    if (Entry* e = find(id)) stopEntry(*e);
+    if (resumeDepth_ == 0) compact();
+}
+
+void RoutineScheduler::stopAll(const Component& owner) {
+    for (auto& e : entries_) {
+        if (e.owner == &owner) stopEntry(e);
+    }
+    if (resumeDepth_ == 0) compact();
+}
+
+bool RoutineScheduler::isRunning(RoutineId id) const {
+    if (id == 0) return false;
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return e.id == id && e.handle && !e.stopRequested; });
+}
+
+std::size_t RoutineScheduler::runningCount() const {
+    return std::count_if(entries_.begin(), entries_.end(),
+                         [](const Entry& e) { return e.handle && !e.stopRequested; });
+}
+
+bool RoutineScheduler::ready(const RoutineWait& w, int frameNow, double timeNow, double unscaledNow) const {
+    if (frameNow <= w.suspendFrame) return false;
+    switch (w.kind) {
+        case WaitKind::None: return true;
+        case WaitKind::Seconds: return timeNow + kTimeSlack >= w.untilTime;
+        case WaitKind::RealSeconds: return unscaledNow + kTimeSlack >= w.untilTime;
+        case WaitKind::Frames: return frameNow >= w.untilFrame;
+        case WaitKind::Until: return !w.condition || w.condition();
+        case WaitKind::Routine: return !isRunning(w.child);
+    }
+    return true;
+}
+
+void RoutineScheduler::resume(int frameNow, double timeNow, double unscaledNow) {
+    frame = frameNow;
+    time = timeNow;
+    unscaledTime = unscaledNow;
+    ++resumeDepth_;
+    // Routines started during this pass wait for the next frame: only the ones present now run.
+    std::size_t count = entries_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Routine::Handle h = entries_[i].handle;
+        if (!h || entries_[i].stopRequested || !ready(h.promise().wait, frameNow, timeNow, unscaledNow)) continue;
+        h.promise().wait = RoutineWait{};
+        runStep(i);
+    }
+    --resumeDepth_;
+    compact();
+}
+
+void RoutineScheduler::compact() {
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.handle; }),
+                   entries_.end());
+}

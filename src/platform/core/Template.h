@@ -1,0 +1,36 @@
+#pragma once
+// Template: a recipe that builds a fresh object tree, the code form of a stored scene object.
+// instantiate() makes the copy; its components wake once the whole tree is built and placed.
+
+#include <functional>
+#include <string>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+class GameObject;
+class Transform;
+
+class Template {
+public:
+    using Build = std::function<void(GameObject& root)>;
+    Template() = default;
+    Template(std::string name, Build build) : name_(std::move(name)), build_(std::move(build)) {}
+
+    const std::string& name() const { return name_; }
+    bool valid() const { return static_cast<bool>(build_); }
+    void build(GameObject& root) const {
+        if (build_) build_(root);
+    }
+
+private:
+    std::string name_;
+    Build build_;
+};
+
+// The copy is named after the template with "(Clone)", as editors do. An empty template gives an
+// empty object and an error line rather than a crash.
+GameObject& instantiate(const Template& tmpl);
+GameObject& instantiate(const Template& tmpl, Transform* parent);
+GameObject& instantiate(const Template& tmpl, const glm::vec3& position, const glm::quat& rotation,
+                        Transform* parent = nullptr);

@@ -1,0 +1,137 @@
+#include "platform/log/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<LogSink>> sinks;
+    std::deque<LogLine> recent;
+};
+
+LogState& state() {
+    static LogState s;
+    return s;
+}
+
+}  // namespace
+
+void Log::info(std::string_view text) { write(LogLevel::Info, text); }
+void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
+void Log::error(std::string_view text) { write(LogLevel::Error, text); }
+
+void Log::write(LogLevel level, std::string_view text) {
+    LogLine line{level, std::string(text)};
+    std::vector<std::shared_ptr<LogSink>> sinks;
+    {
+        auto& s = state();
+        std::lock_guard lock(s.mutex);
+        s.recent.push_back(line);
+        if (s.recent.size() > kRecentLines) s.recent.pop_front();
+        sinks = s.sinks;
+    }
+    for (auto& sink : sinks) sink->write(line);
+}
+
+void Log::addSink(std::shared_ptr<LogSink> sink) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.sinks.push_back(std::move(sink));
+}
+
+void Log::removeSink(const std::shared_ptr<LogSink>& sink) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.sinks.erase(std::remove(s.sinks.begin(), s.sinks.end(), sink), s.sinks.end());
+}
+
+std::vector<LogLine> Log::recent() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return {s.recent.begin(), s.recent.end()};
+}
+
+const char* Log::levelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+TerminalLogSink::TerminalLogSink(bool ansi) : ansi_(ansi) {}
+
+void TerminalLogSink::write(const LogLine& line) {
+    std::string text = ansi_ ? toAnsi(line.text) : line.text;
+    const char* prefix = line.level == LogLevel::Error ? "error: " : line.level == LogLevel::Warning ? "warning: " : "";
+    std::fprintf(stderr, "%s%s\n", prefix, text.c_str());
+}
+
+std::string TerminalLogSink::toAnsi(std::string_view text) {
+    static const std::pair<std::string_view, std::string_view> kColours[] = {
+        {"red", "31"}, {"green", "32"}, {"yellow", "33"}, {"blue", "34"},
+        {"magenta", "35"}, {"cyan", "36"}, {"white", "37"}, {"grey", "90"}, {"gray", "90"},
+    };
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.compare(i, 7, "<color=") == 0) {
+            std::size_t close = text.find('>', i);
+            if (close != std::string_view::npos) {
+                std::string name(text.substr(i + 7, close - i - 7));
+                std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+                for (auto& [colour, code] : kColours) {
+                    if (name == colour) out += "\x1b[" + std::string(code) + "m";
+                }
+                i = close + 1;
+                continue;
+            }
+        }
+        if (text.compare(i, 8, "</color>") == 0) {
+            out += "\x1b[0m";
+            i += 8;
+            continue;
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+struct LogCapture::Sink : LogSink {
+    mutable std::mutex mutex;
+    std::vector<LogLine> lines;
+    void write(const LogLine& line) override {
+        std::lock_guard lock(mutex);
+        lines.push_back(line);
+    }
+};
+
+LogCapture::LogCapture() : sink_(std::make_shared<Sink>()) { Log::addSink(sink_); }
+LogCapture::~LogCapture() { Log::removeSink(sink_); }
+
+std::vector<LogLine> LogCapture::lines() const {
+    std::lock_guard lock(sink_->mutex);
+    return sink_->lines;
+}
+
+std::vector<std::string> LogCapture::texts() const {
+    std::vector<std::string> out;
+    for (auto& l : lines()) out.push_back(l.text);
+    return out;
+}
+
+bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+
+std::size_t LogCapture::count(std::string_view text) const {
+    auto all = lines();
+    return std::count_if(all.begin(), all.end(), [&](const LogLine& l) { return l.text == text; });
+}
+
+void LogCapture::clear() {
+    std::lock_guard lock(sink_->mutex);
+    sink_->lines.clear();
+}

@@ -1,0 +1,105 @@
+#include "platform/storage/Prefs.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/log/Log.h"
+#include "platform/storage/Application.h"
+#include "platform/storage/FileSystem.h"
+#include "platform/storage/JsonRecord.h"
+
+namespace {
+
+constexpr const char* kFileName = "prefs.json";
+
+struct Store {
+    bool loaded = false;
+    std::map<std::string, int, std::less<>> values;  // sorted, so the file is the same for the same entries
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+std::string filePath() { return FileSystem::join(Application::persistentDataPath(), kFileName); }
+
+void reject(const std::string& path, const std::string& fault, const std::optional<std::string>& text,
+            const char* outcome) {
+    auto kept = FileSystem::setAside(path, text);
+    Log::warning(path + ": " + fault + (kept ? "; kept as " + std::string(kFileName) + ".rejected" : "") + "; " +
+                 outcome);
+}
+
+void loadFile(Store& s) {
+    const std::string path = filePath();
+    if (!FileSystem::exists(path)) return;
+    std::string readError;
+    auto text = FileSystem::readText(path, &readError);
+    if (!text) return reject(path, "cannot be read (" + readError + ")", text, "starting with no preferences");
+    JsonRecord::Reader reader;
+    if (auto fault = reader.parse(*text)) return reject(path, *fault, text, "starting with no preferences");
+    std::vector<std::string> faults;
+    for (const auto& key : reader.keys()) {
+        int value = 0;
+        if (auto fault = reader.get(key, value)) {
+            faults.push_back(*fault);
+        } else {
+            s.values[key] = value;
+        }
+    }
+    if (faults.empty()) return;
+    std::string all;
+    for (const auto& fault : faults) all += (all.empty() ? "" : ", ") + fault;
+    reject(path, all, text, "those entries are ignored");
+}
+
+Store& loaded() {
+    Store& s = store();
+    if (!s.loaded) {
+        s.loaded = true;
+        loadFile(s);
+    }
+    return s;
+}
+
+}  // namespace
+
+int Prefs::getInt(std::string_view key, int defaultValue) {
+    const auto& values = loaded().values;
+    auto it = values.find(key);
+    return it == values.end() ? defaultValue : it->second;
+}
+
+void Prefs::setInt(std::string_view key, int value) {
+    loaded().values.insert_or_assign(std::string(key), value);
+    save();
+}
+
+bool Prefs::hasKey(std::string_view key) {
+    const auto& values = loaded().values;
+    return values.find(key) != values.end();
+}
+
+void Prefs::deleteKey(std::string_view key) {
+    auto& values = loaded().values;
+    auto it = values.find(key);
+    if (it == values.end()) return;
+    values.erase(it);
+    save();
+}
+
+void Prefs::deleteAll() {
+    loaded().values.clear();
+    save();
+}
+
+bool Prefs::save() {
+    JsonRecord::Writer writer;
+    for (const auto& [key, value] : loaded().values) writer.add(key, value);
+    return FileSystem::writeAtomic(filePath(), writer.text());
+}
+
+void Prefs::reloadForTests() { store() = Store{}; }

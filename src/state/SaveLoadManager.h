@@ -1,0 +1,27 @@
+#pragma once
+// SaveLoadManager: keeps SaveData::Instance in "SaveFile.json" in the persistent data folder.
+// The file carries a hash of its own contents so that an edited file is refused and replaced by defaults.
+//
+// Hash: SHA-256 over the JSON of ClassObject() (constant Password, empty hashedSaveData) followed by the
+// Password held in SaveData::Instance, each byte in uppercase hex without a leading zero ("5", "AB").
+// The hash covers the record written out again, not the file's text, so whitespace and key order in the
+// file do not matter. A file that is refused for any reason (unreadable, not JSON, wrong types, hash
+// mismatch) is kept as "SaveFile.json.rejected" before defaults replace it.
+
+#include <string>
+#include <string_view>
+
+class SaveLoadManager {
+public:
+    // Fills SaveData::Instance from the file and verifies it; creates the file when there is none.
+    static void LoadGame();
+    // Hashes SaveData::Instance into its hashedSaveData and writes it; a failed write keeps the old file.
+    static void SaveGame();
+    // When the file exists: deletes it, installs a default record and saves that.
+    static void ResetSavedGame();
+
+    // Used inside the save layer; public for its tests.
+    static std::string GetFilePath();
+    static std::string JsonConvertor();
+    static std::string GetHashedData(std::string_view gamedatacontents);
+};
