@@ -1,0 +1,13 @@
+#pragma once
+// GameApp: the waymark program: sets up the engine and the game's scenes, then runs the frame loop
+// in a window or headless on the virtual clock.
+
+#include "app/AppOptions.h"
+
+class GameApp {
+public:
+    // Returns the process exit status.
+    static int run(const AppOptions& options);
+    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+    static constexpr double kDefaultHeadlessSeconds = 10.0;
+};

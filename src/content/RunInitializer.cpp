@@ -1,0 +1,5 @@
+#include "content/RunInitializer.h"
+
+#include "state/GameManager.h"
+
+void RunInitializer::awake() { GameManager::Instance().InitializeGame(); }

@@ -1,0 +1,118 @@
+// The headless game creates, verifies and rejects the save file as a player's device would see it.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "e2e/RunBinary.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::trunc);
+    out << text;
+}
+}  // namespace
+
+TEST(SaveFileEndToEndTest, FirstRunCreatesTheFileSecondVerifiesEditedIsRejected) {
+    TempDir dir;
+    auto save = dir.path / "SaveFile.json";
+
+    RunResult first = runWaymark("--headless --data-dir " + shellQuote(dir.str()) + " --seconds 1");
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_THAT(first.output, HasSubstr("<color=Green>New Save Game File Created</color>" + save.string()));
+    auto json = nlohmann::ordered_json::parse(readFile(save));
+    std::vector<std::string> keys;
+    for (auto& [k, v] : json.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Password", "UserCoins", "LevelUnlocked", "isPlayerUnlocked", "userKeys",
+                                              "selectedcar", "userCarPercentage", "sound", "vibration",
+                                              "hashedSaveData"}));
+    std::string hash = json["hashedSaveData"];
+    EXPECT_GE(hash.size(), 32u);
+    EXPECT_LE(hash.size(), 64u);
+    EXPECT_EQ(hash.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+
+    RunResult second = runWaymark("--headless --data-dir " + shellQuote(dir.str()) + " --seconds 1");
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_THAT(second.output, HasSubstr("Loading Game :<color=Green> Successful</color>"));
+    EXPECT_THAT(second.output, Not(HasSubstr("Changes Detected")));
+
+    std::string text = readFile(save);
+    auto at = text.find("\"UserCoins\": 0");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 14, "\"UserCoins\": 9999");
+    writeFile(save, text);
+    RunResult third = runWaymark("--headless --data-dir " + shellQuote(dir.str()) + " --seconds 1");
+    ASSERT_EQ(third.status, 0) << third.output;
+    EXPECT_THAT(third.output, HasSubstr("<color=Red>Changes Detected</color>"));
+    auto after = nlohmann::ordered_json::parse(readFile(save));
+    EXPECT_EQ(after["UserCoins"], 0);
+    EXPECT_EQ(after["hashedSaveData"], json["hashedSaveData"]);  // defaults, hashed afresh
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "SaveFile.json.rejected"));
+
+    RunResult fourth = runWaymark("--headless --data-dir " + shellQuote(dir.str()) + " --seconds 1");
+    EXPECT_THAT(fourth.output, Not(HasSubstr("Changes Detected")));
+}
+
+TEST(SaveFileEndToEndTest, DumpHoldsTheRecordTheRunStateAndTheScene) {
+    TempDir dir;
+    auto dump = dir.path / "state.json";
+    RunResult r = runWaymark("--headless --data-dir " + shellQuote(dir.str()) + " --seconds 0.5 --dump " +
+                             shellQuote(dump.string()));
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto j = nlohmann::ordered_json::parse(readFile(dump));
+    EXPECT_EQ(j["frame"], 30);
+    EXPECT_EQ(j["scene"]["name"], "Level1");
+    EXPECT_EQ(j["saveData"]["isPlayerUnlocked"].size(), 9u);
+    EXPECT_EQ(j["gameManager"]["GameInitialized"], true);
+    EXPECT_EQ(j["gameManager"]["CurrentLevel"], 1);
+    EXPECT_FALSE(j["log"].empty());
+}
+
+TEST(SaveFileEndToEndTest, BadFlagsGiveOneLineAndStatusTwo) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--bogus", "unknown flag \"--bogus\""},
+        {"--headless --seconds", "--seconds needs"},
+        {"--headless --seconds -3", "--seconds: expected game seconds"},
+        {"--headless --seconds 1e99", "--seconds: expected game seconds"},
+        {"--headless --data-dir", "--data-dir needs a folder"},
+        {"--headless --dump", "--dump needs a file name"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        RunResult r = runWaymark(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_THAT(r.output, HasSubstr(c.message));
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1);
+    }
+}
+
+TEST(SaveFileEndToEndTest, UnwritableDumpIsAnErrorNotACrash) {
+    TempDir dir;
+    RunResult r = runWaymark("--headless --data-dir " + shellQuote(dir.str()) +
+                             " --seconds 0.1 --dump " + shellQuote((dir.path / "no/such/folder/x.json").string()));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.output, HasSubstr("--dump: cannot write"));
+}
+
+TEST(SaveFileEndToEndTest, HelpListsTheFlags) {
+    RunResult r = runWaymark("--help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* flag : {"--headless", "--data-dir", "--seconds", "--dump"}) EXPECT_THAT(r.output, HasSubstr(flag));
+}
