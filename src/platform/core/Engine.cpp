@@ -208,11 +208,14 @@ void Engine::onActiveChanged(GameObject& object, bool nowActive) {
 }
 
 void Engine::flushAwake() {
-    for (std::size_t i = 0; i < pendingAwake_.size(); ++i) {
-        Component* c = pendingAwake_[i].get();
+    // Take the batch: an awake() that instantiates a template flushes that copy on its own, at once,
+    // as a copy made during play wakes before the caller goes on.
+    std::vector<Ref<Component>> batch;
+    batch.swap(pendingAwake_);
+    for (auto& ref : batch) {
+        Component* c = ref.get();
         if (c && c->gameObject_->activeInHierarchy_) wake(*c);
     }
-    pendingAwake_.clear();
 }
 
 void Engine::runStarts() {

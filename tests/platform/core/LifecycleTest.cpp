@@ -167,3 +167,29 @@ TEST(LifecycleTest, LookupsSkipInactiveUnlessAsked) {
     EXPECT_EQ(findObjectOfType<Marker>(), a.getComponent<Marker>());
     EXPECT_TRUE(a.compareTag("coins"));
 }
+
+TEST(LifecycleTest, AwakeThatInstantiatesStillLetsTheRestOfTheSceneWake) {
+    HookLog log;  // outlives the engine, which calls onDisable when it ends
+    Engine engine;
+    Template level("Level", [&](GameObject& root) {
+        auto& r = root.addComponent<Recorder>();
+        r.log = &log;
+        r.label = "level";
+        r.recordFrames = false;
+    });
+    struct Builder : Component {
+        const Template* tmpl = nullptr;
+        void awake() override { instantiate(*tmpl); }
+    };
+    engine.scenes().addScene("Level1", [&] {
+        GameObject::create("manager").addComponent<Builder>().tmpl = &level;
+        auto& after = GameObject::create("after").addComponent<Recorder>();
+        after.log = &log;
+        after.recordFrames = false;
+    });
+    engine.scenes().loadScene(0);
+    engine.tick(kFrame);  // the scene is built at the end of this frame
+    engine.tick(kFrame);
+    EXPECT_THAT(log.calls, ElementsAre("level.awake", "level.onEnable", "after.awake", "after.onEnable", "level.start",
+                                       "after.start"));
+}
