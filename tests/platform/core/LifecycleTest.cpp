@@ -190,6 +190,6 @@ TEST(LifecycleTest, AwakeThatInstantiatesStillLetsTheRestOfTheSceneWake) {
     engine.scenes().loadScene(0);
     engine.tick(kFrame);  // the scene is built at the end of this frame
     engine.tick(kFrame);
-    EXPECT_THAT(log.calls, ElementsAre("level.awake", "level.onEnable", "after.awake", "after.onEnable", "level.start",
-                                       "after.start"));
+    EXPECT_THAT(log.calls, ElementsAre("level.awake", "level.onEnable", "after.awake", "after.onEnable", "after.start",
+                                       "level.start"));
 }
