@@ -24,10 +24,11 @@ std::size_t utf8Characters(std::string_view text) {
 std::shared_ptr<SaveData> SaveData::Instance = std::make_shared<SaveData>();
 
 SaveData::SaveData()
-    : Password(passwordConstant()), isPlayerUnlocked{true, false, false, false, false, false, false, false, false} {}
+    : Password(passwordConstant()), isPlayerUnlocked{true,  false, false, false, false,
+                                                     false, false, false, false} {}
 
-SaveData::SaveData(int coins, int levels, std::vector<bool> players, int keys, int selectMyCar, float usercarpercent,
-                   bool SoundOn, bool VibrateOn)
+SaveData::SaveData(int coins, int levels, std::vector<bool> players, int keys, int selectMyCar,
+                   float usercarpercent, bool SoundOn, bool VibrateOn)
     : SaveData() {
     UserCoins = coins;
     LevelUnlocked = levels;
@@ -42,11 +43,13 @@ SaveData::SaveData(int coins, int levels, std::vector<bool> players, int keys, i
 SaveData SaveData::ClassObject() {
     if (!Instance) return SaveData();
     const SaveData& s = *Instance;
-    return SaveData(s.UserCoins, s.LevelUnlocked, s.isPlayerUnlocked, s.userKeys, s.selectedcar, s.userCarPercentage,
-                    s.sound, s.vibration);
+    return SaveData(s.UserCoins, s.LevelUnlocked, s.isPlayerUnlocked, s.userKeys, s.selectedcar,
+                    s.userCarPercentage, s.sound, s.vibration);
 }
 
-const std::string& SaveData::PasswordConstant() { return passwordConstant(); }
+const std::string& SaveData::PasswordConstant() {
+    return passwordConstant();
+}
 
 bool SaveData::setPasswordConstant(std::string_view text) {
     static bool overridden = false;
@@ -56,7 +59,8 @@ bool SaveData::setPasswordConstant(std::string_view text) {
         return false;
     }
     if (overridden) {
-        Log::error("SaveData::setPasswordConstant: already set for this run; it must stay the same in every record");
+        Log::error(
+            "SaveData::setPasswordConstant: already set for this run; it must stay the same in every record");
         return false;
     }
     overridden = true;

@@ -30,8 +30,8 @@ struct SaveData {
     // Defaults: the constant, vehicle 0 unlocked of nine, sound and vibration on, everything else zero.
     SaveData();
     // Defaults first, then the given values; Password keeps the constant and hashedSaveData stays empty.
-    SaveData(int coins, int levels, std::vector<bool> players, int keys, int selectMyCar, float usercarpercent,
-             bool SoundOn, bool VibrateOn);
+    SaveData(int coins, int levels, std::vector<bool> players, int keys, int selectMyCar,
+             float usercarpercent, bool SoundOn, bool VibrateOn);
 
     // A copy of Instance's values with the constant in Password and an empty hashedSaveData: the part of
     // the record the hash covers. Defaults when Instance is empty.

@@ -2,6 +2,12 @@
 
 #include "state/SaveLoadManager.h"
 
-void SaveDataEditor::LoadGameData() { SaveLoadManager::LoadGame(); }
-void SaveDataEditor::SaveGameData() { SaveLoadManager::SaveGame(); }
-void SaveDataEditor::DeleteGameData() { SaveLoadManager::ResetSavedGame(); }
+void SaveDataEditor::LoadGameData() {
+    SaveLoadManager::LoadGame();
+}
+void SaveDataEditor::SaveGameData() {
+    SaveLoadManager::SaveGame();
+}
+void SaveDataEditor::DeleteGameData() {
+    SaveLoadManager::ResetSavedGame();
+}

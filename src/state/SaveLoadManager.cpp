@@ -18,7 +18,9 @@ constexpr const char* kFileName = "SaveFile.json";
 // Callers may have cleared the shared record; saving or loading then works on defaults.
 SaveData& record() {
     if (!SaveData::Instance) {
-        Log::error("SaveData::Instance is empty; installing a default record (install one before saving or loading)");
+        Log::error(
+            "SaveData::Instance is empty; installing a default record (install one before saving or "
+            "loading)");
         SaveData::Instance = std::make_shared<SaveData>();
     }
     return *SaveData::Instance;
@@ -26,9 +28,13 @@ SaveData& record() {
 
 }  // namespace
 
-std::string SaveLoadManager::GetFilePath() { return FileSystem::join(Application::persistentDataPath(), kFileName); }
+std::string SaveLoadManager::GetFilePath() {
+    return FileSystem::join(Application::persistentDataPath(), kFileName);
+}
 
-std::string SaveLoadManager::JsonConvertor() { return JsonRecord::write(SaveData::ClassObject()); }
+std::string SaveLoadManager::JsonConvertor() {
+    return JsonRecord::write(SaveData::ClassObject());
+}
 
 std::string SaveLoadManager::GetHashedData(std::string_view gamedatacontents) {
     const auto digest = Sha256::digest(std::string(gamedatacontents) + record().Password);
@@ -74,10 +80,7 @@ void SaveLoadManager::LoadGame() {
 
     if (fault) {
         // Keep the player's file before the reset deletes it, so progress can still be recovered by hand.
-        auto kept = FileSystem::setAside(path, text);
-        Log::warning(path + ": " + *fault +
-                     (kept ? "; kept as " + std::string(kFileName) + ".rejected" : "; no copy could be kept") +
-                     "; starting from defaults");
+        FileSystem::keepRejected(path, text, *fault, "starting from defaults");
         Log::warning("<color=Red>Changes Detected</color>");
         Log::info("<color=Yellow>Creating New File</color>");
         SaveData::Instance = std::make_shared<SaveData>();

@@ -37,7 +37,8 @@ const char* env(const char* name) {
 
 std::string homeFolder() {
     if (const char* home = env("HOME")) return home;
-    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && *user->pw_dir) return user->pw_dir;
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && *user->pw_dir)
+        return user->pw_dir;
     return ".";
 }
 
@@ -58,7 +59,9 @@ std::string Application::persistentDataPath() {
     return dir;
 }
 
-void Application::setPersistentDataPath(const std::string& dir) { dataPathOverride() = dir; }
+void Application::setPersistentDataPath(const std::string& dir) {
+    dataPathOverride() = dir;
+}
 
 std::string Application::dataRoot() {
     if (!dataRootOverride().empty()) return dataRootOverride();
@@ -66,7 +69,9 @@ std::string Application::dataRoot() {
     return WAYMARK_DATA_ROOT;
 }
 
-void Application::setDataRoot(const std::string& dir) { dataRootOverride() = dir; }
+void Application::setDataRoot(const std::string& dir) {
+    dataRootOverride() = dir;
+}
 
 std::string Application::platform() {
 #if defined(__ANDROID__)
@@ -82,6 +87,12 @@ std::string Application::platform() {
 #endif
 }
 
-void Application::quit() { quitFlag() = true; }
-bool Application::quitRequested() { return quitFlag(); }
-void Application::resetQuitForTests() { quitFlag() = false; }
+void Application::quit() {
+    quitFlag() = true;
+}
+bool Application::quitRequested() {
+    return quitFlag();
+}
+void Application::resetQuitForTests() {
+    quitFlag() = false;
+}

@@ -24,7 +24,9 @@ std::function<bool(std::size_t)>& writeFault() {
     return fault;
 }
 
-std::string osError(int err) { return std::strerror(err); }
+std::string osError(int err) {
+    return std::strerror(err);
+}
 
 template <class Container>
 std::optional<Container> readWhole(const std::string& path, std::string* error) {
@@ -159,11 +161,14 @@ bool FileSystem::writeAtomic(const std::string& path, std::string_view contents)
     return true;
 }
 
-std::optional<std::string> FileSystem::setAside(const std::string& path, const std::optional<std::string>& contents) {
+bool FileSystem::keepRejected(const std::string& path, const std::optional<std::string>& contents,
+                              std::string_view fault, std::string_view outcome) {
     const std::string kept = path + ".rejected";
-    bool ok = contents ? writeAtomic(kept, *contents) : rename(path, kept);
-    if (!ok) return std::nullopt;
-    return kept;
+    const bool ok = contents ? writeAtomic(kept, *contents) : rename(path, kept);
+    const std::string name = kept.substr(kept.find_last_of('/') + 1);
+    Log::warning(path + ": " + std::string(fault) + (ok ? "; kept as " + name : "; no copy could be kept") +
+                 "; " + std::string(outcome));
+    return ok;
 }
 
 std::optional<std::string> FileSystem::createTempDirectory(std::string_view prefix) {

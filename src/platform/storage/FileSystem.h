@@ -31,10 +31,11 @@ public:
     // temporary is removed, the old file is untouched, an error is logged and the result is false.
     static bool writeAtomic(const std::string& path, std::string_view contents);
 
-    // Keeps a file that its reader refused as "<path>.rejected" so a player can still recover it by hand:
-    // a copy of `contents` when they could be read, else the file itself is moved there.
-    // Returns the path of the kept file, or nullopt when nothing could be kept (logged).
-    static std::optional<std::string> setAside(const std::string& path, const std::optional<std::string>& contents);
+    // For a file its reader refused: keeps it as "<path>.rejected" so a player can still recover it by hand
+    // (a copy of `contents` when they could be read, else the file itself is moved there) and logs one
+    // warning, "<path>: <fault>; kept as <name>.rejected; <outcome>". False when nothing could be kept.
+    static bool keepRejected(const std::string& path, const std::optional<std::string>& contents,
+                             std::string_view fault, std::string_view outcome);
 
     // A new, empty, private folder under the system's temporary folder (for tests and benchmarks).
     static std::optional<std::string> createTempDirectory(std::string_view prefix);

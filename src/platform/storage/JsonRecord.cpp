@@ -24,10 +24,10 @@ std::string expected(const std::string& where, const char* what, const Json& val
 
 std::optional<std::string> convert(const Json& value, const std::string& where, int& out) {
     if (!value.is_number_integer()) return expected(where, "an integer", value);
-    bool fits = value.is_number_unsigned()
-                    ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
-                    : value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                          value.get<std::int64_t>() <= std::numeric_limits<int>::max();
+    bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <=
+                                                 static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                           : value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                                 value.get<std::int64_t>() <= std::numeric_limits<int>::max();
     if (!fits) return where + ": " + describe(value) + " does not fit a 32-bit integer";
     out = value.get<int>();
     return std::nullopt;
@@ -96,12 +96,18 @@ struct JsonRecord::Writer::Impl {
 JsonRecord::Writer::Writer() : impl_(std::make_unique<Impl>()) {}
 JsonRecord::Writer::~Writer() = default;
 
-void JsonRecord::Writer::add(std::string_view key, int value) { impl_->json[std::string(key)] = value; }
-void JsonRecord::Writer::add(std::string_view key, float value) { impl_->json[std::string(key)] = floatJson(value); }
+void JsonRecord::Writer::add(std::string_view key, int value) {
+    impl_->json[std::string(key)] = value;
+}
+void JsonRecord::Writer::add(std::string_view key, float value) {
+    impl_->json[std::string(key)] = floatJson(value);
+}
 void JsonRecord::Writer::add(std::string_view key, double value) {
     impl_->json[std::string(key)] = std::isfinite(value) ? Json(value) : Json(nullptr);
 }
-void JsonRecord::Writer::add(std::string_view key, bool value) { impl_->json[std::string(key)] = value; }
+void JsonRecord::Writer::add(std::string_view key, bool value) {
+    impl_->json[std::string(key)] = value;
+}
 void JsonRecord::Writer::add(std::string_view key, const std::string& value) {
     impl_->json[std::string(key)] = value;
 }
@@ -158,7 +164,9 @@ std::optional<std::string> JsonRecord::Reader::parse(std::string_view text) {
     return std::nullopt;
 }
 
-bool JsonRecord::Reader::has(std::string_view key) const { return impl_->find(key) != nullptr; }
+bool JsonRecord::Reader::has(std::string_view key) const {
+    return impl_->find(key) != nullptr;
+}
 
 std::vector<std::string> JsonRecord::Reader::keys() const {
     std::vector<std::string> out;
@@ -190,6 +198,7 @@ std::optional<std::string> JsonRecord::Reader::get(std::string_view key, std::ve
 std::optional<std::string> JsonRecord::Reader::get(std::string_view key, std::vector<float>& out) const {
     return impl_->get(key, out);
 }
-std::optional<std::string> JsonRecord::Reader::get(std::string_view key, std::vector<std::string>& out) const {
+std::optional<std::string> JsonRecord::Reader::get(std::string_view key,
+                                                   std::vector<std::string>& out) const {
     return impl_->get(key, out);
 }

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/log/Log.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonRecord.h"
@@ -24,13 +23,8 @@ Store& store() {
     return s;
 }
 
-std::string filePath() { return FileSystem::join(Application::persistentDataPath(), kFileName); }
-
-void reject(const std::string& path, const std::string& fault, const std::optional<std::string>& text,
-            const char* outcome) {
-    auto kept = FileSystem::setAside(path, text);
-    Log::warning(path + ": " + fault + (kept ? "; kept as " + std::string(kFileName) + ".rejected" : "") + "; " +
-                 outcome);
+std::string filePath() {
+    return FileSystem::join(Application::persistentDataPath(), kFileName);
 }
 
 void loadFile(Store& s) {
@@ -38,9 +32,16 @@ void loadFile(Store& s) {
     if (!FileSystem::exists(path)) return;
     std::string readError;
     auto text = FileSystem::readText(path, &readError);
-    if (!text) return reject(path, "cannot be read (" + readError + ")", text, "starting with no preferences");
+    if (!text) {
+        FileSystem::keepRejected(path, text, "cannot be read (" + readError + ")",
+                                 "starting with no preferences");
+        return;
+    }
     JsonRecord::Reader reader;
-    if (auto fault = reader.parse(*text)) return reject(path, *fault, text, "starting with no preferences");
+    if (auto fault = reader.parse(*text)) {
+        FileSystem::keepRejected(path, text, *fault, "starting with no preferences");
+        return;
+    }
     std::vector<std::string> faults;
     for (const auto& key : reader.keys()) {
         int value = 0;
@@ -53,7 +54,7 @@ void loadFile(Store& s) {
     if (faults.empty()) return;
     std::string all;
     for (const auto& fault : faults) all += (all.empty() ? "" : ", ") + fault;
-    reject(path, all, text, "those entries are ignored");
+    FileSystem::keepRejected(path, text, all, "those entries are ignored");
 }
 
 Store& loaded() {
@@ -102,4 +103,6 @@ bool Prefs::save() {
     return FileSystem::writeAtomic(filePath(), writer.text());
 }
 
-void Prefs::reloadForTests() { store() = Store{}; }
+void Prefs::reloadForTests() {
+    store() = Store{};
+}

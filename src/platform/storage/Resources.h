@@ -9,6 +9,7 @@ class Resources {
 public:
     // Contents of <dataRoot>/resources/<path>.json, e.g. load("TalvikDevKit/TalvikDevKitMaster").
     // The path may come from data, so it must stay inside the resources folder: an absolute path, a ".."
-    // part or a backslash is refused. Refused, missing or unreadable: an error is logged and nullopt returned.
+    // part or a backslash is refused. Refused, missing or unreadable: an error is logged and nullopt
+    // returned.
     static std::optional<std::string> load(std::string_view path);
 };

@@ -1,0 +1,65 @@
+#include "state/GameManager.h"
+
+#include <memory>
+
+#include "platform/log/Log.h"
+#include "state/SaveData.h"
+#include "state/SaveLoadManager.h"
+
+namespace {
+
+std::function<bool()>& sfxProbe() {
+    static std::function<bool()> probe;
+    return probe;
+}
+
+}  // namespace
+
+GameManager& GameManager::Instance() {
+    static GameManager instance;
+    return instance;
+}
+
+void GameManager::InitializeGame() {
+    if (GameInitialized) return;
+    SaveData::Instance = std::make_shared<SaveData>();
+    SaveLoadManager::LoadGame();
+    GameInitialized = true;
+}
+
+void GameManager::InitializeGC() {}
+
+void GameManager::ObjectiveComplete() {
+    if (Objectives > 0) --Objectives;
+}
+
+void GameManager::GameLoose(int /*reasonIndex*/) {
+    if (CurrentGameState == GameState::GameLoose) {
+        Log::warning("Game loose is being called multiple times !");
+        return;
+    }
+    CurrentGameState = GameState::GameLoose;
+}
+
+void GameManager::SwitchPlayer(int /*index*/, bool /*active*/) {}
+
+void GameManager::PauseTimer() {
+    CurrentGameState = GameState::GamePaused;
+}
+
+void GameManager::ResumeTimer() {
+    CurrentGameState = GameState::GameResumed;
+}
+
+bool GameManager::IsSFXControllerAvailable() const {
+    return sfxProbe() && sfxProbe()();
+}
+
+void GameManager::setSFXControllerProbe(std::function<bool()> probe) {
+    sfxProbe() = std::move(probe);
+}
+
+void GameManager::resetForTests() {
+    Instance() = GameManager();
+    sfxProbe() = nullptr;
+}

@@ -1,0 +1,131 @@
+#include "platform/storage/Prefs.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "platform/log/Log.h"
+#include "platform/storage/Application.h"
+#include "platform/storage/FileSystem.h"
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace {
+
+class PrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto dir = FileSystem::createTempDirectory("waymark-prefs");
+        ASSERT_TRUE(dir);
+        dir_ = *dir;
+        Application::setPersistentDataPath(dir_);
+        Prefs::reloadForTests();
+    }
+    void TearDown() override {
+        Prefs::reloadForTests();
+        Application::setPersistentDataPath("");
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::string file() const { return FileSystem::join(dir_, "prefs.json"); }
+
+    // What the game sees after a restart.
+    void restart() { Prefs::reloadForTests(); }
+
+    std::string dir_;
+};
+
+TEST_F(PrefsTest, ValuesSurviveARestart) {
+    EXPECT_EQ(Prefs::getInt("UserConsent"), 0);
+    EXPECT_EQ(Prefs::getInt("UserConsent", 7), 7);
+    EXPECT_FALSE(Prefs::hasKey("UserConsent"));
+
+    Prefs::setInt("UserConsent", 1);
+    Prefs::setInt("RewardKey", 5);
+    Prefs::setInt("RewardKey", -3);
+    restart();
+
+    EXPECT_TRUE(Prefs::hasKey("UserConsent"));
+    EXPECT_EQ(Prefs::getInt("UserConsent", 7), 1);
+    EXPECT_EQ(Prefs::getInt("RewardKey"), -3);
+    auto text = FileSystem::readText(file());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(nlohmann::json::parse(*text), nlohmann::json({{"RewardKey", -3}, {"UserConsent", 1}}));
+}
+
+TEST_F(PrefsTest, DeletionsSurviveARestart) {
+    Prefs::setInt("UserConsent", 1);
+    Prefs::setInt("CcpaConsent", 2);
+    Prefs::deleteKey("UserConsent");
+    Prefs::deleteKey("never-set");
+    restart();
+    EXPECT_FALSE(Prefs::hasKey("UserConsent"));
+    EXPECT_EQ(Prefs::getInt("CcpaConsent"), 2);
+
+    Prefs::deleteAll();
+    restart();
+    EXPECT_FALSE(Prefs::hasKey("CcpaConsent"));
+}
+
+TEST_F(PrefsTest, DamagedFileKeepsTheValidEntriesAndARejectedCopy) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* fault;
+        nlohmann::json kept;
+    };
+    const Case cases[] = {
+        {"not JSON", R"({"UserConsent": 1,)", "not valid JSON at byte ", nlohmann::json::object()},
+        {"not an object", "[1, 2]", "expected a JSON object, got [1,2]", nlohmann::json::object()},
+        {"text value",
+         R"({"UserConsent": 1, "RewardKey": "five"})",
+         R"(RewardKey: expected an integer, got "five")",
+         {{"UserConsent", 1}}},
+        {"fraction",
+         R"({"UserConsent": 1.5, "RewardKey": 2})",
+         "UserConsent: expected an integer, got 1.5",
+         {{"RewardKey", 2}}},
+        {"too big", R"({"RewardKey": 4294967296})", "RewardKey: 4294967296 does not fit a 32-bit integer",
+         nlohmann::json::object()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(FileSystem::writeAtomic(file(), c.text));
+        restart();
+        LogCapture log;
+
+        EXPECT_EQ(Prefs::getInt("UserConsent", -1), c.kept.value("UserConsent", -1));
+        EXPECT_EQ(Prefs::getInt("RewardKey", -1), c.kept.value("RewardKey", -1));
+
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+        EXPECT_THAT(log.lines()[0].text, StartsWith(file() + ": "));
+        EXPECT_THAT(log.lines()[0].text, HasSubstr(c.fault));
+        EXPECT_THAT(log.lines()[0].text, HasSubstr("kept as prefs.json.rejected"));
+        EXPECT_EQ(FileSystem::readText(file() + ".rejected"), c.text);
+
+        // The next change writes a clean file with what was valid.
+        Prefs::setInt("Other", 4);
+        restart();
+        EXPECT_EQ(Prefs::getInt("Other"), 4);
+        EXPECT_EQ(Prefs::getInt("UserConsent", -1), c.kept.value("UserConsent", -1));
+    }
+}
+
+TEST_F(PrefsTest, UnreadableFileIsMovedAsideAndTheStoreStillWorks) {
+    std::filesystem::create_directories(FileSystem::join(file(), "inside"));
+    LogCapture log;
+    EXPECT_EQ(Prefs::getInt("UserConsent", 9), 9);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_THAT(log.lines()[0].text, StartsWith(file() + ": cannot be read (Is a directory)"));
+    EXPECT_TRUE(std::filesystem::is_directory(file() + ".rejected"));
+
+    Prefs::setInt("UserConsent", 2);
+    restart();
+    EXPECT_EQ(Prefs::getInt("UserConsent"), 2);
+}
+
+}  // namespace
