@@ -8,14 +8,22 @@
 #include "platform/log/Log.h"
 
 namespace {
+// Engines that live, oldest first; the newest is the current one.
+std::vector<Engine*> liveEngines;
 Engine* currentEngine = nullptr;
 // Sums of float frame times drift; a step due "now" must not slip to the next frame.
 constexpr double kClockSlack = 1e-7;
 }  // namespace
 
-Engine::Engine() : scenes_(*this), previous_(currentEngine) { currentEngine = this; }
+Engine::Engine() : scenes_(*this) {
+    liveEngines.push_back(this);
+    currentEngine = this;
+}
 
 Engine::~Engine() {
+    // Objects that go now talk to this engine, even when a newer one is current.
+    Engine* restore = currentEngine == this ? nullptr : currentEngine;
+    currentEngine = this;
     shuttingDown_ = true;
     // Every object goes as on quitting: onDisable, then onDestroy, scene and kept objects alike.
     for (std::size_t i = 0; i < objects_.size(); ++i) {
@@ -26,7 +34,8 @@ Engine::~Engine() {
     objects_.clear();
     for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->second.reset();
     systems_.clear();
-    if (currentEngine == this) currentEngine = previous_;
+    std::erase(liveEngines, this);
+    currentEngine = restore ? restore : liveEngines.empty() ? nullptr : liveEngines.back();
 }
 
 Engine& Engine::current() {

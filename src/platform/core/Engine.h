@@ -120,7 +120,6 @@ private:
     std::vector<TimedDestroy> timedDestroy_;
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
     std::vector<EngineSystem*> systemOrder_;
-    Engine* previous_ = nullptr;
     bool shuttingDown_ = false;
 };
 

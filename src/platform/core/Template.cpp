@@ -25,3 +25,18 @@ GameObject& instantiate(const Template& tmpl, const glm::vec3& position, const g
                         Transform* parent) {
     return make(tmpl, parent, &position, &rotation);
 }
+
+GameObject* instantiateForSeconds(const Template& tmpl, float seconds) {
+    if (!tmpl.valid()) return nullptr;
+    GameObject& copy = instantiate(tmpl);
+    destroy(copy, seconds);
+    return &copy;
+}
+
+GameObject* instantiateForSeconds(const Template& tmpl, float seconds, const glm::vec3& position) {
+    if (!tmpl.valid()) return nullptr;
+    GameObject& copy = instantiate(tmpl);
+    copy.transform().setPosition(position);
+    destroy(copy, seconds);
+    return &copy;
+}

@@ -34,3 +34,8 @@ GameObject& instantiate(const Template& tmpl);
 GameObject& instantiate(const Template& tmpl, Transform* parent);
 GameObject& instantiate(const Template& tmpl, const glm::vec3& position, const glm::quat& rotation,
                         Transform* parent = nullptr);
+
+// A short-lived copy (a sound, a burst of sparks): made now, destroyed `seconds` of game time later.
+// An empty template makes nothing, so scenes may leave such effects out.
+GameObject* instantiateForSeconds(const Template& tmpl, float seconds);
+GameObject* instantiateForSeconds(const Template& tmpl, float seconds, const glm::vec3& position);
