@@ -1,0 +1,38 @@
+#pragma once
+// Slider: a value between minValue and maxValue, set by pressing and dragging across its
+// rectangle from left (minValue) to right (maxValue). Listeners hear only real changes.
+
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiEvent.h"
+
+class Slider : public Selectable {
+public:
+    UiEvent<float> onValueChanged;
+    // Values are rounded to whole numbers.
+    bool wholeNumbers = false;
+
+    float value() const { return value_; }
+    // Clamped to [minValue, maxValue]; the listeners run when the stored value changes.
+    void setValue(float v) { set(v, true); }
+    void setValueWithoutNotify(float v) { set(v, false); }
+    float minValue() const { return min_; }
+    float maxValue() const { return max_; }
+    // Changing a bound pulls the value inside it and tells the listeners if it moved.
+    void setMinValue(float v);
+    void setMaxValue(float v);
+    // 0 at minValue, 1 at maxValue.
+    float normalizedValue() const;
+    void setNormalizedValue(float n);
+
+protected:
+    void onPointerDown(glm::vec2 pixel) override { dragTo(pixel); }
+    void onDrag(glm::vec2 pixel) override { dragTo(pixel); }
+
+private:
+    void set(float v, bool notify);
+    void dragTo(glm::vec2 pixel);
+
+    float value_ = 0.0f;
+    float min_ = 0.0f;
+    float max_ = 1.0f;
+};

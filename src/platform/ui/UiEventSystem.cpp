@@ -1,0 +1,119 @@
+#include "platform/ui/UiEventSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+
+UiEventSystem::UiEventSystem() {
+    canvases_.reserve(8);
+}
+
+void UiEventSystem::addCanvas(Canvas& canvas) {
+    for (auto& c : canvases_) {
+        if (c == &canvas) return;
+    }
+    canvases_.emplace_back(&canvas);
+}
+
+void UiEventSystem::removeCanvas(Canvas& canvas) {
+    std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c == &canvas; });
+}
+
+void UiEventSystem::sampleInput() {
+    // With no input system nothing has been pressed yet; making one here would grow the engine's
+    // system list while it is being walked.
+    auto* input = Engine::current().findSystem<InputSystem>();
+    if (!input) return;
+    for (const auto& t : input->primaryTransitions()) {
+        if (t.down) {
+            press(*input, t.position);
+        } else {
+            release(t.position);
+        }
+    }
+    if (pressed_ && input->pointerHeld(0)) drag(input->pointerPosition());
+}
+
+void UiEventSystem::press(InputSystem& input, glm::vec2 pixel) {
+    if (Selectable* old = pressed_.get()) old->pointerDown_ = false;
+    pressed_.reset();
+    Graphic* hit = raycast(pixel);
+    input.setPrimaryPressOnUi(hit != nullptr);
+    Selectable* control = controlFor(hit);
+    if (!control) return;
+    pressed_ = control;
+    control->pointerDown_ = true;
+    control->pointerInside_ = true;
+    control->onPointerDown(pixel);
+}
+
+void UiEventSystem::release(glm::vec2 pixel) {
+    Selectable* control = pressed_.get();
+    pressed_.reset();
+    if (!control) return;
+    control->pointerDown_ = false;
+    control->pointerInside_ = false;
+    if (!control->isActiveAndEnabled()) return;
+    bool over = controlFor(raycast(pixel)) == control;
+    control->onPointerUp(pixel, over);
+}
+
+void UiEventSystem::drag(glm::vec2 pixel) {
+    Selectable* control = pressed_.get();
+    if (!control->isActiveAndEnabled()) return;
+    control->pointerInside_ = controlFor(raycast(pixel)) == control;
+    control->onDrag(pixel);
+}
+
+Graphic* UiEventSystem::raycast(glm::vec2 pixel) {
+    std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+    // Few canvases; a total order (ties by creation) keeps the result the same every run.
+    std::sort(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& a, const Ref<Canvas>& b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->instanceId() < b->instanceId();
+    });
+    Graphic* best = nullptr;
+    for (auto& ref : canvases_) {
+        Canvas* c = ref.get();
+        if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+        visit(c->transform(), true, pixel, best);
+    }
+    return best;
+}
+
+void UiEventSystem::visit(Transform& t, bool blocks, glm::vec2 pixel, Graphic*& best) const {
+    GameObject& o = t.gameObject();
+    if (o.isDestroyed() || !o.activeInHierarchy()) return;
+    for (auto& c : o.components()) {
+        if (c->isDestroyed()) continue;
+        if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && !canvas->enabled())
+            return;  // draws nothing
+        if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled()) {
+            blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
+        }
+    }
+    if (blocks) {
+        for (auto& c : o.components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (g && !g->isDestroyed() && g->enabled() && g->raycastTarget && g->containsScreenPoint(pixel))
+                best = g;
+        }
+    }
+    for (Transform* child : t.children()) visit(*child, blocks, pixel, best);
+}
+
+Selectable* UiEventSystem::controlFor(Graphic* hit) {
+    if (!hit) return nullptr;
+    for (Transform* t = &hit->transform(); t; t = t->parent()) {
+        for (auto& c : t->gameObject().components()) {
+            auto* s = dynamic_cast<Selectable*>(c.get());
+            if (s && s->isActiveAndEnabled()) return s;
+        }
+        if (auto* canvas = t->gameObject().getComponent<Canvas>(); canvas && canvas->isRootCanvas()) break;
+    }
+    return nullptr;
+}

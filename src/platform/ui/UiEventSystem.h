@@ -1,0 +1,51 @@
+#pragma once
+// UiEventSystem: routes the primary pointer to the UI, right after InputSystem has sampled.
+// Needs: the topmost graphic under the pointer takes a press (higher canvas sortingOrder first,
+// then hierarchy order: later siblings and children draw on top); a press that begins over UI is
+// hidden from the game until it ends; a button clicks only when released over itself.
+// How: replay the frame's presses and releases at the pixels where they happened; walk each root
+// canvas depth first, keeping the last graphic hit; bubble from it up to the nearest control.
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Ref.h"
+#include "platform/input/InputSystem.h"
+
+class Canvas;
+class Graphic;
+class Selectable;
+class Transform;
+
+class UiEventSystem : public EngineSystem {
+public:
+    static constexpr int kOrder = InputSystem::kOrder + 1;
+
+    UiEventSystem();
+
+    int order() const override { return kOrder; }
+    void sampleInput() override;
+
+    // Canvases register while enabled on an active object.
+    void addCanvas(Canvas& canvas);
+    void removeCanvas(Canvas& canvas);
+
+    // The topmost active, enabled raycast-target graphic at the pixel whose canvas groups let
+    // raycasts through; null when the pixel shows no such UI.
+    Graphic* raycast(glm::vec2 pixel);
+    bool isOverUi(glm::vec2 pixel) { return raycast(pixel) != nullptr; }
+    // The control that the press now held began on, if any.
+    Selectable* pressedSelectable() const { return pressed_.get(); }
+
+private:
+    void press(InputSystem& input, glm::vec2 pixel);
+    void release(glm::vec2 pixel);
+    void drag(glm::vec2 pixel);
+    void visit(Transform& t, bool blocks, glm::vec2 pixel, Graphic*& best) const;
+    static Selectable* controlFor(Graphic* hit);
+
+    std::vector<Ref<Canvas>> canvases_;
+    Ref<Selectable> pressed_;
+};
