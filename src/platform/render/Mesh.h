@@ -15,7 +15,8 @@ struct Mesh {
     std::vector<glm::vec3> vertices;
     std::vector<glm::vec3> normals;  // one per vertex, or empty
     std::vector<glm::vec4> colors;   // one per vertex, or empty for the renderer's colour
-    std::vector<std::uint32_t> indices;  // three per triangle
+    // Three per triangle; the front face is where cross(v1 - v0, v2 - v0) points (out of a solid).
+    std::vector<std::uint32_t> indices;
 
     // Local-space box around every vertex.
     Bounds bounds() const {

@@ -1,0 +1,19 @@
+#pragma once
+// MeshCollider: the convex hull of a mesh as a contact volume. Takes the mesh of the MeshFilter on
+// its object when none is given; only convex hulls are supported, so it may belong to a body.
+
+#include "platform/physics/Collider.h"
+
+class MeshCollider : public Collider {
+public:
+    MeshPtr sharedMesh;
+    // Always true here; setting it false logs a warning and the hull is used all the same.
+    bool convex = true;
+
+    void awake() override;
+    void onEnable() override;
+    Shape shape() const override;
+
+private:
+    void takeMeshFromFilter();
+};

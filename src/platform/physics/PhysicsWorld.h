@@ -1,0 +1,70 @@
+#pragma once
+// PhysicsWorld: the engine's physics subsystem. Owns the Bullet world, keeps it in step with the
+// scene's colliders and bodies, runs one simulation step per fixed step and turns each step's
+// overlaps into trigger and collision callbacks. Game code reaches it through Physics.
+//
+// One fixed step:
+//   1. colliders and bodies that joined, left or changed are fitted in; moved transforms are read
+//      (kinematic bodies, static colliders, teleported dynamic bodies)
+//   2. Bullet steps once; the narrow phase's overlaps are recorded, trigger contacts are removed
+//      before the solver so triggers never push
+//   3. dynamic bodies write their poses to their transforms
+//   4. this step's pairs, sorted by the two collider ids, are compared with the last step's and
+//      the enter/stay/exit callbacks go out, with Engine::callbackDepth raised
+// A step's callbacks describe the poses the step began with: where fixedUpdate() left kinematic
+// bodies and static colliders, and where the last step left dynamic bodies.
+// Steady state allocates nothing: the pair and contact lists keep their capacity.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Ray.h"
+#include "platform/physics/RaycastHit.h"
+
+class Collider;
+class Engine;
+class Rigidbody;
+
+class PhysicsWorld : public EngineSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    void fixedStep(float fixedDeltaSeconds) override;
+
+    // First hit along the ray within maxDistance on the layers in layerMask, triggers included.
+    std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance, int layerMask);
+    // Every hit, nearest first; `out` is cleared first.
+    void raycastAll(const Ray& ray, float maxDistance, int layerMask, std::vector<RaycastHit>& out);
+    // Colliders touching or inside the ball, in creation order, triggers included.
+    std::vector<Collider*> overlapSphere(const glm::vec3& center, float radius, int layerMask);
+
+    glm::vec3 gravity() const { return gravity_; }
+    void setGravity(const glm::vec3& gravity);
+
+    // Reads moved transforms and changed collider fields into the simulation now. Queries do it
+    // themselves while autoSyncTransforms is on.
+    void syncTransforms();
+    bool autoSyncTransforms = true;
+
+    // Fixed steps run so far.
+    long long stepCount() const { return stepCount_; }
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    struct Impl;
+
+    void addCollider(Collider& collider);
+    void removeCollider(Collider& collider);
+    void addBody(Rigidbody& body);
+    void removeBody(Rigidbody& body);
+
+    std::unique_ptr<Impl> impl_;
+    glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
+    long long stepCount_ = 0;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// MeshFactory: the procedural low-poly meshes of the game: primitives, vehicles, parking spots and
+// pickups, flat shaded with a colour and a normal on every vertex.
+// Conventions of every mesh made here: three indices per triangle; the winding is such that
+// cross(v1 - v0, v2 - v0) points along the vertex normals, i.e. out of the solid; primitives are
+// centred on the origin; vehicles, spots, hurdles stand on y = 0 and face +z.
+
+#include <glm/glm.hpp>
+
+#include "platform/render/Mesh.h"
+
+// The mark in the middle of a parking spot, so spots differ by shape as well as by colour.
+enum class SpotShape { Circle, Square, Triangle, Diamond };
+
+class MeshFactory {
+public:
+    static constexpr glm::vec4 kGold{1.0f, 0.78f, 0.18f, 1.0f};
+    static constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+    // Axis-aligned box of the given full size.
+    static MeshPtr box(const glm::vec3& size, const glm::vec4& color = kWhite);
+    // Prism around the y axis, `segments` sides (at least 3).
+    static MeshPtr cylinder(float radius, float height, int segments = 12, const glm::vec4& color = kWhite);
+    // One-sided quad in the xz plane, facing +y (the ground).
+    static MeshPtr plane(float width, float depth, const glm::vec4& color = kWhite);
+    // Ramp: full height at -z, sloping down to the floor at +z.
+    static MeshPtr wedge(const glm::vec3& size, const glm::vec4& color = kWhite);
+    // Subdivided icosahedron: 20 * 4^subdivisions faces (subdivisions 0..4).
+    static MeshPtr sphere(float radius, int subdivisions = 1, const glm::vec4& color = kWhite);
+    // Base disc at y = -height / 2, tip at +height / 2.
+    static MeshPtr cone(float radius, float height, int segments = 12, const glm::vec4& color = kWhite);
+
+    // A car about 2 x 1.5 x 4 m: body and roof in the given colour, dark glass, wheels, lights.
+    static MeshPtr car(const glm::vec4& bodyColor);
+    // A truck about 2.2 x 2.6 x 6 m: cargo box in the given colour, a darker cab, a white stripe.
+    static MeshPtr truck(const glm::vec4& bodyColor);
+    // Flat square spot `size` wide: a light floor, a frame in the colour and the shape in the middle.
+    static MeshPtr parkingSpot(const glm::vec4& color, SpotShape shape, float size = 3.0f);
+    // Upright disc (faces along ±z) with a raised centre, to spin about y.
+    static MeshPtr coin(float radius = 0.5f, const glm::vec4& color = kGold);
+    // Upright key about 1 m long in the xy plane: ring at -x, bit at +x.
+    static MeshPtr key(const glm::vec4& color = kGold);
+    // Striped barrier `width` wide along x, about 1.1 m high, on two footed posts.
+    static MeshPtr hurdle(float width = 3.0f);
+};
