@@ -1,9 +1,9 @@
 #include "content/GameScenes.h"
 
-#include "content/RunInitializer.h"
-#include "platform/core/Engine.h"
+#include "content/PlayScene.h"
+#include "platform/core/SceneManager.h"
 
 void GameScenes::registerAll(SceneManager& scenes) {
-    // Until the play scene is built, the first scene only loads and verifies the progress.
-    scenes.addScene("Level1", [] { GameObject::create("RunInitializer").addComponent<RunInitializer>(); });
+    // The splash and loading screens come first once they exist; until then the run opens on the play scene.
+    scenes.addScene(PlayScene::kName, [] { PlayScene::build(); });
 }

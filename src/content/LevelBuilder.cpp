@@ -1,0 +1,298 @@
+#include "content/LevelBuilder.h"
+
+#include "gameplay/LevelManageeach.h"
+#include "gameplay/TruckAddition.h"
+#include "gameplay/endPointHolder.h"
+#include "gameplay/pathcreator.h"
+#include "gameplay/pathfollowScript.h"
+#include "gameplay/planeController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
+#include "platform/core/MathUtil.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+
+namespace {
+
+GameObject& child(GameObject& parent, const std::string& name, const glm::vec3& localPosition = glm::vec3(0.0f)) {
+    GameObject& o = GameObject::create(name);
+    o.transform().setParent(&parent.transform(), false);
+    o.transform().setLocalPosition(localPosition);
+    return o;
+}
+
+void addMesh(GameObject& o, MeshPtr mesh, const glm::vec4& tint = glm::vec4(1.0f)) {
+    o.addComponent<MeshFilter>().mesh = std::move(mesh);
+    o.addComponent<MeshRenderer>().color = tint;
+}
+
+glm::quat yaw(float degrees) { return MathUtil::fromEuler({0.0f, degrees, 0.0f}); }
+
+GameObject& buildStartPoint(GameObject& level, const VehicleSpec& v) {
+    GameObject& pad = child(level, std::string("StartPoint_") + v.name, {v.start.x, 0.0f, v.start.z});
+    pad.tag = "StartPoint";
+    pad.transform().setRotation(yaw(v.startHeading));
+    glm::vec4 tint = glm::mix(LevelBuilder::colourOf(v.colour), glm::vec4(1.0f), 0.55f);
+    // The pad's origin is on the ground, where its vehicle stands; the slab shows above it.
+    GameObject& slab = child(pad, "Slab", {0.0f, LevelBuilder::kPadHeight * 0.5f, 0.0f});
+    addMesh(slab, MeshFactory::box({3.2f, LevelBuilder::kPadHeight, 4.2f}, tint));
+    auto& volume = pad.addComponent<BoxCollider>();
+    volume.size = {3.2f, LevelBuilder::kPadHeight, 4.2f};
+    volume.center = {0.0f, LevelBuilder::kPadHeight * 0.5f, 0.0f};
+    volume.isTrigger = true;
+    return pad;
+}
+
+GameObject& buildVehicle(GameObject& level, const VehicleSpec& v, GameObject& startPoint, GameObject& drawPlane) {
+    GameObject& car = child(level, v.name);
+    car.tag = "Player";
+    car.layer = Layers::IgnoreRaycast;  // the finger presses the start point beneath, not the car
+    car.transform().setPosition({v.start.x, LevelBuilder::kVehicleRideHeight, v.start.z});
+    car.transform().setRotation(yaw(v.startHeading));
+    glm::vec4 colour = LevelBuilder::colourOf(v.colour);
+    MeshPtr mesh = v.truck ? MeshFactory::truck(colour) : MeshFactory::car(colour);
+    addMesh(car, mesh);
+
+    auto& body = car.addComponent<Rigidbody>();
+    body.setMass(3.0f);
+    body.setIsKinematic(true);
+    auto& volume = car.addComponent<MeshCollider>();
+    volume.sharedMesh = mesh;
+    volume.isTrigger = true;
+    if (v.boxVolume) {
+        Bounds b = mesh->bounds();
+        auto& box = car.addComponent<BoxCollider>();
+        box.center = b.center;
+        box.size = b.size() * 0.9f;
+        box.isTrigger = true;
+        car.addComponent<TruckAddition>();
+    }
+
+    GameObject& lineObject = child(car, "RouteLine");
+    lineObject.layer = Layers::IgnoreRaycast;
+    auto& line = lineObject.addComponent<LineRenderer>();
+    line.startWidth = line.endWidth = 0.6f;
+    line.startColor = line.endColor = glm::mix(colour, glm::vec4(1.0f), 0.25f);
+    line.useWorldSpace = true;
+
+    auto& creator = car.addComponent<pathcreator>();
+    creator.startPoint = &startPoint;
+    creator.cube = LevelBuilder::markerTemplate();
+    creator.PlaneonDraw = &drawPlane;
+    creator.rotationAmount = v.rotationAmount;
+    auto& follower = car.addComponent<pathfollowScript>();
+    follower.nextNodeDiffr = v.nextNodeDiffr;
+    car.addComponent<planeController>().planecolor = v.colour;
+    return car;
+}
+
+void buildSpot(GameObject& level, const SpotSpec& s, int index) {
+    GameObject& spot = child(level, std::string("Spot_") + LevelBuilder::nameOf(s.colour) + "_" + std::to_string(index),
+                             {s.position.x, 0.0f, s.position.z});
+    spot.tag = "endpoints";
+    spot.transform().setRotation(yaw(s.heading));
+    addMesh(spot, MeshFactory::parkingSpot(LevelBuilder::colourOf(s.colour), s.shape, 3.4f));
+    auto& volume = spot.addComponent<BoxCollider>();
+    volume.size = {2.6f, 1.0f, 3.2f};
+    volume.center = {0.0f, 0.5f, 0.0f};
+    volume.isTrigger = true;
+    auto& holder = spot.addComponent<endPointHolder>();
+    holder.endpointcolor = s.colour;
+
+    GameObject& glow = child(spot, "Highlight", {0.0f, 0.05f, 0.0f});
+    glow.layer = Layers::IgnoreRaycast;
+    addMesh(glow, MeshFactory::parkingSpot(glm::vec4(1.0f, 1.0f, 0.85f, 1.0f), s.shape, 3.8f));
+    holder.MyParticle = &glow;
+}
+
+void buildPickup(GameObject& level, const glm::vec3& at, bool key, int index) {
+    GameObject& p = child(level, (key ? "GoldKey_" : "Coin_") + std::to_string(index), {at.x, 0.9f, at.z});
+    p.tag = key ? "goldkey" : "coins";
+    p.layer = Layers::IgnoreRaycast;
+    addMesh(p, key ? MeshFactory::key() : MeshFactory::coin(0.6f));
+    auto& volume = p.addComponent<SphereCollider>();
+    volume.radius = 0.8f;
+    volume.isTrigger = true;
+}
+
+void buildHurdle(GameObject& level, const HurdleSpec& h, int index) {
+    GameObject& o = child(level, "Hurdle_" + std::to_string(index), {h.position.x, 0.0f, h.position.z});
+    o.transform().setRotation(yaw(h.heading));
+    MeshPtr mesh = MeshFactory::hurdle(h.width);
+    addMesh(o, mesh);
+    auto& volume = o.addComponent<MeshCollider>();
+    volume.sharedMesh = mesh;
+    switch (h.kind) {
+        case HurdleSpec::Kind::Fixed: o.tag = "hurdle"; break;
+        case HurdleSpec::Kind::Editable: {
+            o.tag = "Editablehurdle";
+            auto& body = o.addComponent<Rigidbody>();
+            body.setMass(2.0f);
+            break;
+        }
+        case HurdleSpec::Kind::Placeable: o.tag = "placeablehurdles"; break;
+    }
+}
+
+void buildSand(GameObject& level, const AreaSpec& a, int index) {
+    GameObject& s = child(level, "Sand_" + std::to_string(index), {a.center.x, 0.0f, a.center.z});
+    s.tag = "sand";
+    addMesh(s, MeshFactory::box({a.size.x, 0.06f, a.size.y}, {0.86f, 0.76f, 0.52f, 1.0f}));
+    auto& volume = s.addComponent<BoxCollider>();
+    volume.size = {a.size.x, 0.1f, a.size.y};
+    volume.center = {0.0f, 0.05f, 0.0f};
+    volume.isTrigger = true;
+}
+
+void buildScenery(GameObject& level, const LevelSpec& spec, int variant, std::vector<Ref<GameObject>>& out) {
+    GameObject& scenery = child(level, "Scenery_" + std::to_string(variant));
+    float hx = spec.boardSize.x * 0.5f + 2.0f, hz = spec.boardSize.y * 0.5f + 2.0f;
+    glm::vec4 leaf = variant % 2 == 0 ? glm::vec4(0.20f, 0.50f, 0.25f, 1.0f) : glm::vec4(0.75f, 0.45f, 0.20f, 1.0f);
+    int n = 0;
+    for (float z = -hz; z <= hz; z += 6.0f) {
+        for (float x : {-hx, hx}) {
+            GameObject& tree = child(scenery, "Tree", {x, 0.0f, z + (variant % 2) * 3.0f});
+            tree.layer = Layers::IgnoreRaycast;
+            addMesh(tree, MeshFactory::cone(1.2f, 3.5f + float((n++ * 7 + variant) % 3), 8, leaf));
+        }
+    }
+    out.push_back(&scenery);
+}
+
+}  // namespace
+
+glm::vec4 LevelBuilder::colourOf(planecolors colour) {
+    switch (colour) {
+        case planecolors::blue: return {0.20f, 0.45f, 0.95f, 1.0f};
+        case planecolors::green: return {0.20f, 0.75f, 0.30f, 1.0f};
+        case planecolors::yellow: return {0.98f, 0.82f, 0.15f, 1.0f};
+        case planecolors::red: return {0.90f, 0.20f, 0.20f, 1.0f};
+    }
+    return glm::vec4(1.0f);
+}
+
+const char* LevelBuilder::nameOf(planecolors colour) {
+    switch (colour) {
+        case planecolors::blue: return "blue";
+        case planecolors::green: return "green";
+        case planecolors::yellow: return "yellow";
+        case planecolors::red: return "red";
+    }
+    return "unknown";
+}
+
+Template LevelBuilder::markerTemplate() {
+    return Template("Marker", [](GameObject& root) {
+        root.layer = Layers::IgnoreRaycast;
+        addMesh(root, MeshFactory::box({0.4f, 0.05f, 0.4f}, {1.0f, 1.0f, 1.0f, 0.8f}));
+    });
+}
+
+Template LevelBuilder::trailTemplate(planecolors colour) {
+    return Template(std::string("TouchTrail_") + nameOf(colour), [colour](GameObject& root) {
+        root.layer = Layers::IgnoreRaycast;
+        glm::vec4 c = colourOf(colour);
+        auto& sparks = child(root, "Sparks").addComponent<ParticleSystem>();
+        sparks.main.startLifetime = ParticleRange(0.4f, 0.7f);
+        sparks.main.startSpeed = ParticleRange(0.5f, 1.5f);
+        sparks.main.startSize = ParticleRange(0.2f, 0.35f);
+        sparks.main.startColor = ParticleColorRange(c);
+        sparks.main.simulationSpace = ParticleSimulationSpace::World;
+        sparks.main.maxParticles = 64;
+        sparks.emission.rateOverTime = 40.0f;
+        sparks.colorOverLifetime.enabled = true;
+        sparks.colorOverLifetime.end = glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
+        // The second child faces up at the board's centre point as the finger moves.
+        GameObject& ring = child(root, "Ring");
+        addMesh(ring, MeshFactory::cylinder(0.5f, 0.05f, 12, c));
+    });
+}
+
+Template LevelBuilder::confettiTemplate() {
+    return Template("Confetti", [](GameObject& root) {
+        root.layer = Layers::IgnoreRaycast;
+        auto& p = root.addComponent<ParticleSystem>();
+        p.main.looping = false;
+        p.main.duration = 2.0f;
+        p.main.startLifetime = ParticleRange(1.5f, 2.5f);
+        p.main.startSpeed = ParticleRange(2.0f, 5.0f);
+        p.main.startSize = ParticleRange(0.05f, 0.1f);
+        p.main.startColor = ParticleColorRange({1.0f, 0.3f, 0.3f, 1.0f}, {0.3f, 0.5f, 1.0f, 1.0f});
+        p.main.gravityModifier = 0.5f;
+        p.main.maxParticles = 200;
+        p.emission.rateOverTime = 0.0f;
+        p.emission.bursts.push_back({0.0f, 150});
+    });
+}
+
+Template LevelBuilder::soundTemplate(const std::string& name, float seconds) {
+    // The clip plays while the copy lives; its length is the time the game destroys it after.
+    (void)seconds;
+    return Template(name, [](GameObject& root) { root.layer = Layers::IgnoreRaycast; });
+}
+
+Template LevelBuilder::sparksTemplate() {
+    return Template("PlaneHitParticle", [](GameObject& root) {
+        root.layer = Layers::IgnoreRaycast;
+        auto& p = root.addComponent<ParticleSystem>();
+        p.main.looping = false;
+        p.main.duration = 1.0f;
+        p.main.startLifetime = ParticleRange(0.5f, 1.0f);
+        p.main.startSpeed = ParticleRange(3.0f, 6.0f);
+        p.main.startSize = ParticleRange(0.15f, 0.3f);
+        p.main.startColor = ParticleColorRange({1.0f, 0.8f, 0.2f, 1.0f}, {1.0f, 0.4f, 0.1f, 1.0f});
+        p.main.gravityModifier = 1.0f;
+        p.main.maxParticles = 60;
+        p.emission.rateOverTime = 0.0f;
+        p.emission.bursts.push_back({0.0f, 40});
+    });
+}
+
+Template LevelBuilder::makeTemplate(const LevelSpec& spec) {
+    return Template(spec.name, [spec](GameObject& level) {
+        auto& each = level.addComponent<LevelManageeach>();
+        each.SpawnableConfetti = confettiTemplate();
+
+        GameObject& ground = child(level, "Ground");
+        addMesh(ground, MeshFactory::box({spec.boardSize.x, 1.0f, spec.boardSize.y}, spec.groundColour));
+        ground.transform().setLocalPosition({0.0f, kGroundTop - 0.5f, 0.0f});
+        auto& groundVolume = ground.addComponent<BoxCollider>();
+        groundVolume.size = {spec.boardSize.x, 1.0f, spec.boardSize.y};
+        // Route markers lie at the top of the board.
+        GameObject& drawPlane = child(level, "DrawPlane", {0.0f, kGroundTop + 0.02f, 0.0f});
+
+        for (std::size_t i = 0; i < spec.spots.size(); ++i) buildSpot(level, spec.spots[i], static_cast<int>(i));
+        for (std::size_t i = 0; i < spec.sand.size(); ++i) buildSand(level, spec.sand[i], static_cast<int>(i));
+        auto addVehicles = [&](const std::vector<VehicleSpec>& list, std::vector<Ref<GameObject>>& out) {
+            for (const auto& v : list) {
+                GameObject& pad = buildStartPoint(level, v);
+                out.push_back(&buildVehicle(level, v, pad, drawPlane));
+            }
+        };
+        addVehicles(spec.vehicles, each.Planes);
+        addVehicles(spec.helpers, each.HelpingCars);
+        for (std::size_t i = 0; i < spec.coins.size(); ++i) buildPickup(level, spec.coins[i], false, int(i));
+        for (std::size_t i = 0; i < spec.keys.size(); ++i) buildPickup(level, spec.keys[i], true, int(i));
+        for (std::size_t i = 0; i < spec.hurdles.size(); ++i) buildHurdle(level, spec.hurdles[i], int(i));
+        for (std::size_t i = 0; i < spec.stars.size(); ++i) {
+            GameObject& star = child(level, "Star_" + std::to_string(i), spec.stars[i]);
+            star.layer = Layers::IgnoreRaycast;
+            addMesh(star, MeshFactory::sphere(0.4f, 1, {1.0f, 0.9f, 0.2f, 1.0f}));
+            each.Stars.push_back(&star);
+        }
+        if (spec.tutorial && !spec.vehicles.empty()) {
+            const VehicleSpec& first = spec.vehicles.front();
+            GameObject& hint = child(level, "TutorialHand", {first.start.x + 1.5f, 1.5f, first.start.z - 1.0f});
+            hint.layer = Layers::IgnoreRaycast;
+            addMesh(hint, MeshFactory::sphere(0.5f, 1, {1.0f, 0.85f, 0.7f, 1.0f}));
+            each.Tutorial = &hint;
+        }
+        for (int i = 0; i < std::max(spec.sceneries, 1); ++i) buildScenery(level, spec, i, each.Environments);
+    });
+}

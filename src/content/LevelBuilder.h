@@ -1,0 +1,29 @@
+#pragma once
+// LevelBuilder: turns a LevelSpec into the level template the level manager copies: board, start
+// points, vehicles, spots, pickups, hurdles, sand, stars, tutorial hint, sceneries and the level's
+// LevelManageeach, each with the tags, layers and volumes that the game's components rely on.
+
+#include "content/LevelSpec.h"
+#include "platform/core/Template.h"
+
+class GameObject;
+
+class LevelBuilder {
+public:
+    static Template makeTemplate(const LevelSpec& spec);
+
+    // Shared pieces of the play scene, also used by the level templates.
+    static Template markerTemplate();
+    static Template trailTemplate(planecolors colour);
+    static Template confettiTemplate();
+    static Template soundTemplate(const std::string& name, float seconds);
+    static Template sparksTemplate();
+
+    static glm::vec4 colourOf(planecolors colour);
+    static const char* nameOf(planecolors colour);
+
+    // Heights on the board: the top of the ground, of a start point and of a spot.
+    static constexpr float kGroundTop = 0.0f;
+    static constexpr float kPadHeight = 0.1f;
+    static constexpr float kVehicleRideHeight = 0.0f;
+};

@@ -1,0 +1,152 @@
+#include "content/PlayScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/HandMadeLevels.h"
+#include "content/LevelBuilder.h"
+#include "gameplay/levelManagers.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
+#include "platform/core/MathUtil.h"
+#include "platform/input/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "rewards/gameHander.h"
+#include "shell/GDK_MainMenu.h"
+
+namespace {
+
+GameObject& uiChild(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+    GameObject& o = GameObject::create(name);
+    o.layer = Layers::UI;
+    o.transform().setParent(&parent.transform(), false);
+    auto& rect = o.addComponent<RectTransform>();
+    rect.anchorMin = rect.anchorMax = anchor;
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return o;
+}
+
+Text& label(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position, int fontSize) {
+    auto& text = uiChild(parent, name, anchor, position, {420, 110}).addComponent<Text>();
+    text.fontSize = fontSize;
+    text.alignment = TextAnchor::MiddleCenter;
+    text.outline = true;
+    return text;
+}
+
+GameObject& panel(GameObject& canvas, const std::string& name) {
+    GameObject& o = uiChild(canvas, name, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    RectTransform::of(o).stretchToParent();
+    o.addComponent<Image>().color = {0.0f, 0.0f, 0.0f, 0.6f};
+    o.setActive(false);
+    return o;
+}
+
+}  // namespace
+
+std::vector<LevelSpec> PlayScene::levels() {
+    std::vector<LevelSpec> made = HandMadeLevels::all();
+    std::vector<LevelSpec> out;
+    for (int i = 0; i < levelManagers::kLevelCount; ++i) out.push_back(made[i % made.size()]);
+    return out;
+}
+
+void PlayScene::build() { build(levels()); }
+
+void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
+    // Creation order is part of the scene: the menu loads the progress before the level manager
+    // reads the level index from it.
+    GameObject& canvasObject = GameObject::create("Canvas");
+    canvasObject.layer = Layers::UI;
+    auto& canvas = canvasObject.addComponent<Canvas>();
+    canvasObject.addComponent<RectTransform>();
+    auto& menu = canvasObject.addComponent<GDK_MainMenu>();
+
+    GameObject& cameraObject = GameObject::create("Main Camera");
+    cameraObject.tag = "MainCamera";
+    auto& camera = cameraObject.addComponent<Camera>();
+    camera.backgroundColor = {0.55f, 0.78f, 0.95f, 1.0f};
+    glm::vec2 board = levelSpecs.empty() ? glm::vec2(20, 30) : levelSpecs.front().boardSize;
+    fitCameraToBoard(camera, board);
+    menu.cam = &camera;
+
+    GameObject& flowObject = GameObject::create("GameHandler");
+    auto& flow = flowObject.addComponent<gameHander>();
+    GameObject& managerObject = GameObject::create("LevelManager");
+    auto& manager = managerObject.addComponent<levelManagers>();
+
+    // The play screen.
+    flow.canva = &canvas;
+    flow.CurrentLevel = &label(canvasObject, "LevelNumber", {0.5f, 1.0f}, {0, -90}, 64);
+    flow.TotalCoins = &label(canvasObject, "CoinBalance", {1.0f, 1.0f}, {-200, -90}, 56);
+    for (int i = 0; i < gameHander::kMaxKeys; ++i) {
+        auto& key = uiChild(canvasObject, "Key" + std::to_string(i), {0.0f, 1.0f}, {90.0f + 100.0f * i, -90}, {80, 80})
+                        .addComponent<Image>();
+        key.raycastTarget = false;
+        flow.Keys.push_back(&key);
+    }
+    flow.whitekey = "key_white";
+    flow.yellowkey = "key_yellow";
+    auto& progress = uiChild(canvasObject, "CarProgress", {0.5f, 1.0f}, {0, -190}, {500, 36}).addComponent<Image>();
+    progress.imageType = Image::Type::Filled;
+    progress.fillMethod = Image::FillMethod::Horizontal;
+    progress.raycastTarget = false;
+    flow.PercentageofCar = &progress;
+    manager.plansArrived = &label(canvasObject, "ArrivedCount", {0.0f, 0.0f}, {200, 90}, 48);
+
+    GameObject& retry = uiChild(canvasObject, "RetryButton", {1.0f, 0.0f}, {-120, 120}, {160, 160});
+    retry.addComponent<Image>().sprite = "retry";
+    retry.addComponent<Button>().onClick.addListener([] {
+        if (auto* m = levelManagers::Instance()) m->ResetAllPlanes();
+    });
+    GameObject& promo = uiChild(canvasObject, "Promo", {0.0f, 0.0f}, {120, 260}, {180, 180});
+    promo.addComponent<Image>().sprite = "promo";
+    menu.promo = &promo;
+
+    flow.GameCompletePanel = &panel(canvasObject, "GameCompletePanel");
+    flow.CarGiftScreen = &panel(canvasObject, "CarGiftScreen");
+    flow.NewEnvironmentGiftScreen = &panel(canvasObject, "NewEnvironmentGiftScreen");
+    flow.PercentageBasedRewardPanel = &panel(canvasObject, "PercentageBasedRewardPanel");
+    flow.surpriseBoxPanel = &panel(canvasObject, "surpriseBoxPanel");
+
+    flow.CoinCollectSound = LevelBuilder::soundTemplate("CoinCollectSound", 1.0f);
+    flow.HurdleHitSound = LevelBuilder::soundTemplate("HurdleHitSound", 1.0f);
+    flow.PlaneCrashWithPlane = LevelBuilder::soundTemplate("PlaneCrashWithPlane", 2.0f);
+    flow.PlaneReachDestination = LevelBuilder::soundTemplate("PlaneReachDestination", 2.0f);
+    flow.ConfeteBlastSound = LevelBuilder::soundTemplate("ConfeteBlastSound", 2.0f);
+    flow.PlaneHitParticle = LevelBuilder::sparksTemplate();
+
+    manager.mainmenu = &menu;
+    manager.TouchPArticleTrailRed = LevelBuilder::trailTemplate(planecolors::red);
+    manager.TouchPArticleTrailBlue = LevelBuilder::trailTemplate(planecolors::blue);
+    manager.TouchPArticleTrailYellow = LevelBuilder::trailTemplate(planecolors::yellow);
+    manager.TouchPArticleTrailGreen = LevelBuilder::trailTemplate(planecolors::green);
+    for (const auto& spec : levelSpecs) manager.Levels.push_back(LevelBuilder::makeTemplate(spec));
+}
+
+void PlayScene::fitCameraToBoard(Camera& camera, glm::vec2 boardSize) {
+    constexpr float kPitchDegrees = 62.0f;
+    constexpr float kMargin = 0.06f;  // of the screen, kept free at each edge
+    const glm::vec3 centre{0.0f, 0.0f, -1.0f};
+    const glm::vec3 back = glm::vec3(0.0f, std::sin(glm::radians(kPitchDegrees)), -std::cos(glm::radians(kPitchDegrees)));
+    float w = float(Screen::width()), h = float(Screen::height());
+    float hx = boardSize.x * 0.5f, hz = boardSize.y * 0.5f;
+    const glm::vec3 corners[] = {{-hx, 0, -hz}, {hx, 0, -hz}, {-hx, 0, hz}, {hx, 0, hz}, {-hx, 2, hz}, {hx, 2, hz}};
+    Transform& t = camera.transform();
+    for (float distance = 10.0f; distance < 200.0f; distance += 0.5f) {
+        t.setPosition(centre + back * distance);
+        t.lookAt(centre);
+        bool fits = std::all_of(std::begin(corners), std::end(corners), [&](const glm::vec3& c) {
+            glm::vec3 p = camera.worldToScreenPoint(c);
+            return p.z > 0 && p.x >= w * kMargin && p.x <= w * (1 - kMargin) && p.y >= h * kMargin &&
+                   p.y <= h * (1 - kMargin);
+        });
+        if (fits) return;
+    }
+}

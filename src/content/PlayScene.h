@@ -1,0 +1,23 @@
+#pragma once
+// PlayScene: builds "Level1", where every level is played: the menu, the camera, the level-flow
+// controller, the level manager with its level templates, and the play screen.
+
+#include <vector>
+
+#include "content/LevelSpec.h"
+
+class Camera;
+
+class PlayScene {
+public:
+    static constexpr const char* kName = "Level1";
+
+    // The level templates, one per level index; the levels repeat to fill the 30 places.
+    static std::vector<LevelSpec> levels();
+    static void build();
+    // Builds the scene with these levels (tests use small level lists).
+    static void build(const std::vector<LevelSpec>& levels);
+
+    // Places the camera so the whole board shows on the screen, looking down at it.
+    static void fitCameraToBoard(Camera& camera, glm::vec2 boardSize);
+};

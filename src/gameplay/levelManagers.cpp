@@ -1,0 +1,144 @@
+#include "gameplay/levelManagers.h"
+
+#include "gameplay/LevelManageeach.h"
+#include "gameplay/VehicleParts.h"
+#include "gameplay/pathcreator.h"
+#include "gameplay/pathfollowScript.h"
+#include "platform/core/Engine.h"
+#include "platform/log/Log.h"
+#include "rewards/gameHander.h"
+#include "shell/GDK_SoundController.h"
+#include "state/GameManager.h"
+#include "state/SaveData.h"
+
+Ref<levelManagers> levelManagers::instance;
+
+levelManagers* levelManagers::Instance() {
+    if (!instance) instance = findObjectOfType<levelManagers>(true);
+    return instance.get();
+}
+
+void levelManagers::awake() { Playlevel(); }
+
+void levelManagers::fixedUpdate() { Time::setTargetFrameRate(60); }
+
+void levelManagers::Playlevel() {
+    int index;
+    if (debugLevel) {
+        index = levelnum;
+    } else {
+        SaveData& save = *SaveData::Instance;
+        if (save.LevelUnlocked >= kLevelCount) save.LevelUnlocked = kLevelCount - 1;
+        index = save.LevelUnlocked;
+    }
+    if (index < 0 || index >= static_cast<int>(Levels.size())) {
+        // A bad index (a negative one in an edited record, or too few templates) must not end the game.
+        Log::error("Playlevel(): no level template at index " + std::to_string(index) + " (the scene has " +
+                   std::to_string(Levels.size()) + ")");
+        if (Levels.empty()) return;
+        index = index < 0 ? 0 : static_cast<int>(Levels.size()) - 1;
+    }
+    GameObject& level = instantiate(Levels[index], glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    Currentlevel = &level;
+    auto* each = level.getComponentInChildren<LevelManageeach>(true);
+    if (!each) {
+        Log::error("Playlevel(): the level template '" + Levels[index].name() + "' has no LevelManageeach");
+        return;
+    }
+    Planes = each->Planes;
+    totalStars = static_cast<int>(each->Stars.size());
+    LevelTutorial = each->Tutorial;
+    HelpingCars = each->HelpingCars;
+}
+
+void levelManagers::PlaneArrivedIncrease() {
+    ++planesArrived;
+    startCompletionCheck();
+}
+
+void levelManagers::PlaneArrivedecrease() {
+    --planesArrived;
+    startCompletionCheck();
+}
+
+void levelManagers::startCompletionCheck() { startRoutine(callForCheckLevelComplete()); }
+
+Routine levelManagers::callForCheckLevelComplete() {
+    co_await seconds(0.2f);
+    checkLevelComplete();
+}
+
+void levelManagers::checkLevelComplete() {
+    if (planesArrived != static_cast<int>(Planes.size())) return;
+    gameHander* flow = gameHander::Instance();
+    if (flow) flow->gameComplete = true;
+    // Two last arrivals within 0.2 s both find the level whole; the hand-over starts once.
+    if (completionStarted_) return;
+    completionStarted_ = true;
+    startRoutine(gamecarsStartTo());
+}
+
+Routine levelManagers::gamecarsStartTo() {
+    co_await seconds(0.5f);
+    startRoutine(gameCompleteCall());
+}
+
+Routine levelManagers::gameCompleteCall() {
+    co_await seconds(0.0f);
+    if (gameHander* flow = gameHander::Instance()) flow->GameCompleted();
+}
+
+namespace {
+// The retry and the route-begin resets share these steps per vehicle.
+void sendHome(GameObject& vehicle) {
+    VehicleParts parts(vehicle);
+    parts.setKinematic(true);
+    if (parts.follower) parts.follower->moving = false;
+    parts.goToStartPoint(true);
+}
+
+void eraseRouteAndSendHome(GameObject& vehicle, bool meshToTrigger) {
+    VehicleParts parts(vehicle);
+    if (parts.creator) {
+        parts.creator->deleteAll();
+        parts.creator->pointsOnLine.clear();
+    }
+    parts.goToStartPoint(true);
+    if (parts.follower) {
+        parts.follower->pointsToFollow2.clear();
+        parts.follower->moving = false;
+    }
+    parts.setKinematic(true);
+    if (meshToTrigger && parts.mesh) parts.mesh->isTrigger = true;
+    if (parts.line) parts.line->setEnabled(false);
+    if (parts.follower) parts.follower->CurrentNode = 1;
+}
+}  // namespace
+
+void levelManagers::ResetAllPlanes() {
+    if (gameHander* flow = gameHander::Instance()) flow->callbackkeys();
+    ++GameManager::Instance().ShowIngameAd;
+    ButtonPressed();
+    for (auto& v : Planes) {
+        if (v) eraseRouteAndSendHome(*v, true);
+    }
+    for (auto& v : HelpingCars) {
+        if (v) eraseRouteAndSendHome(*v, false);
+    }
+}
+
+void levelManagers::ResetAllPlanesPositions() {
+    if (gameHander* flow = gameHander::Instance()) flow->callbackkeys();
+    for (auto& v : Planes) {
+        if (v) sendHome(*v);
+    }
+    for (auto& v : HelpingCars) {
+        if (v) sendHome(*v);
+    }
+}
+
+void levelManagers::ButtonPressed() {
+    if (GameManager::Instance().IsSFXControllerAvailable()) {
+        GDK_SoundController::Instance()->PlayOneShot(SoundType::ButtonPressed);
+    }
+}

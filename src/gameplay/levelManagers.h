@@ -1,0 +1,59 @@
+#pragma once
+// levelManagers: builds the level to play from its template by the saved level index, holds the level's
+// vehicles, counts the ones that stand on their spots, decides when the level is won and hands it to the
+// level flow; also puts every vehicle back home for a retry or a new route.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Template.h"
+#include "platform/ui/Text.h"
+
+class GDK_MainMenu;
+
+class levelManagers : public Component {
+public:
+    static levelManagers* Instance();
+
+    std::vector<Template> Levels;
+    std::vector<Ref<GameObject>> Planes;
+    std::vector<Ref<GameObject>> HelpingCars;
+    bool debugLevel = false;
+    int levelnum = 0;
+    int totalStars = 0;
+    int planesArrived = 0;
+    Ref<GameObject> LevelTutorial;
+    Template TouchPArticleTrailRed;
+    Template TouchPArticleTrailBlue;
+    Template TouchPArticleTrailYellow;
+    Template TouchPArticleTrailGreen;
+    Ref<GameObject> Currentlevel;
+    Ref<GDK_MainMenu> mainmenu;
+    Ref<Text> plansArrived;
+
+    void awake() override;
+    void fixedUpdate() override;
+
+    void Playlevel();
+    void PlaneArrivedIncrease();
+    void PlaneArrivedecrease();
+    Routine callForCheckLevelComplete();
+    void checkLevelComplete();
+    Routine gamecarsStartTo();
+    Routine gameCompleteCall();
+    void ResetAllPlanes();
+    void ResetAllPlanesPositions();
+    void ButtonPressed();
+
+    // Starts callForCheckLevelComplete() on this component: each arrival and departure judges the
+    // count 0.2 s after it.
+    void startCompletionCheck();
+
+    static constexpr int kLevelCount = 30;
+
+private:
+    static Ref<levelManagers> instance;
+    bool completionStarted_ = false;
+};

@@ -1,0 +1,200 @@
+#include "gameplay/pathcreator.h"
+
+#include <limits>
+#include <optional>
+
+#include "gameplay/VehicleParts.h"
+#include "gameplay/levelManagers.h"
+#include "gameplay/pathfollowScript.h"
+#include "gameplay/planeController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/MathUtil.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "rewards/gameHander.h"
+#include "shell/GDK_MainMenu.h"
+#include "state/GameManager.h"
+
+namespace {
+// What the finger points at: the first object on the main camera's ray through the pointer.
+std::optional<RaycastHit> pointerHit() {
+    Camera* cam = Camera::main();
+    if (!cam) return std::nullopt;
+    return Physics::raycast(cam->screenPointToRay(Input::pointerPosition()));
+}
+
+// Markers and the trail look up at this point, as the board's art expects.
+constexpr glm::vec3 kMarkerFacePoint{0.0f, 1.0f, 0.0f};
+}  // namespace
+
+void pathcreator::awake() {
+    linerenderer = getComponentInChildren<LineRenderer>(true);
+    if (auto* box = getComponent<BoxCollider>()) box->isTrigger = enabled();
+}
+
+void pathcreator::update() {
+    gameHander* flow = gameHander::Instance();
+    if (!flow || !flow->GameStart || flow->gameComplete || GameManager::Instance().ResultPending) return;
+
+    if (Input::buttonDown("Fire1")) {
+        auto hit = pointerHit();
+        if (hit && startPoint && hit->gameObject == startPoint.get()) beginRoute();
+    }
+
+    if (Input::button("Fire1")) {
+        // One ray serves every test of this frame: the pointer and the board do not move in between.
+        auto hit = pointerHit();
+        if (!hit) return;
+        GameObject* target = hit->gameObject;
+        bool ownStart = startPoint && target == startPoint.get();
+        if (target->compareTag("StartPoint") && !ownStart) canDraw = false;
+        if (ownStart) restartAtStartPoint();
+        if (canDraw) {
+            bool onSpot = target->compareTag("endpoints");
+            // The point where the finger reaches a spot always joins the route: without it the route
+            // can end up to `difference` short of the spot, and the car then stops before it.
+            float distance = DistanceToLastPoint(hit->point);
+            if (distance > difference || (onSpot && distance > 0.0f)) addMarker(hit->point);
+            if (onSpot || target->compareTag("sand")) {
+                canDraw = false;
+                startRun();
+            }
+        }
+    } else if (Input::buttonUp("Fire1") && canDraw) {
+        canDraw = false;
+        startRun();
+        VehicleParts(gameObject()).setKinematic(true);
+        flow->DrawLineSoundDelete();
+    }
+}
+
+float pathcreator::DistanceToLastPoint(const glm::vec3& point) const {
+    if (pointsOnLine.empty()) return std::numeric_limits<float>::infinity();
+    float y = transform().position().y;
+    glm::vec3 last = pointsOnLine.back();
+    return glm::distance(glm::vec3(last.x, y, last.z), glm::vec3(point.x, y, point.z));
+}
+
+void pathcreator::deleteAll() {
+    auto* follower = getComponent<pathfollowScript>();
+    if (!follower) return;
+    for (auto& marker : follower->pointsToFollow2) {
+        if (marker) destroy(*marker);
+    }
+}
+
+void pathcreator::beginRoute() {
+    if (GDK_MainMenu* menu = GDK_MainMenu::Instance(); menu && menu->promo) menu->promo->setActive(false);
+    if (levelManagers* manager = levelManagers::Instance()) manager->ResetAllPlanesPositions();
+    if (const Template& trail = trailTemplate(); trail.valid()) TrailParticle = &instantiate(trail);
+    if (gameHander* flow = gameHander::Instance()) flow->DrawLineSoundCreate();
+
+    VehicleParts parts(gameObject());
+    deleteAll();
+    if (parts.controller) {
+        parts.controller->resetHurdles();
+        parts.controller->resetCoins();
+    }
+    if (parts.follower) {
+        parts.follower->pointsToFollow2.clear();
+        parts.follower->moving = false;
+    }
+    parts.setKinematic(true);
+    if (parts.follower) parts.follower->CurrentNode = 1;
+    parts.goToStartPoint(false);
+    canDraw = true;
+    pointsOnLine.clear();
+    transform().setEulerAngles({0.0f, rotationAmount, 0.0f});
+    if (parts.follower) parts.follower->pointsToFollow2.clear();
+}
+
+void pathcreator::restartAtStartPoint() {
+    VehicleParts parts(gameObject());
+    if (linerenderer) linerenderer->setEnabled(true);
+    deleteAll();
+    if (parts.follower) {
+        parts.follower->pointsToFollow2.clear();
+        parts.follower->moving = false;
+        parts.follower->CurrentNode = 1;
+    }
+    parts.goToStartPoint(true);
+    canDraw = true;
+    pointsOnLine.clear();
+}
+
+void pathcreator::addMarker(const glm::vec3& hitPoint) {
+    float height = PlaneonDraw ? PlaneonDraw->transform().position().y : transform().position().y;
+    glm::vec3 at{hitPoint.x, height, hitPoint.z};
+    GameObject& marker = instantiate(cube, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (TrailParticle) {
+        TrailParticle->transform().setPosition(at);
+        if (Transform* second = TrailParticle->transform().child(1)) second->lookAt(kMarkerFacePoint);
+    }
+    if (auto* follower = getComponent<pathfollowScript>()) follower->pointsToFollow2.push_back(&marker);
+    marker.transform().lookAt(kMarkerFacePoint);
+    pointsOnLine.push_back(marker.transform().position());
+    if (linerenderer) {
+        linerenderer->setPositionCount(static_cast<int>(pointsOnLine.size()));
+        linerenderer->setPositions(pointsOnLine);
+    }
+}
+
+void pathcreator::startRun() {
+    if (auto* follower = getComponent<pathfollowScript>()) follower->moving = true;
+    startAllPlanesToogather();
+}
+
+void pathcreator::startAllPlanesToogather() {
+    levelManagers* manager = levelManagers::Instance();
+    if (!manager) return;
+    manager->planesArrived = 0;
+    auto go = [](const Ref<GameObject>& vehicle) {
+        if (!vehicle) return;
+        VehicleParts parts(*vehicle);
+        parts.goToStartPoint(false);
+        if (parts.follower) {
+            parts.follower->CurrentNode = 0;
+            parts.follower->moving = true;
+        }
+        parts.setKinematic(true);
+        // Everyone starts from home, so no one stands on a spot: the flags agree with the zeroed count
+        // and the exits that the move home causes take nothing more off it.
+        if (parts.controller) parts.controller->Arrived = false;
+    };
+    for (auto& v : manager->Planes) go(v);
+    for (auto& v : manager->HelpingCars) go(v);
+}
+
+void pathcreator::ResetMeNew() {
+    if (gameHander* flow = gameHander::Instance()) flow->callbackkeys();
+    VehicleParts parts(gameObject());
+    deleteAll();
+    if (parts.follower) parts.follower->pointsToFollow2.clear();
+    if (linerenderer) linerenderer->setEnabled(false);
+    if (parts.follower) parts.follower->moving = false;
+    parts.setKinematic(true);
+    parts.setVolumesTrigger(true);
+    if (parts.follower) parts.follower->CurrentNode = 1;
+    parts.goToStartPoint(false);
+    canDraw = false;
+    pointsOnLine.clear();
+    if (startPoint) transform().setRotation(startPoint->transform().rotation());
+    if (parts.follower) parts.follower->pointsToFollow2.clear();
+}
+
+const Template& pathcreator::trailTemplate() const {
+    static const Template kNone;
+    levelManagers* manager = levelManagers::Instance();
+    if (!manager) return kNone;
+    auto* controller = getComponent<planeController>();
+    planecolors colour = controller ? controller->planecolor : planecolors::yellow;
+    switch (colour) {
+        case planecolors::red: return manager->TouchPArticleTrailRed;
+        case planecolors::blue: return manager->TouchPArticleTrailBlue;
+        case planecolors::green: return manager->TouchPArticleTrailGreen;
+        case planecolors::yellow: return manager->TouchPArticleTrailYellow;
+    }
+    // Not one of the four: the yellow trail, unless the vehicle already has one.
+    return TrailParticle ? kNone : manager->TouchPArticleTrailYellow;
+}

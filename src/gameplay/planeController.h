@@ -1,0 +1,53 @@
+#pragma once
+// planeController: what a driving vehicle's contacts mean: coins and golden keys are picked up, another
+// vehicle is a crash that sends both home, a hurdle throws the vehicle back, and the spot of its own
+// colour counts it as arrived.
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "state/GameEnums.h"
+
+class Collider;
+
+// The curve a vehicle may follow in other modes of play; here only cleared on leaving a spot.
+struct BezierPath {
+    std::vector<glm::vec3> points;
+};
+enum class EndOfPathInstruction { Loop, Reverse, Stop };
+
+class planeController : public Component {
+public:
+    BezierPath* pathCreator = nullptr;
+    EndOfPathInstruction end = EndOfPathInstruction::Stop;
+    bool Arrived = false;
+    planecolors planecolor = planecolors::blue;
+    std::vector<Ref<GameObject>> EditableHurdles;
+    std::vector<glm::vec3> EditableHurdlesPos;
+    std::vector<glm::vec3> EditableHurdlesRot;
+    float PowerForce = 35.0f;
+    float PowerForce2 = 2.0f;
+
+    void start() override;
+    void onTriggerEnter(Collider& other) override;
+    void onTriggerExit(Collider& other) override;
+
+    void getPosAndRot();
+    void resetHurdles();
+    void resetCoins();
+    Routine resetPlanes(Ref<GameObject> Opponent);
+    Routine AfterHurdle();
+
+    const std::vector<Ref<GameObject>>& pickups() const { return coins; }
+
+private:
+    void crashInto(GameObject& other);
+    void hitHurdle(GameObject& hurdle);
+    void arriveAt(GameObject& spot);
+    void showPickups();
+
+    std::vector<Ref<GameObject>> coins;
+};

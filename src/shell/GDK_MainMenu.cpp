@@ -1,0 +1,19 @@
+#include "shell/GDK_MainMenu.h"
+
+#include "platform/core/Engine.h"
+#include "rewards/gameHander.h"
+#include "state/GameManager.h"
+
+Ref<GDK_MainMenu> GDK_MainMenu::instance;
+
+GDK_MainMenu* GDK_MainMenu::Instance() {
+    if (!instance) instance = findObjectOfType<GDK_MainMenu>(true);
+    return instance.get();
+}
+
+void GDK_MainMenu::awake() { GameManager::Instance().InitializeGame(); }
+
+void GDK_MainMenu::start() {
+    // Until the menu panels exist, play starts at once, as it does when the player goes on from a level.
+    if (auto* flow = gameHander::Instance()) flow->GameStart = true;
+}

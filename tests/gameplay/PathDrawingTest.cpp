@@ -1,0 +1,145 @@
+// Drawing routes with the finger, through the input and the main camera's rays.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "gameplay/PlayFixture.h"
+
+using fixtures::car;
+using fixtures::line;
+
+namespace {
+LevelSpec twoCars() {
+    LevelSpec s;
+    s.name = "TwoCars";
+    s.vehicles.push_back(car("BlueCar", planecolors::blue, {-5, 0, -10}));
+    s.vehicles.push_back(car("RedCar", planecolors::red, {5, 0, -10}));
+    s.spots.push_back({planecolors::blue, {-5, 0, 10}, 0, SpotShape::Circle});
+    s.spots.push_back({planecolors::red, {5, 0, 10}, 0, SpotShape::Square});
+    s.sand.push_back({{0, 0, 4}, {4, 4}});
+    return s;
+}
+}  // namespace
+
+class PathDrawingTest : public PlayFixture {};
+
+TEST_F(PathDrawingTest, MarkersNeedMoreThanTheSpacingHorizontallyAndTheFirstIsAlwaysPlaced) {
+    open({fixtures::oneCar()});
+    auto& creator = creatorOf("BlueCar");
+    press(onPad({0, 0, -10}));
+    ASSERT_EQ(creator.pointsOnLine.size(), 1u) << "the press itself places the first marker";
+    EXPECT_TRUE(creator.canDraw);
+    moveTo({0, 0, -7.1f});  // 2.9 units on: too close
+    EXPECT_EQ(creator.pointsOnLine.size(), 1u);
+    moveTo({0, 0, -6.9f});  // 3.1 units on
+    EXPECT_EQ(creator.pointsOnLine.size(), 2u);
+    EXPECT_NEAR(creator.pointsOnLine.back().z, -6.9f, 1e-4f);
+    EXPECT_EQ(followerOf("BlueCar").pointsToFollow2.size(), 2u);
+    // Only the horizontal offset counts: a point 2.9 on and 5 up is still too close.
+    EXPECT_NEAR(creator.DistanceToLastPoint({0, 5, -4.0f}), 2.9f, 1e-4f);
+    EXPECT_EQ(creator.linerenderer->positionCount(), 2);
+}
+
+TEST_F(PathDrawingTest, PressingAnywhereButTheOwnStartPointBeginsNothing) {
+    open({twoCars()});
+    press({0, 0, 0});
+    moveTo({0, 0, 5});
+    release({0, 0, 5});
+    EXPECT_TRUE(creatorOf("BlueCar").pointsOnLine.empty());
+    EXPECT_TRUE(creatorOf("RedCar").pointsOnLine.empty());
+    EXPECT_FALSE(followerOf("BlueCar").moving);
+}
+
+TEST_F(PathDrawingTest, TapOnTheStartPointLeavesAOneMarkerRouteAndStartsTheRun) {
+    open({fixtures::oneCar()});
+    press(onPad({0, 0, -10}));
+    release(onPad({0, 0, -10}));
+    EXPECT_EQ(creatorOf("BlueCar").pointsOnLine.size(), 1u);
+    EXPECT_FALSE(creatorOf("BlueCar").canDraw);
+    EXPECT_TRUE(followerOf("BlueCar").moving);
+}
+
+TEST_F(PathDrawingTest, BackOnTheOwnStartPointTheRouteStartsOver) {
+    open({fixtures::oneCar()});
+    press(onPad({0, 0, -10}));
+    for (auto& p : line({0, 0, -7}, {0, 0, 2})) moveTo(p);
+    ASSERT_GT(creatorOf("BlueCar").pointsOnLine.size(), 3u);
+    frames(1);
+    moveTo(onPad({0, 0, -9}));
+    EXPECT_EQ(creatorOf("BlueCar").pointsOnLine.size(), 1u);
+    EXPECT_TRUE(creatorOf("BlueCar").canDraw);
+    frames(1);  // the erased markers go at the end of the frame
+    EXPECT_EQ(countNamed("Marker(Clone)"), 1u);
+}
+
+TEST_F(PathDrawingTest, DraggingOntoAnotherStartPointHandsTheDrawingOver) {
+    open({twoCars()});
+    press(onPad({-5, 0, -10}));
+    moveTo({-1.5f, 0, -10});
+    moveTo(onPad({5, 0, -10}));
+    EXPECT_FALSE(creatorOf("BlueCar").canDraw);
+    EXPECT_TRUE(creatorOf("RedCar").canDraw);
+    for (auto& p : line({5, 0, -7}, {5, 0, 0})) moveTo(p);
+    release({5, 0, 0});
+    EXPECT_GT(creatorOf("RedCar").pointsOnLine.size(), 2u);
+    EXPECT_EQ(creatorOf("BlueCar").pointsOnLine.size(), 2u) << "the blue route keeps what was drawn";
+    EXPECT_TRUE(followerOf("RedCar").moving);
+}
+
+TEST_F(PathDrawingTest, ReachingASpotOfAnotherColourEndsTheDrawingAndStartsTheRun) {
+    open({twoCars()});
+    press(onPad({-5, 0, -10}));
+    for (auto& p : line({-5, 0, -7}, {5, 0, 10})) moveTo(p);  // onto the red spot
+    auto& blue = creatorOf("BlueCar");
+    EXPECT_FALSE(blue.canDraw);
+    EXPECT_TRUE(followerOf("BlueCar").moving);
+    std::size_t markers = blue.pointsOnLine.size();
+    moveTo({0, 0, 12});
+    EXPECT_EQ(blue.pointsOnLine.size(), markers) << "nothing more is drawn after the spot";
+}
+
+TEST_F(PathDrawingTest, EnteringSandEndsTheDrawingAndStartsTheRun) {
+    open({twoCars()});
+    press(onPad({-5, 0, -10}));
+    for (auto& p : line({-5, 0, -7}, {-1, 0, 4})) moveTo(p);
+    EXPECT_FALSE(creatorOf("BlueCar").canDraw);
+    EXPECT_TRUE(followerOf("BlueCar").moving);
+}
+
+TEST_F(PathDrawingTest, LiftingTheFingerStartsEveryVehicleWithARouteFromHome) {
+    open({twoCars()});
+    drawRoute(line({-5, 0, -10}, {-5, 0, 0}));
+    frames(20);
+    EXPECT_GT(vehicle("BlueCar").transform().position().z, -9.0f) << "blue drives off alone";
+    press(onPad({5, 0, -10}));
+    // A new route sends everyone home first.
+    EXPECT_LT(horizontal(vehicle("BlueCar").transform().position(), startOf("BlueCar")), 1e-3f);
+    EXPECT_FALSE(followerOf("BlueCar").moving);
+    for (auto& p : line({5, 0, -7}, {5, 0, 0})) moveTo(p);
+    release({5, 0, 0});
+    EXPECT_TRUE(followerOf("BlueCar").moving);
+    EXPECT_TRUE(followerOf("RedCar").moving);
+    EXPECT_EQ(followerOf("BlueCar").CurrentNode, 0);
+}
+
+TEST_F(PathDrawingTest, NothingIsDrawnBeforeStartAfterCompletionOrDuringACrashReset) {
+    struct Case {
+        const char* name;
+        std::function<void(PlayFixture&)> block;
+    };
+    const Case cases[] = {
+        {"not started", [](PlayFixture&) { gameHander::Instance()->GameStart = false; }},
+        {"complete", [](PlayFixture&) { gameHander::Instance()->gameComplete = true; }},
+        {"crash reset", [](PlayFixture&) { GameManager::Instance().ResultPending = true; }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open({fixtures::oneCar()});
+        c.block(*this);
+        press(onPad({0, 0, -10}));
+        moveTo({0, 0, -5});
+        release({0, 0, -5});
+        EXPECT_TRUE(creatorOf("BlueCar").pointsOnLine.empty());
+        GameManager::Instance().ResultPending = false;
+    }
+}

@@ -1,0 +1,100 @@
+// The level flow's keys, coins and indicators during play.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "gameplay/PlayFixture.h"
+
+using fixtures::line;
+
+namespace {
+LevelSpec keyOnTheWay() {
+    LevelSpec s = fixtures::oneCar();
+    s.keys = {{0, 0, -4}};
+    return s;
+}
+
+int keysOnDisk() {
+    std::ifstream in(SaveLoadManager::GetFilePath());
+    return nlohmann::json::parse(in)["userKeys"].get<int>();
+}
+}  // namespace
+
+class gameHanderTest : public PlayFixture {
+protected:
+    void holdKeys(int keys) {
+        SaveData::Instance->userKeys = keys;
+        SaveLoadManager::SaveGame();
+    }
+};
+
+TEST_F(gameHanderTest, KeyIsCreditedAndSavedAtOnceButNeverAboveThree) {
+    struct Case {
+        int before, after;
+    };
+    for (Case c : {Case{0, 1}, Case{2, 3}, Case{3, 3}}) {
+        SCOPED_TRACE(c.before);
+        open({keyOnTheWay()});
+        holdKeys(c.before);
+        drawRoute(line({0, 0, -10}, {0, 0, 2}));
+        seconds(0.5f);
+        EXPECT_EQ(SaveData::Instance->userKeys, c.after);
+        EXPECT_EQ(keysOnDisk(), c.after);
+        EXPECT_EQ(flow().totalkeyscollected, 1);
+        EXPECT_EQ(countNamed("CoinCollectSound(Clone)"), 1u);
+    }
+}
+
+TEST_F(gameHanderTest, ANewRouteTakesBackTheAttemptsKeyOnceOnly) {
+    open({keyOnTheWay()});
+    holdKeys(1);
+    drawRoute(line({0, 0, -10}, {0, 0, 2}));
+    seconds(0.5f);
+    ASSERT_EQ(SaveData::Instance->userKeys, 2);
+    press(onPad({0, 0, -10}));
+    release(onPad({0, 0, -10}));
+    EXPECT_EQ(SaveData::Instance->userKeys, 1);
+    EXPECT_EQ(keysOnDisk(), 1);
+    press(onPad({0, 0, -10}));
+    release(onPad({0, 0, -10}));
+    EXPECT_EQ(SaveData::Instance->userKeys, 1) << "nothing more to take back";
+}
+
+TEST_F(gameHanderTest, SceneStartShowsCountsIndicatorsAndTheChestScreenAtThreeKeys) {
+    struct Case {
+        int keys;
+        bool chests;
+        std::vector<std::string> sprites;
+    };
+    const Case cases[] = {
+        {2, false, {"key_yellow", "key_yellow", "key_white"}},
+        {3, true, {"key_yellow", "key_yellow", "key_yellow"}},
+        {0, false, {"key_white", "key_white", "key_white"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        SaveData::Instance->userKeys = c.keys;
+        SaveData::Instance->UserCoins = 120;
+        SaveData::Instance->userCarPercentage = 0.33f;
+        SaveLoadManager::SaveGame();
+        SaveData::Instance = std::make_shared<SaveData>();
+        engine_.reset();
+        // open() would save a fresh record over this one; build the scene straight away.
+        engine_ = std::make_unique<Engine>();
+        GameManager::resetForTests();
+        engine_->scenes().addScene(PlayScene::kName, [] { PlayScene::build({fixtures::oneCar()}); });
+        engine_->scenes().loadScene(0);
+        engine_->scenes().switchNow();
+        frames(1);
+        EXPECT_EQ(flow().NewEnvironmentGiftScreen->activeSelf(), c.chests);
+        std::vector<std::string> sprites;
+        for (auto& k : flow().Keys) sprites.push_back(k->sprite);
+        EXPECT_EQ(sprites, c.sprites);
+        EXPECT_EQ(flow().TotalCoins->text, "120");
+        EXPECT_EQ(flow().CurrentLevel->text, "1");
+        EXPECT_FLOAT_EQ(flow().PercentageofCar->fillAmount(), 0.33f);
+    }
+}
