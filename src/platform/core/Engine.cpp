@@ -50,6 +50,7 @@ Engine* Engine::currentOrNull() { return currentEngine; }
 
 void Engine::tick(float deltaSeconds) {
     if (!(deltaSeconds >= 0.0f)) deltaSeconds = 0.0f;  // also catches NaN
+    inTick_ = true;
     time_.unscaledDeltaTime = deltaSeconds;
     time_.deltaTime = std::min(deltaSeconds, time_.maximumDeltaTime) * time_.timeScale;
     ++time_.frameCount;
@@ -65,11 +66,11 @@ void Engine::tick(float deltaSeconds) {
     while (time_.fixedTime + time_.fixedDeltaTime <= time_.time + kClockSlack) {
         time_.fixedTime += time_.fixedDeltaTime;
         runHook(FixedList);
-        for (EngineSystem* s : systemOrder_) s->fixedStep(time_.fixedDeltaTime);
+        forEachSystem([&](EngineSystem& s) { s.fixedStep(time_.fixedDeltaTime); });
     }
     time_.inFixedStep = false;
 
-    for (EngineSystem* s : systemOrder_) s->sampleInput();
+    forEachSystem([](EngineSystem& s) { s.sampleInput(); });
     MainThread::drain();
 
     runStarts();
@@ -78,13 +79,22 @@ void Engine::tick(float deltaSeconds) {
     routines_.resume(time_.frameCount, time_.time, time_.unscaledTime);
 
     runHook(LateList);
-    for (EngineSystem* s : systemOrder_) s->afterLateUpdate();
+    forEachSystem([](EngineSystem& s) { s.afterLateUpdate(); });
 
     processDeferredDestroys();
     scenes_.advance(deltaSeconds);
     if (scenes_.switchDue()) scenes_.switchNow();
     compact();
-    for (EngineSystem* s : systemOrder_) s->endOfFrame();
+    forEachSystem([](EngineSystem& s) { s.endOfFrame(); });
+    inTick_ = false;
+    sortSystems();
+}
+
+void Engine::sortSystems() {
+    if (!systemsUnsorted_) return;
+    systemsUnsorted_ = false;
+    std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
+                     [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
 }
 
 GameObject& Engine::createObject(std::string name) {
@@ -386,9 +396,11 @@ void Engine::compact() {
 EngineSystem* Engine::addSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
     EngineSystem* raw = system.get();
     systems_.emplace_back(type, std::move(system));
+    // Appended now and put in order at the end of the frame: a system may be made in the middle of a
+    // phase (the first sound played from a click), while the frame loop walks the list.
     systemOrder_.push_back(raw);
-    std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
-                     [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+    systemsUnsorted_ = true;
+    if (!inTick_) sortSystems();
     return raw;
 }
 

@@ -103,6 +103,13 @@ private:
     void unloadSceneObjects();
     void compact();
     EngineSystem* addSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
+    void sortSystems();
+    // Walks the systems present when the phase began, by index, so one made meanwhile cannot break it.
+    template <class F>
+    void forEachSystem(F&& f) {
+        const std::size_t count = systemOrder_.size();
+        for (std::size_t i = 0; i < count; ++i) f(*systemOrder_[i]);
+    }
 
     TimeState time_;
     SceneManager scenes_;
@@ -120,6 +127,8 @@ private:
     std::vector<TimedDestroy> timedDestroy_;
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
     std::vector<EngineSystem*> systemOrder_;
+    bool systemsUnsorted_ = false;
+    bool inTick_ = false;
     bool shuttingDown_ = false;
 };
 

@@ -193,3 +193,31 @@ TEST(LifecycleTest, AwakeThatInstantiatesStillLetsTheRestOfTheSceneWake) {
     EXPECT_THAT(log.calls, ElementsAre("level.awake", "level.onEnable", "after.awake", "after.onEnable", "after.start",
                                        "level.start"));
 }
+
+namespace {
+struct LateSystem : EngineSystem {
+    int inputs = 0;
+    void sampleInput() override { ++inputs; }
+};
+struct EarlySystem : EngineSystem {
+    int inputs = 0;
+    // The first thing of its kind made in the middle of a phase, as a first sound played from a click.
+    void sampleInput() override {
+        ++inputs;
+        Engine::current().system<LateSystem>();
+    }
+    int order() const override { return -5; }
+};
+}  // namespace
+
+TEST(LifecycleTest, SystemMadeDuringAPhaseJoinsFromTheNextFrame) {
+    Engine engine;
+    auto& early = engine.system<EarlySystem>();
+    engine.tick(kFrame);
+    auto* late = engine.findSystem<LateSystem>();
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->inputs, 0);
+    engine.tick(kFrame);
+    EXPECT_EQ(late->inputs, 1);
+    EXPECT_EQ(early.inputs, 2);
+}
