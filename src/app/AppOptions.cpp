@@ -10,6 +10,23 @@ bool parseSeconds(const std::string& text, double& out) {
     auto [ptr, ec] = std::from_chars(begin, end, out);
     return ec == std::errc() && ptr == end && std::isfinite(out) && out >= 0.0 && out <= 24.0 * 3600.0;
 }
+bool parseInt(const std::string& text, int lo, int hi, int& out) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end && out >= lo && out <= hi;
+}
+
+// "7" or "3-12": level numbers from 1 to 30.
+bool parseLevelRange(const std::string& text, int& from, int& to) {
+    auto dash = text.find('-');
+    if (dash == std::string::npos) {
+        if (!parseInt(text, 1, 30, from)) return false;
+        to = from;
+        return true;
+    }
+    return parseInt(text.substr(0, dash), 1, 30, from) && parseInt(text.substr(dash + 1), 1, 30, to) && from <= to;
+}
 }  // namespace
 
 std::optional<std::string> AppOptions::parse(const std::vector<std::string>& args, AppOptions& out) {
@@ -42,6 +59,37 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
                 return "--seconds: expected game seconds from 0 to 86400, got \"" + *v + "\"";
             }
             out.seconds = s;
+        } else if (a == "--screenshot") {
+            auto v = value("--screenshot");
+            if (!v) return std::string("--screenshot needs a PNG file name");
+            out.screenshotFile = *v;
+        } else if (a == "--frames") {
+            auto v = value("--frames");
+            if (!v) return std::string("--frames needs a number of frames");
+            if (!parseInt(*v, 1, 1000000, out.frames)) return "--frames: expected 1 to 1000000, got \"" + *v + "\"";
+        } else if (a == "--stats") {
+            out.stats = true;
+        } else if (a == "--script") {
+            auto v = value("--script");
+            if (!v) return std::string("--script needs a file name");
+            out.scriptFile = *v;
+        } else if (a == "--autoplay") {
+            out.autoplay = true;
+            if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') {
+                const std::string& range = args[++i];
+                if (!parseLevelRange(range, out.autoplayFrom, out.autoplayTo)) {
+                    return "--autoplay: expected a level or a range of levels from 1 to 30 (like 3-12), got \"" + range +
+                           "\"";
+                }
+            }
+        } else if (a == "--level") {
+            auto v = value("--level");
+            int n = 0;
+            if (!v) return std::string("--level needs a level number");
+            if (!parseInt(*v, 1, 30, n)) return "--level: expected a level number from 1 to 30, got \"" + *v + "\"";
+            out.level = n;
+        } else if (a == "--check-levels") {
+            out.checkLevels = true;
         } else {
             return "unknown flag \"" + a + "\" (see --help)";
         }
@@ -55,5 +103,12 @@ const char* AppOptions::usage() {
            "  --data-dir DIR    keep the save file and preferences in DIR\n"
            "  --seconds S       run S seconds of game time, then exit (headless default: 10)\n"
            "  --dump FILE       write a JSON snapshot of the game state to FILE at exit\n"
+           "  --screenshot FILE render (--frames N frames, default 1) and write a PNG, then exit\n"
+           "  --frames N        frames to render before the screenshot\n"
+           "  --stats           show frame timing (fps, ms per part)\n"
+           "  --script FILE     play an input script (see docs/harness.md)\n"
+           "  --autoplay [A[-B]] play levels A to B (default all) with their reference solutions\n"
+           "  --level N         start at level N (1 to 30)\n"
+           "  --check-levels    validate every level file and play its reference solution\n"
            "  --help            show this text\n";
 }

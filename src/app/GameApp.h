@@ -3,11 +3,15 @@
 // in a window or headless on the virtual clock.
 
 #include "app/AppOptions.h"
+#include "app/WindowRunner.h"
 
 class GameApp {
 public:
     // Returns the process exit status.
     static int run(const AppOptions& options);
+    // The same, with a step before each frame (an input script, autoplay) that may end the run.
+    static int run(const AppOptions& options, const WindowRunner::BeforeFrame& beforeFrame);
+
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
     static constexpr double kDefaultHeadlessSeconds = 10.0;
 };

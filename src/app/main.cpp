@@ -6,6 +6,7 @@
 
 #include "app/AppOptions.h"
 #include "app/GameApp.h"
+#include "app/WindowRunner.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,8 +19,6 @@ int main(int argc, char** argv) {
         std::fputs(AppOptions::usage(), stdout);
         return 0;
     }
-    // No window front end is built in yet: report that none can be opened.
-    if (options.hasWindowProbe) return 1;
-    if (!options.headless) std::fprintf(stderr, "waymark: no window front end in this build; running headless\n");
+    if (options.hasWindowProbe) return WindowRunner::canOpen() ? 0 : 1;
     return GameApp::run(options);
 }
