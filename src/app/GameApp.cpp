@@ -6,9 +6,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/AutoPlayer.h"
+#include "app/InputScript.h"
+#include "app/LevelCheck.h"
+#include "app/ScriptPlayer.h"
 #include "app/StateDump.h"
 #include "app/WindowRunner.h"
 #include "content/GameScenes.h"
+#include "content/LevelCatalog.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
@@ -38,9 +43,37 @@ int runHeadless(Engine& engine, const AppOptions& options, const WindowRunner::B
 
 }  // namespace
 
-int GameApp::run(const AppOptions& options) { return run(options, nullptr); }
+int GameApp::run(const AppOptions& options) {
+    if (options.checkLevels) return LevelCheck::run();
+    if (!options.scriptFile.empty() && options.autoplay) {
+        std::fprintf(stderr, "waymark: --script and --autoplay cannot be used together\n");
+        return 2;
+    }
+    // A broken level must not be played silently broken: the game does not start.
+    LevelCatalog::Loaded catalog = LevelCatalog::loadAll();
+    if (catalog.error) {
+        std::fprintf(stderr, "waymark: %s\n", catalog.error->c_str());
+        return 2;
+    }
+    if (!options.scriptFile.empty()) {
+        auto script = InputScript::load(options.scriptFile);
+        if (!script.ok()) {
+            std::fprintf(stderr, "waymark: %s\n", script.error().c_str());
+            return 2;
+        }
+        auto player = std::make_shared<ScriptPlayer>(script.script());
+        return run(options, catalog.levels, [player](float dt) { return player->beforeFrame(dt); });
+    }
+    if (options.autoplay) {
+        auto player = std::make_shared<AutoPlayer>(catalog.levels, options.autoplayFrom, options.autoplayTo);
+        int status = run(options, catalog.levels, [player](float dt) { return player->beforeFrame(dt); });
+        if (status != 0) return status;
+        return player->allWon() ? 0 : 1;
+    }
+    return run(options, catalog.levels, nullptr);
+}
 
-int GameApp::run(const AppOptions& options, const WindowRunner::BeforeFrame& beforeFrame) {
+int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels, const WindowRunner::BeforeFrame& beforeFrame) {
     auto terminal = std::make_shared<TerminalLogSink>(isatty(STDERR_FILENO) != 0);
     Log::addSink(terminal);
     if (!options.dataDir.empty()) Application::setPersistentDataPath(options.dataDir);
@@ -48,8 +81,12 @@ int GameApp::run(const AppOptions& options, const WindowRunner::BeforeFrame& bef
     int status = 0;
     {
         Engine engine;
-        GameScenes::registerAll(engine.scenes());
-        if (options.level) startAtLevel(*options.level);
+        GameScenes::registerAll(engine.scenes(), std::move(levels));
+        if (options.level) {
+            startAtLevel(*options.level);
+        } else if (options.autoplay) {
+            startAtLevel(options.autoplayFrom);
+        }
         engine.scenes().loadScene(0);
         engine.scenes().switchNow();
 

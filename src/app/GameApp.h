@@ -2,15 +2,20 @@
 // GameApp: the waymark program: sets up the engine and the game's scenes, then runs the frame loop
 // in a window or headless on the virtual clock.
 
+#include <vector>
+
 #include "app/AppOptions.h"
 #include "app/WindowRunner.h"
+#include "content/LevelSpec.h"
 
 class GameApp {
 public:
     // Returns the process exit status.
     static int run(const AppOptions& options);
-    // The same, with a step before each frame (an input script, autoplay) that may end the run.
-    static int run(const AppOptions& options, const WindowRunner::BeforeFrame& beforeFrame);
+    // The game with these levels and a step before each frame (an input script, autoplay) that may
+    // end the run.
+    static int run(const AppOptions& options, std::vector<LevelSpec> levels,
+                   const WindowRunner::BeforeFrame& beforeFrame);
 
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
     static constexpr double kDefaultHeadlessSeconds = 10.0;

@@ -3,7 +3,7 @@
 #include "content/PlayScene.h"
 #include "platform/core/SceneManager.h"
 
-void GameScenes::registerAll(SceneManager& scenes) {
+void GameScenes::registerAll(SceneManager& scenes, std::vector<LevelSpec> levels) {
     // The splash and loading screens come first once they exist; until then the run opens on the play scene.
-    scenes.addScene(PlayScene::kName, [] { PlayScene::build(); });
+    scenes.addScene(PlayScene::kName, [levels = std::move(levels)] { PlayScene::build(levels); });
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/HandMadeLevels.h"
 #include "content/LevelBuilder.h"
 #include "gameplay/levelManagers.h"
 #include "platform/core/Engine.h"
@@ -49,15 +48,6 @@ GameObject& panel(GameObject& canvas, const std::string& name) {
 }
 
 }  // namespace
-
-std::vector<LevelSpec> PlayScene::levels() {
-    std::vector<LevelSpec> made = HandMadeLevels::all();
-    std::vector<LevelSpec> out;
-    for (int i = 0; i < levelManagers::kLevelCount; ++i) out.push_back(made[i % made.size()]);
-    return out;
-}
-
-void PlayScene::build() { build(levels()); }
 
 void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
     // Creation order is part of the scene: the menu loads the progress before the level manager

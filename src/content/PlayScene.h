@@ -12,10 +12,7 @@ class PlayScene {
 public:
     static constexpr const char* kName = "Level1";
 
-    // The level templates, one per level index; the levels repeat to fill the 30 places.
-    static std::vector<LevelSpec> levels();
-    static void build();
-    // Builds the scene with these levels (tests use small level lists).
+    // Builds the scene with these levels, one template per level index.
     static void build(const std::vector<LevelSpec>& levels);
 
     // Places the camera so the whole board shows on the screen, looking down at it.

@@ -453,7 +453,7 @@ bool NavMesh::findPath(const glm::vec3& from, const glm::vec3& to, NavMeshPath& 
     glm::vec2 end = b;
     if (!complete) {
         goal = nearestWalkableCell(b, std::numeric_limits<float>::infinity(), region);
-        if (goal < 0) return false;  // `to` is not a number
+        if (goal < 0) return false;  // `to` is not a finite point
         end = clampToCell(goal, b);
         // The nearest reachable point is where we stand: there is nowhere to go.
         if (glm::distance(end, a) <= cell_ && glm::distance(a, b) > cell_) return false;

@@ -1,0 +1,100 @@
+#include "app/AutoPlayer.h"
+
+#include "content/LevelBuilder.h"
+#include "gameplay/levelManagers.h"
+#include "platform/core/Engine.h"
+#include "rewards/gameHander.h"
+#include "state/SaveData.h"
+#include "state/SaveLoadManager.h"
+
+AutoPlayer::AutoPlayer(std::vector<LevelSpec> levels, int from, int to, std::FILE* out)
+    : levels_(std::move(levels)), next_(from), last_(to), out_(out) {}
+
+bool AutoPlayer::allWon() const {
+    if (results_.empty()) return false;
+    for (auto& r : results_) {
+        if (!r.won) return false;
+    }
+    return true;
+}
+
+std::string AutoPlayer::line(const LevelResult& r) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "level %02d  %-7s %6.2f s  coins %d  keys %d", r.levelNumber,
+                  r.won ? "won" : "NOT WON", r.seconds, r.coins, r.keys);
+    return buf;
+}
+
+void AutoPlayer::beginLevel() {
+    const LevelSpec& spec = levels_[static_cast<std::size_t>(next_ - 1)];
+    InputScript script;
+    double t = Time::time() + InputScript::kFrameSeconds;
+    for (const RouteSpec& stroke : spec.solution) {
+        std::vector<glm::vec3> points = stroke.points;
+        // The press lands on the top of the vehicle's start point.
+        points.front().y = LevelBuilder::kPadHeight;
+        t = script.addStroke(points, t, InputScript::kFrameSeconds) + 2 * InputScript::kFrameSeconds;
+    }
+    player_.play(std::move(script), 0.0);
+    startTime_ = Time::time();
+    sawWin_ = false;
+    phase_ = Phase::Playing;
+}
+
+void AutoPlayer::finishLevel(bool won) {
+    LevelResult r;
+    r.levelNumber = next_;
+    r.won = won;
+    r.seconds = Time::time() - startTime_;
+    r.coins = coinsAtWin_;
+    r.keys = keysAtWin_;
+    results_.push_back(r);
+    if (out_) {
+        std::fprintf(out_, "%s\n", line(r).c_str());
+        std::fflush(out_);
+    }
+    if (!won && next_ < last_) {
+        // Skip it as the player would: the next level, saved, and the play scene again.
+        SaveData::Instance->LevelUnlocked = next_;
+        SaveLoadManager::SaveGame();
+        SceneManager::instance().loadScene("Level1");
+    }
+    ++next_;
+    phase_ = next_ > last_ ? Phase::Done : Phase::WaitForLevel;
+}
+
+bool AutoPlayer::beforeFrame(float frameSeconds) {
+    SceneManager& scenes = SceneManager::instance();
+    switch (phase_) {
+        case Phase::WaitForLevel: {
+            gameHander* flow = gameHander::Instance();
+            if (scenes.loadCount() == sceneLoads_ || !flow || !flow->GameStart || !levelManagers::Instance()) break;
+            sceneLoads_ = scenes.loadCount();
+            if (next_ < 1 || next_ > static_cast<int>(levels_.size())) {
+                phase_ = Phase::Done;
+                break;
+            }
+            beginLevel();
+            [[fallthrough]];
+        }
+        case Phase::Playing: {
+            player_.beforeFrame(frameSeconds);
+            gameHander* flow = gameHander::Instance();
+            if (flow && flow->gameComplete && !sawWin_) {
+                sawWin_ = true;
+                coinsAtWin_ = flow->TotalcoinsCollected;
+                keysAtWin_ = flow->totalkeyscollected;
+            }
+            if (scenes.loadCount() != sceneLoads_) {
+                finishLevel(sawWin_);
+            } else if (Time::time() - startTime_ > kLevelTimeLimitSeconds) {
+                coinsAtWin_ = flow ? flow->TotalcoinsCollected : 0;
+                keysAtWin_ = flow ? flow->totalkeyscollected : 0;
+                finishLevel(false);
+            }
+            break;
+        }
+        case Phase::Done: break;
+    }
+    return phase_ != Phase::Done;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// InputScript: what a finger and the keys do, and when, read from a JSON file (docs/harness.md):
+//   {"steps": [{"at": 0.5, "down": {"world": [0, 0.1, -10]}},
+//              {"after": 0.1, "stroke": {"world": [[0, 0, -10], [0, 0, 10]]}},
+//              {"after": 1.0, "key": "Back"}, {"after": 2.0, "wait": true}]}
+// Times are game seconds: "at" from the start of the run, "after" from the previous step. A point is
+// [x, y] in screen pixels (origin bottom-left) or {"world": [x, y, z]}, mapped through the main camera
+// when the step runs. A stroke is a press on its first point, a drag through the rest, one frame per
+// unit of distance at most, and a lift on the last.
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/input/Key.h"
+
+struct ScriptPoint {
+    bool world = false;
+    glm::vec3 value{0.0f};  // pixels in x and y, or a world point
+};
+
+struct ScriptEvent {
+    enum class Kind { Down, Move, Up, Key, Wait };
+    Kind kind = Kind::Wait;
+    double time = 0.0;  // game seconds from the start
+    ScriptPoint point;
+    Key key = Key::Back;
+};
+
+class InputScript {
+public:
+    std::vector<ScriptEvent> events;  // in time order
+    double endTime() const { return events.empty() ? 0.0 : events.back().time; }
+
+    struct Result;
+    static Result parse(std::string_view fileName, std::string_view text);
+    static Result load(const std::string& path);
+
+    // Appends a stroke through world points starting at `time`, one event a frame; returns the time
+    // of its last event.
+    double addStroke(const std::vector<glm::vec3>& worldPoints, double time, double frameSeconds);
+
+    static constexpr double kFrameSeconds = 1.0 / 60.0;
+    static constexpr std::size_t kMaxEvents = 200000;
+};
+
+// A script, or the one-line error (file, step, what was expected).
+struct InputScript::Result {
+    std::variant<InputScript, std::string> value;
+    bool ok() const { return value.index() == 0; }
+    const InputScript& script() const { return std::get<0>(value); }
+    const std::string& error() const { return std::get<1>(value); }
+};

@@ -1,0 +1,81 @@
+#include "app/LevelCheck.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/AutoPlayer.h"
+#include "app/GameApp.h"
+#include "content/LevelCatalog.h"
+#include "content/LevelFile.h"
+#include "content/PlayScene.h"
+#include "platform/core/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/storage/Application.h"
+#include "platform/storage/FileSystem.h"
+#include "state/GameManager.h"
+#include "state/SaveData.h"
+#include "state/SaveLoadManager.h"
+
+namespace {
+
+// Plays one level's solution in a fresh game; the level manager builds it from the saved index.
+AutoPlayer::LevelResult play(const std::vector<LevelSpec>& levels, int levelNumber, const std::string& dataDir) {
+    std::filesystem::remove_all(dataDir);
+    Application::setPersistentDataPath(dataDir);
+    GameManager::resetForTests();
+    SaveData::Instance = std::make_shared<SaveData>();
+    SaveData::Instance->LevelUnlocked = levelNumber - 1;
+    SaveLoadManager::SaveGame();
+    SaveData::Instance = std::make_shared<SaveData>();
+
+    Engine engine;
+    engine.scenes().addScene(PlayScene::kName, [&levels] { PlayScene::build(levels); });
+    engine.scenes().loadScene(0);
+    engine.scenes().switchNow();
+    AutoPlayer player(levels, levelNumber, levelNumber, nullptr);
+    long limit = static_cast<long>((AutoPlayer::kLevelTimeLimitSeconds + 5.0) / GameApp::kFrameSeconds);
+    for (long i = 0; i < limit && player.beforeFrame(GameApp::kFrameSeconds); ++i) engine.tick(GameApp::kFrameSeconds);
+    if (player.results().empty()) return {levelNumber, false, 0.0, 0, 0};
+    return player.results().front();
+}
+
+}  // namespace
+
+int LevelCheck::run(std::FILE* out) {
+    std::string folder = LevelCatalog::folder();
+    std::vector<LevelSpec> levels;
+    std::fprintf(out, "level  file     %-16s vehicles  result   seconds  coins  keys\n", "name");
+    bool broken = false;
+    for (int n = 1; n <= LevelCatalog::kLevelCount; ++n) {
+        auto result = LevelFile::load(FileSystem::join(folder, LevelCatalog::fileName(n)));
+        if (!result.ok()) {
+            std::fprintf(out, "%5d  %s  INVALID: %s\n", n, LevelCatalog::fileName(n).c_str(), result.error().c_str());
+            broken = true;
+            levels.emplace_back();
+            continue;
+        }
+        levels.push_back(result.spec());
+    }
+    if (broken) return 2;
+
+    // The games played here keep quiet; the table says what happened.
+    std::string scratch = "/tmp/waymark-check-levels-" + std::to_string(::getpid());
+    std::string previousDataDir = Application::persistentDataPath();
+    bool failed = false;
+    for (int n = 1; n <= LevelCatalog::kLevelCount; ++n) {
+        const LevelSpec& spec = levels[n - 1];
+        AutoPlayer::LevelResult r = play(levels, n, scratch);
+        bool asExpected = r.won && r.coins == spec.expectedCoins && r.keys == spec.expectedKeys;
+        failed = failed || !asExpected;
+        std::string verdict = !r.won ? "NOT WON" : asExpected ? "ok" : "MISMATCH";
+        std::fprintf(out, "%5d  %s  %-16.16s %8zu  %-8s %7.2f  %2d/%-2d  %d/%d\n", n, LevelCatalog::fileName(n).c_str(),
+                     spec.name.c_str(), spec.vehicles.size(), verdict.c_str(), r.seconds, r.coins, spec.expectedCoins,
+                     r.keys, spec.expectedKeys);
+    }
+    std::filesystem::remove_all(scratch);
+    Application::setPersistentDataPath(previousDataDir);
+    std::fprintf(out, "%s\n", failed ? "some levels failed" : "all 30 levels valid and won");
+    return failed ? 1 : 0;
+}

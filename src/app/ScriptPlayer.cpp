@@ -1,0 +1,39 @@
+#include "app/ScriptPlayer.h"
+
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+
+void ScriptPlayer::play(InputScript script, double startTime) {
+    script_ = std::move(script);
+    next_ = 0;
+    offset_ = startTime;
+}
+
+bool ScriptPlayer::beforeFrame(float frameSeconds) {
+    // The frame about to run ends at this game time; what is due by then happens in it.
+    double frameEnd = Time::time() + frameSeconds * Time::timeScale();
+    while (next_ < script_.events.size() && script_.events[next_].time + offset_ <= frameEnd + 1e-9) {
+        apply(script_.events[next_++]);
+    }
+    return !done();
+}
+
+void ScriptPlayer::apply(const ScriptEvent& e) {
+    glm::vec2 pixel{e.point.value.x, e.point.value.y};
+    if (e.point.world) {
+        Camera* cam = Camera::main();
+        if (!cam) return;  // nothing to aim with; the step is lost as a finger off the screen would be
+        pixel = glm::vec2(cam->worldToScreenPoint(e.point.value));
+    }
+    switch (e.kind) {
+        case ScriptEvent::Kind::Down: Input::simulatePointerDown(pixel); break;
+        case ScriptEvent::Kind::Move: Input::simulatePointerMove(pixel); break;
+        case ScriptEvent::Kind::Up: Input::simulatePointerUp(pixel); break;
+        case ScriptEvent::Kind::Key:
+            Input::simulateKeyDown(e.key);
+            Input::simulateKeyUp(e.key);
+            break;
+        case ScriptEvent::Kind::Wait: break;
+    }
+}

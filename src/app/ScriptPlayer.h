@@ -1,0 +1,23 @@
+#pragma once
+// ScriptPlayer: feeds an input script to the game, frame by frame: before each frame it queues every
+// event that is due, as the window would queue a finger's. Deterministic on the virtual clock.
+
+#include "app/InputScript.h"
+
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(InputScript script) : script_(std::move(script)) {}
+
+    // Before a frame: queues what is due by the end of it; false once the script is done.
+    bool beforeFrame(float frameSeconds);
+    bool done() const { return next_ >= script_.events.size(); }
+    // Replaces what is left with another script, timed from now.
+    void play(InputScript script, double startTime);
+
+private:
+    void apply(const ScriptEvent& e);
+
+    InputScript script_;
+    std::size_t next_ = 0;
+    double offset_ = 0.0;
+};
