@@ -31,12 +31,15 @@ void startAtLevel(int levelNumber) {
 }
 
 int runHeadless(Engine& engine, const AppOptions& options, const WindowRunner::BeforeFrame& beforeFrame) {
-    double seconds = options.seconds.value_or(GameApp::kDefaultHeadlessSeconds);
-    bool bounded = options.seconds.has_value() || !beforeFrame;
-    long frames = std::lround(seconds / GameApp::kFrameSeconds);
-    for (long i = 0; (!bounded || i < frames) && !Application::quitRequested(); ++i) {
-        if (beforeFrame && !beforeFrame(GameApp::kFrameSeconds)) break;
-        engine.tick(GameApp::kFrameSeconds);
+    // --seconds bounds the run exactly; otherwise a script or autoplay runs until it is done, and a
+    // plain run lasts the default time.
+    std::optional<double> seconds = options.seconds;
+    if (!seconds && !beforeFrame) seconds = GameApp::kDefaultHeadlessSeconds;
+    long frames = seconds ? std::lround(*seconds / GameApp::kFrameSeconds) : -1;
+    for (long i = 0; (frames < 0 || i < frames) && !Application::quitRequested(); ++i) {
+        bool more = beforeFrame ? beforeFrame(GameApp::kFrameSeconds) : true;
+        engine.tick(GameApp::kFrameSeconds);  // the frame that takes the last events still runs
+        if (!more && !options.seconds) break;
     }
     return 0;
 }

@@ -39,10 +39,14 @@ Text& label(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::
     return text;
 }
 
+// The result, gift and reward screens. Until their buttons exist they only dim the board and let the
+// finger through, so a screen that opens (the key chests at three keys) cannot lock the player out.
 GameObject& panel(GameObject& canvas, const std::string& name) {
     GameObject& o = uiChild(canvas, name, {0.5f, 0.5f}, {0, 0}, {0, 0});
     RectTransform::of(o).stretchToParent();
-    o.addComponent<Image>().color = {0.0f, 0.0f, 0.0f, 0.6f};
+    auto& shade = o.addComponent<Image>();
+    shade.color = {0.0f, 0.0f, 0.0f, 0.35f};
+    shade.raycastTarget = false;
     o.setActive(false);
     return o;
 }

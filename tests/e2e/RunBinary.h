@@ -25,9 +25,10 @@ inline std::string shellQuote(const std::string& s) {
     return out + "'";
 }
 
-inline RunResult runWaymark(const std::string& args) {
+// `env` is put before the command, e.g. "WAYMARK_DATA_ROOT='/tmp/x'".
+inline RunResult runWaymark(const std::string& args, const std::string& env = "") {
     RunResult r;
-    std::string cmd = shellQuote(WAYMARK_BINARY) + " " + args + " 2>&1";
+    std::string cmd = (env.empty() ? "" : env + " ") + shellQuote(WAYMARK_BINARY) + " " + args + " 2>&1";
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;
     std::array<char, 4096> buf{};

@@ -1,0 +1,212 @@
+// The headless harness end to end: input scripts, autoplay and clear refusals of broken files.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "e2e/RunBinary.h"
+
+using ::testing::HasSubstr;
+using Json = nlohmann::json;
+
+namespace {
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const std::filesystem::path& p, const std::string& text) { std::ofstream(p, std::ios::trunc) << text; }
+
+// Two cars face each other across the middle, each with its spot far up the board; a hurdle and sand
+// lie off to the sides, and a red spot sits beside the blue car's way.
+const char* kArena = R"({
+  "name": "Arena",
+  "vehicles": [
+    {"name": "BlueCar", "colour": "blue", "start": [-8, 0], "heading": 90},
+    {"name": "RedCar", "colour": "red", "start": [8, 0], "heading": 270}
+  ],
+  "spots": [
+    {"colour": "blue", "position": [-7, 12], "shape": "circle"},
+    {"colour": "red", "position": [7, 12], "shape": "square"},
+    {"colour": "red", "position": [-4, -8], "shape": "square"}
+  ],
+  "hurdles": [{"position": [-8, 7], "width": 4, "kind": "fixed"}],
+  "sand": [{"center": [8, -8], "size": [4, 4]}],
+  "solution": {"strokes": [{"vehicle": "BlueCar", "points": [[-8, 0], [-7, 12]]},
+                           {"vehicle": "RedCar", "points": [[8, 0], [7, 12]]}]}
+})";
+
+class HarnessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dataRoot.path / "levels");
+        for (int n = 1; n <= 30; ++n) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%02d.json", n);
+            writeFile(dataRoot.path / "levels" / name, kArena);
+        }
+    }
+
+    // Runs the game on the arena with a script and returns the dump.
+    Json play(const std::string& scriptJson, double seconds, RunResult* out = nullptr) {
+        TempDir save;
+        auto script = save.path / "script.json";
+        auto dump = save.path / "dump.json";
+        writeFile(script, scriptJson);
+        RunResult r = runWaymark("--headless --data-dir " + shellQuote(save.str()) + " --script " +
+                                 shellQuote(script.string()) + " --seconds " + std::to_string(seconds) + " --dump " +
+                                 shellQuote(dump.string()),
+                                 env());
+        if (out) *out = r;
+        EXPECT_EQ(r.status, 0) << r.output;
+        return Json::parse(readFile(dump), nullptr, false);
+    }
+
+    std::string env() const { return "WAYMARK_DATA_ROOT=" + shellQuote(dataRoot.str()); }
+
+    static std::string stroke(const std::string& points) {
+        return R"({"after": 0.1, "stroke": {"world": )" + points + "}}";
+    }
+    static Json vehicle(const Json& dump, const std::string& name) {
+        for (auto& v : dump["play"]["vehicles"]) {
+            if (v["name"] == name) return v;
+        }
+        return {};
+    }
+    static bool logged(const Json& dump, const std::string& text) {
+        for (auto& l : dump["log"]) {
+            if (l["text"] == text) return true;
+        }
+        return false;
+    }
+
+    TempDir dataRoot;
+};
+
+}  // namespace
+
+TEST_F(HarnessTest, CarsMeetingHeadOnCrashAndGoHome) {
+    // Each route runs through where the other car will be.
+    std::string script = R"({"steps": [)" + stroke("[[-8, 0.1, 0], [5, 0, 0]]") + "," +
+                         stroke("[[8, 0.1, 0], [-5, 0, 0]]") + "]}";
+    Json mid = play(script, 1.2);
+    EXPECT_EQ(mid["gameManager"]["ResultPending"], true) << mid["play"].dump();
+    Json after = play(script, 4.0);
+    EXPECT_EQ(after["gameManager"]["ResultPending"], false);
+    for (const char* name : {"BlueCar", "RedCar"}) {
+        SCOPED_TRACE(name);
+        Json v = vehicle(after, name);
+        EXPECT_EQ(v["markers"], 0);
+        EXPECT_NEAR(v["position"][0].get<double>(), std::string(name) == "BlueCar" ? -8.0 : 8.0, 1e-3);
+        EXPECT_NEAR(v["position"][2].get<double>(), 0.0, 1e-3);
+    }
+}
+
+TEST_F(HarnessTest, TheSameScriptGivesTheSameDumpEveryRun) {
+    std::string script = R"({"steps": [)" + stroke("[[-8, 0.1, 0], [5, 0, 0]]") + "," +
+                         stroke("[[8, 0.1, 0], [-5, 0, 0]]") + "]}";
+    Json a = play(script, 1.5), b = play(script, 1.5);
+    a.erase("log");
+    b.erase("log");  // the log names the save folder, which differs
+    EXPECT_EQ(a.dump(), b.dump());
+}
+
+TEST_F(HarnessTest, RouteIntoAHurdleThrowsTheCarBack) {
+    Json d = play(R"({"steps": [)" + stroke("[[-8, 0.1, 0], [-8, 0, 5], [-8, 0, 9]]") + "]}", 1.0);
+    EXPECT_TRUE(logged(d, "stop!")) << d["log"].dump();
+    Json home = play(R"({"steps": [)" + stroke("[[-8, 0.1, 0], [-8, 0, 5], [-8, 0, 9]]") + "]}", 3.0);
+    EXPECT_EQ(vehicle(home, "BlueCar")["markers"], 0);
+}
+
+TEST_F(HarnessTest, RouteEndingInSandStartsTheRun) {
+    // The finger never lifts: the sand ends the drawing and the red car sets off.
+    std::string script = R"({"steps": [{"after": 0.1, "down": {"world": [8, 0.1, 0]}},
+        {"after": 0.05, "move": {"world": [8, 0, -3]}}, {"after": 0.05, "move": {"world": [8, 0, -5]}},
+        {"after": 0.05, "move": {"world": [8, 0, -7]}}, {"after": 0.3, "wait": true}]})";
+    Json d = play(script, 0.6);
+    Json red = vehicle(d, "RedCar");
+    EXPECT_EQ(red["drawing"], false);
+    EXPECT_GE(red["markers"].get<int>(), 2);
+    EXPECT_LT(red["position"][2].get<double>(), -2.0) << "it drove off towards the sand";
+}
+
+TEST_F(HarnessTest, ASpotOfAnotherColourDoesNotCount) {
+    // The blue car is sent round onto the lower red spot's side and parks beside it.
+    Json d = play(R"({"steps": [)" + stroke("[[-8, 0.1, 0], [-8, 0, -4], [-6.3, 0, -8]]") + "]}", 2.0);
+    EXPECT_EQ(vehicle(d, "BlueCar")["arrived"], false);
+    EXPECT_EQ(d["play"]["planesArrived"], 0);
+    EXPECT_EQ(d["play"]["gameComplete"], false);
+}
+
+TEST_F(HarnessTest, BrokenLevelFileIsOneLineAndStatusTwo) {
+    writeFile(dataRoot.path / "levels" / "07.json", R"({"name": "Broken", "vehicles": [{"name": "A", "colour": "teal"}]})");
+    TempDir save;
+    RunResult r = runWaymark("--headless --data-dir " + shellQuote(save.str()) + " --seconds 1", env());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.output, HasSubstr("07.json: vehicles[0].colour"));
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(save.path / "SaveFile.json")) << "nothing was played";
+}
+
+TEST_F(HarnessTest, BrokenScriptIsOneLineAndStatusTwo) {
+    struct Case {
+        const char* name;
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not json", "{", "not valid JSON"},
+        {"no steps", "{}", "expected an object with a list \"steps\""},
+        {"two actions", R"({"steps": [{"down": [1, 2], "up": [1, 2]}]})", "steps[0]: expected exactly one of"},
+        {"bad point", R"({"steps": [{"down": "here"}]})", "steps[0].down: expected a point"},
+        {"back in time", R"({"steps": [{"at": 2, "wait": true}, {"at": 1, "wait": true}]})", "steps[1].at"},
+        {"unknown key", R"({"steps": [{"key": "Home"}]})", "steps[0].key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir save;
+        writeFile(save.path / "s.json", c.json);
+        RunResult r = runWaymark("--headless --data-dir " + shellQuote(save.str()) + " --script " +
+                                     shellQuote((save.path / "s.json").string()),
+                                 env());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_THAT(r.output, HasSubstr(c.message));
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    }
+    TempDir save;
+    RunResult missing = runWaymark("--headless --script /no/such/script.json", env());
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_THAT(missing.output, HasSubstr("cannot be read"));
+}
+
+TEST(AutoplayTest, AllThirtyLevelsAreWonFromAFreshFolderAndTheSaveFollows) {
+    TempDir save;
+    auto dump = save.path / "dump.json";
+    RunResult r = runWaymark("--headless --data-dir " + shellQuote(save.str()) + " --autoplay --dump " +
+                             shellQuote(dump.string()));
+    ASSERT_EQ(r.status, 0) << r.output;
+    int won = 0, coins = 0;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("level ", 0) != 0) continue;
+        EXPECT_THAT(line, HasSubstr(" won ")) << line;
+        won += line.find(" won ") != std::string::npos;
+        auto at = line.find("coins ");
+        if (at != std::string::npos) coins += std::stoi(line.substr(at + 6));
+    }
+    EXPECT_EQ(won, 30);
+    Json file = Json::parse(readFile(save.path / "SaveFile.json"));
+    // The last win raised the index past the end and saved it; the scene built after it plays the
+    // last level again, held at index 29.
+    EXPECT_EQ(file["LevelUnlocked"], 30);
+    Json d = Json::parse(readFile(dump));
+    EXPECT_EQ(d["saveData"]["LevelUnlocked"], 29);
+    EXPECT_EQ(file["UserCoins"], coins);
+    EXPECT_GT(coins, 0);
+}
