@@ -14,15 +14,6 @@ using Json = nlohmann::json;
 
 namespace {
 
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeFile(const std::filesystem::path& p, const std::string& text) { std::ofstream(p, std::ios::trunc) << text; }
-
 // Two cars face each other across the middle, each with its spot far up the board; a hurdle and sand
 // lie off to the sides, and a red spot sits beside the blue car's way.
 const char* kArena = R"({

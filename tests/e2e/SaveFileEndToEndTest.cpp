@@ -12,20 +12,6 @@
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-namespace {
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeFile(const std::filesystem::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::trunc);
-    out << text;
-}
-}  // namespace
-
 TEST(SaveFileEndToEndTest, FirstRunCreatesTheFileSecondVerifiesEditedIsRejected) {
     TempDir dir;
     auto save = dir.path / "SaveFile.json";
