@@ -16,9 +16,11 @@ Bounds Collider::bounds() const {
     const glm::mat4& m = t.localToWorldMatrix();
     switch (s.kind) {
         case Shape::Kind::Box: {
-            Bounds b = Bounds::fromMinMax(glm::vec3(m * glm::vec4(s.center, 1.0f)), glm::vec3(m * glm::vec4(s.center, 1.0f)));
+            Bounds b = Bounds::fromMinMax(glm::vec3(m * glm::vec4(s.center, 1.0f)),
+                                          glm::vec3(m * glm::vec4(s.center, 1.0f)));
             for (int corner = 0; corner < 8; ++corner) {
-                glm::vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
+                glm::vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                               (corner & 4) ? 1.0f : -1.0f);
                 b.encapsulate(glm::vec3(m * glm::vec4(s.center + sign * s.halfExtents, 1.0f)));
             }
             return b;
@@ -39,14 +41,19 @@ Bounds Collider::bounds() const {
             }
             return Bounds::fromMinMax(lo, hi);
         }
-        case Shape::Kind::None: break;
+        case Shape::Kind::None:
+            break;
     }
     return {t.position(), glm::vec3(0.0f)};
 }
 
-glm::vec3 Collider::closestPointOnBounds(const glm::vec3& point) const { return bounds().closestPoint(point); }
+glm::vec3 Collider::closestPointOnBounds(const glm::vec3& point) const {
+    return bounds().closestPoint(point);
+}
 
-Rigidbody* Collider::attachedRigidbody() const { return gameObject().getComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return gameObject().getComponentInParent<Rigidbody>();
+}
 
 void Collider::onEnable() {
     if (!world_) Engine::current().system<PhysicsWorld>().addCollider(*this);

@@ -17,6 +17,11 @@
 //   silently: neither side gets an exit, and coming back gives a fresh enter.
 // - Switching isTrigger while overlapping ends the trigger pair with an exit at the next step
 //   (and a collision may begin there), and the other way round.
+// - A trigger pair needs the volumes to really overlap; a solid contact counts within 1 cm.
+// - Callbacks may destroy either object with destroy() (destroyImmediate() is refused while they
+//   run). The object lives to the end of the frame, so later steps of that frame still report
+//   it; then its pairs go silently. Deactivating or disabling takes effect at once, even between
+//   the two sides of one pair.
 
 #include "platform/core/Bounds.h"
 #include "platform/core/Component.h"
@@ -48,9 +53,9 @@ public:
         enum class Kind { None, Box, Sphere, ConvexHull };
         Kind kind = Kind::None;
         glm::vec3 center{0.0f};
-        glm::vec3 halfExtents{0.0f};   // Box
-        float radius = 0.0f;           // Sphere
-        MeshPtr mesh;                  // ConvexHull: the hull of its vertices
+        glm::vec3 halfExtents{0.0f};  // Box
+        float radius = 0.0f;          // Sphere
+        MeshPtr mesh;                 // ConvexHull: the hull of its vertices
         bool operator==(const Shape&) const = default;
     };
     virtual Shape shape() const = 0;

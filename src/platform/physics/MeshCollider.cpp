@@ -3,12 +3,16 @@
 #include "platform/log/Log.h"
 #include "platform/render/MeshFilter.h"
 
-void MeshCollider::awake() { takeMeshFromFilter(); }
+void MeshCollider::awake() {
+    takeMeshFromFilter();
+}
 
 void MeshCollider::onEnable() {
     takeMeshFromFilter();
-    if (!convex) Log::warning("MeshCollider on '" + name() + "': only convex mesh colliders exist; using the hull");
-    if (!sharedMesh) Log::warning("MeshCollider on '" + name() + "' has no mesh; it touches nothing until one is set");
+    if (!convex)
+        Log::warning("MeshCollider on '" + name() + "': only convex mesh colliders exist; using the hull");
+    if (!sharedMesh)
+        Log::warning("MeshCollider on '" + name() + "' has no mesh; it touches nothing until one is set");
     Collider::onEnable();
 }
 

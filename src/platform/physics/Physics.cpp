@@ -4,7 +4,9 @@
 #include "platform/physics/PhysicsWorld.h"
 
 namespace {
-PhysicsWorld& world() { return Engine::current().system<PhysicsWorld>(); }
+PhysicsWorld& world() {
+    return Engine::current().system<PhysicsWorld>();
+}
 }  // namespace
 
 std::optional<RaycastHit> Physics::raycast(const Ray& ray, float maxDistance, int layerMask) {
@@ -21,12 +23,22 @@ std::vector<Collider*> Physics::overlapSphere(const glm::vec3& center, float rad
     return world().overlapSphere(center, radius, layerMask);
 }
 
-glm::vec3 Physics::gravity() { return world().gravity(); }
+glm::vec3 Physics::gravity() {
+    return world().gravity();
+}
 
-void Physics::setGravity(const glm::vec3& gravity) { world().setGravity(gravity); }
+void Physics::setGravity(const glm::vec3& gravity) {
+    world().setGravity(gravity);
+}
 
-bool Physics::autoSyncTransforms() { return world().autoSyncTransforms; }
+bool Physics::autoSyncTransforms() {
+    return world().autoSyncTransforms;
+}
 
-void Physics::setAutoSyncTransforms(bool on) { world().autoSyncTransforms = on; }
+void Physics::setAutoSyncTransforms(bool on) {
+    world().autoSyncTransforms = on;
+}
 
-void Physics::syncTransforms() { world().syncTransforms(); }
+void Physics::syncTransforms() {
+    world().syncTransforms();
+}

@@ -30,7 +30,8 @@ public:
     static std::vector<RaycastHit> raycastAll(const Ray& ray, float maxDistance = Infinity,
                                               int layerMask = DefaultRaycastLayers);
     // Colliders touching or inside the ball, in creation order, triggers included.
-    static std::vector<Collider*> overlapSphere(const glm::vec3& center, float radius, int layerMask = AllLayers);
+    static std::vector<Collider*> overlapSphere(const glm::vec3& center, float radius,
+                                                int layerMask = AllLayers);
 
     // Default (0, -9.81, 0).
     static glm::vec3 gravity();

@@ -34,22 +34,24 @@ PhysicsActor* actorOf(const btCollisionObject* object) {
     return object ? static_cast<PhysicsActor*>(object->getUserPointer()) : nullptr;
 }
 
-bool hasTrigger(const PhysicsActor& a) { return a.rigidbody ? a.hasTrigger : a.staticCollider->isTrigger; }
+bool hasTrigger(const PhysicsActor& a) {
+    return a.rigidbody ? a.hasTrigger : a.staticCollider->isTrigger;
+}
 
 enum class PairKind : std::uint8_t { Trigger, Collision };
 enum class Phase { Enter, Stay, Exit };
 
 struct ColliderSlot {
-    Collider* collider = nullptr;  // null while the slot is free
+    Collider* collider = nullptr;          // null while the slot is free
     const Transform* transform = nullptr;  // the collider's, read at every sync
-    std::uint32_t generation = 0;  // rises whenever the slot is freed, so old pairs read as gone
-    PhysicsActor* actor = nullptr;  // null while waiting to be fitted in (or without a usable shape)
-    Rigidbody* body = nullptr;      // the body it is part of, null when static
+    std::uint32_t generation = 0;          // rises whenever the slot is freed, so old pairs read as gone
+    PhysicsActor* actor = nullptr;         // null while waiting to be fitted in (or without a usable shape)
+    Rigidbody* body = nullptr;             // the body it is part of, null when static
     std::unique_ptr<btCollisionShape> shape;
     Collider::Shape built;  // what `shape` was made from
     glm::vec3 builtScale{1.0f};
-    bool atOrigin = false;   // part of a body, at the body's origin and unturned
-    bool pending = false;    // listed in pendingSlots
+    bool atOrigin = false;       // part of a body, at the body's origin and unturned
+    bool pending = false;        // listed in pendingSlots
     glm::mat4 lastMatrix{0.0f};  // static: world matrix at the last sync
     // Part of a body on another object: pose relative to the body at the last sync.
     glm::vec3 relPosition{0.0f};
@@ -73,7 +75,7 @@ struct Pair {
     PairKind kind;
     int slotA, slotB;
     std::uint32_t genA, genB;
-    std::uint32_t contactBegin = 0, contactCount = 0;  // seen from A, in the contact list of the same step
+    std::uint32_t contactBegin = 0, contactCount = 0;  // seen from A, in this step's contact list
     glm::vec3 relativeVelocity{0.0f};
 
     auto key() const { return std::tie(idA, idB, kind); }
@@ -113,7 +115,8 @@ struct PhysicsWorld::Impl {
     class World : public btDiscreteDynamicsWorld {
     public:
         World(Impl& impl)
-            : btDiscreteDynamicsWorld(&impl.dispatcher, &impl.broadphase, &impl.solver, &impl.config), impl_(impl) {}
+            : btDiscreteDynamicsWorld(&impl.dispatcher, &impl.broadphase, &impl.solver, &impl.config),
+              impl_(impl) {}
         void performDiscreteCollisionDetection() override {
             btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
             if (impl_.stepping) impl_.gatherContacts();
@@ -155,7 +158,8 @@ struct PhysicsWorld::Impl {
     // Calls the hook on the components of `self`'s object and of its body's object; false once
     // the pair has gone.
     bool deliver(const Pair& p, bool sideA, Phase phase, std::span<const ContactPoint> contacts);
-    bool deliverTo(GameObject& target, const Pair& p, bool sideA, Phase phase, std::span<const ContactPoint> contacts);
+    bool deliverTo(GameObject& target, const Pair& p, bool sideA, Phase phase,
+                   std::span<const ContactPoint> contacts);
 
     void prepareQuery();
     float rayLength(const glm::vec3& origin, const glm::vec3& direction, float maxDistance);
@@ -176,11 +180,12 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<PhysicsActor>> bodies;
     std::vector<std::unique_ptr<PhysicsActor>> statics;
 
-    // This step's findings and pairs, and the last step's pairs; capacities are kept.
+    // This step's findings, pairs and contact points, and the last step's pairs (an exit has no
+    // contacts); capacities are kept.
     std::vector<RawContact> raw;
     std::uint32_t rawSeq = 0;
     std::vector<Pair> pairs, lastPairs;
-    std::vector<ContactPoint> contacts, lastContacts, flipped;
+    std::vector<ContactPoint> contacts, flipped;
 };
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o), engine(Engine::currentOrNull()) {
@@ -235,7 +240,8 @@ std::unique_ptr<btCollisionShape> makeShape(const Collider::Shape& shape, const 
             return box;
         }
         case Collider::Shape::Kind::Sphere:
-            return std::make_unique<btSphereShape>(std::max(shape.radius * std::max({s.x, s.y, s.z}), kMinExtent));
+            return std::make_unique<btSphereShape>(
+                std::max(shape.radius * std::max({s.x, s.y, s.z}), kMinExtent));
         case Collider::Shape::Kind::ConvexHull: {
             if (!shape.mesh || shape.mesh->vertices.empty()) return nullptr;
             auto hull = std::make_unique<btConvexHullShape>();
@@ -245,7 +251,8 @@ std::unique_ptr<btCollisionShape> makeShape(const Collider::Shape& shape, const 
             hull->setMargin(kHullMargin);
             return hull;
         }
-        case Collider::Shape::Kind::None: break;
+        case Collider::Shape::Kind::None:
+            break;
     }
     return nullptr;
 }
@@ -257,8 +264,9 @@ btTransform PhysicsWorld::Impl::staticPose(const Collider& collider, const Colli
     return toBt(t.transformPoint(shape.center), t.rotation());
 }
 
-void PhysicsWorld::Impl::childPose(const Collider& collider, const Rigidbody& body, const Collider::Shape& shape,
-                                   const glm::vec3& scale, glm::vec3& position, glm::quat& rotation) const {
+void PhysicsWorld::Impl::childPose(const Collider& collider, const Rigidbody& body,
+                                   const Collider::Shape& shape, const glm::vec3& scale, glm::vec3& position,
+                                   glm::quat& rotation) const {
     if (&collider.gameObject() == &body.gameObject()) {
         position = shape.center * scale;
         rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
@@ -295,7 +303,6 @@ bool PhysicsWorld::Impl::attach(int slot) {
         s.atOrigin = &c.gameObject() == &rb->gameObject() && shape.center == glm::vec3(0.0f);
         bodyActor->compound->addChildShape(toBt(s.relPosition, s.relRotation), s.shape.get());
         bodyActor->childSlots.push_back(slot);
-        bodyActor->hasTrigger = bodyActor->hasTrigger || c.isTrigger;
         s.actor = bodyActor;
         s.body = rb;
         finishShape(*bodyActor);
@@ -348,7 +355,8 @@ void PhysicsWorld::Impl::detach(int slot) {
 
 void PhysicsWorld::Impl::finishShape(PhysicsActor& a) {
     btCollisionShape* wanted = a.compound.get();
-    if (a.childSlots.size() == 1 && slots[a.childSlots.front()].atOrigin) wanted = slots[a.childSlots.front()].shape.get();
+    if (a.childSlots.size() == 1 && slots[a.childSlots.front()].atOrigin)
+        wanted = slots[a.childSlots.front()].shape.get();
     if (a.object->getCollisionShape() != wanted) a.object->setCollisionShape(wanted);
     bool trigger = false;
     for (int slot : a.childSlots) trigger = trigger || slots[slot].collider->isTrigger;
@@ -361,7 +369,7 @@ void PhysicsWorld::Impl::finishShape(PhysicsActor& a) {
 
 void PhysicsWorld::Impl::refreshAttachments() {
     if (pendingSlots.empty()) return;
-    // Index loop: attaching never adds to the list, but keep the order stable for determinism.
+    // In the order they came, so bodies gather their children in creation order.
     for (int slot : pendingSlots) {
         ColliderSlot& s = slots[slot];
         if (s.collider && !s.actor && attach(slot)) s.pending = false;
@@ -396,7 +404,7 @@ bool PhysicsWorld::Impl::syncStatic(int slot) {
         s.built = shape;
         s.builtScale = scale;
         broadphase.getOverlappingPairCache()->cleanProxyFromPairs(s.actor->object->getBroadphaseHandle(),
-                                                                   &dispatcher);
+                                                                  &dispatcher);
         moved = true;
     }
     if (moved) {
@@ -421,6 +429,7 @@ void PhysicsWorld::Impl::syncBody(PhysicsActor& a, bool forStep) {
         glm::vec3 scale = s.transform->lossyScale();
         if (!(shape == s.built) || scale != s.builtScale) {
             a.compound->removeChildShape(s.shape.get());
+            if (b->getCollisionShape() == s.shape.get()) b->setCollisionShape(a.compound.get());
             auto made = makeShape(shape, scale);
             changed = true;
             if (!made) {
@@ -565,7 +574,8 @@ void PhysicsWorld::Impl::buildPairs() {
     pairs.clear();
     contacts.clear();
     for (const RawContact& r : raw) {
-        if (pairs.empty() || pairs.back().idA != r.idA || pairs.back().idB != r.idB || pairs.back().kind != r.kind) {
+        if (pairs.empty() || pairs.back().idA != r.idA || pairs.back().idB != r.idB ||
+            pairs.back().kind != r.kind) {
             Pair p{r.idA, r.idB, r.kind, r.slotA, r.slotB, r.genA, r.genB};
             p.contactBegin = static_cast<std::uint32_t>(contacts.size());
             p.relativeVelocity = r.relativeVelocity;
@@ -599,7 +609,6 @@ void PhysicsWorld::Impl::dispatch() {
     }
     if (engine) --engine->callbackDepth;
     lastPairs.swap(pairs);
-    lastContacts.swap(contacts);
 }
 
 void PhysicsWorld::Impl::send(const Pair& p, Phase phase, std::span<ContactPoint> seenFromA) {
@@ -612,11 +621,13 @@ void PhysicsWorld::Impl::send(const Pair& p, Phase phase, std::span<ContactPoint
     }
     if (!deliver(p, true, phase, seenFromA)) return;
     flipped.clear();
-    for (const ContactPoint& c : seenFromA) flipped.push_back(ContactPoint{c.point, -c.normal, c.separation, b, a});
+    for (const ContactPoint& c : seenFromA)
+        flipped.push_back(ContactPoint{c.point, -c.normal, c.separation, b, a});
     deliver(p, false, phase, flipped);
 }
 
-bool PhysicsWorld::Impl::deliver(const Pair& p, bool sideA, Phase phase, std::span<const ContactPoint> contacts) {
+bool PhysicsWorld::Impl::deliver(const Pair& p, bool sideA, Phase phase,
+                                 std::span<const ContactPoint> contacts) {
     int self = sideA ? p.slotA : p.slotB;
     GameObject& own = slots[self].collider->gameObject();
     if (!deliverTo(own, p, sideA, phase, contacts)) return false;
@@ -636,9 +647,15 @@ bool PhysicsWorld::Impl::deliverTo(GameObject& target, const Pair& p, bool sideA
         Collider& other = *slots[sideA ? p.slotB : p.slotA].collider;
         if (p.kind == PairKind::Trigger) {
             switch (phase) {
-                case Phase::Enter: c->onTriggerEnter(other); break;
-                case Phase::Stay: c->onTriggerStay(other); break;
-                case Phase::Exit: c->onTriggerExit(other); break;
+                case Phase::Enter:
+                    c->onTriggerEnter(other);
+                    break;
+                case Phase::Stay:
+                    c->onTriggerStay(other);
+                    break;
+                case Phase::Exit:
+                    c->onTriggerExit(other);
+                    break;
             }
             continue;
         }
@@ -651,9 +668,15 @@ bool PhysicsWorld::Impl::deliverTo(GameObject& target, const Pair& p, bool sideA
         collision.relativeVelocity = sideA ? p.relativeVelocity : -p.relativeVelocity;
         collision.contacts = contacts;
         switch (phase) {
-            case Phase::Enter: c->onCollisionEnter(collision); break;
-            case Phase::Stay: c->onCollisionStay(collision); break;
-            case Phase::Exit: c->onCollisionExit(collision); break;
+            case Phase::Enter:
+                c->onCollisionEnter(collision);
+                break;
+            case Phase::Stay:
+                c->onCollisionStay(collision);
+                break;
+            case Phase::Exit:
+                c->onCollisionExit(collision);
+                break;
         }
     }
     return alive(p);
@@ -694,8 +717,8 @@ namespace {
 
 // Where a ray from o along unit d first enters a box (pose, half extents), within length; a ray
 // that starts inside does not hit it.
-bool rayBox(const glm::vec3& o, const glm::vec3& d, float length, const btTransform& pose, const glm::vec3& half,
-            float& distance, glm::vec3& normal) {
+bool rayBox(const glm::vec3& o, const glm::vec3& d, float length, const btTransform& pose,
+            const glm::vec3& half, float& distance, glm::vec3& normal) {
     glm::quat rotation = toGlm(pose.getRotation());
     glm::quat inverse = glm::inverse(rotation);
     glm::vec3 lo = inverse * (o - toGlm(pose.getOrigin()));
@@ -753,7 +776,11 @@ class RayCallback : public btCollisionWorld::RayResultCallback {
 public:
     RayCallback(const Impl& impl, int mask, glm::vec3 origin, glm::vec3 direction, float length,
                 std::vector<RaycastHit>* all)
-        : impl_(impl), mask_(static_cast<unsigned>(mask)), origin_(origin), direction_(direction), length_(length),
+        : impl_(impl),
+          mask_(static_cast<unsigned>(mask)),
+          origin_(origin),
+          direction_(direction),
+          length_(length),
           all_(all) {}
 
     bool found() const { return found_; }
@@ -767,8 +794,9 @@ public:
         bool needsBullet = false;
         for (int slot : actor->childSlots) {
             const auto& s = impl_.slots[slot];
-            needsBullet = testExactly(slot, object->getWorldTransform() * toBt(s.relPosition, s.relRotation)) ||
-                          needsBullet;
+            needsBullet =
+                testExactly(slot, object->getWorldTransform() * toBt(s.relPosition, s.relRotation)) ||
+                needsBullet;
         }
         return needsBullet;
     }
@@ -778,10 +806,12 @@ public:
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         int slot = actor ? impl_.slotOf(*actor, child) : -1;
         // Boxes and balls of a body with a hull come here too: they were tested already.
-        if (slot < 0 || impl_.slots[slot].built.kind != Collider::Shape::Kind::ConvexHull) return m_closestHitFraction;
+        if (slot < 0 || impl_.slots[slot].built.kind != Collider::Shape::Kind::ConvexHull)
+            return m_closestHitFraction;
         if (!onMask(slot)) return m_closestHitFraction;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         offer(slot, r.m_hitFraction * length_, glm::normalize(toGlm(n)));
         if (!all_ && found_) m_closestHitFraction = std::min(m_closestHitFraction, best_.distance / length_);
         return m_closestHitFraction;
@@ -873,7 +903,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistanc
     return callback.best();
 }
 
-void PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, int layerMask, std::vector<RaycastHit>& out) {
+void PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, int layerMask,
+                              std::vector<RaycastHit>& out) {
     out.clear();
     impl_->prepareQuery();
     float len2 = glm::dot(ray.direction, ray.direction);
@@ -920,7 +951,8 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const glm::vec3& center, floa
     } callback(*impl_, probe, static_cast<unsigned>(layerMask), out);
 
     impl_->world.contactTest(&probe, callback);
-    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->instanceId() < b->instanceId(); });
+    std::sort(out.begin(), out.end(),
+              [](Collider* a, Collider* b) { return a->instanceId() < b->instanceId(); });
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
@@ -931,7 +963,9 @@ void PhysicsWorld::setGravity(const glm::vec3& gravity) {
     for (auto& a : impl_->bodies) a->rigidbody->applySettings();
 }
 
-void PhysicsWorld::syncTransforms() { impl_->sync(false); }
+void PhysicsWorld::syncTransforms() {
+    impl_->sync(false);
+}
 
 void PhysicsWorld::addCollider(Collider& collider) {
     if (collider.world_) return;

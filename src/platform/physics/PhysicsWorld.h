@@ -64,7 +64,7 @@ private:
     void addBody(Rigidbody& body);
     void removeBody(Rigidbody& body);
 
-    std::unique_ptr<Impl> impl_;
-    glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
+    glm::vec3 gravity_{0.0f, -9.81f, 0.0f};  // before impl_, which reads it when made
     long long stepCount_ = 0;
+    std::unique_ptr<Impl> impl_;
 };

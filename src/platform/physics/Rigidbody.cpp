@@ -81,7 +81,9 @@ void Rigidbody::setFreezeRotation(bool freeze) {
                           : constraints_ & ~RigidbodyConstraints::FreezeRotation);
 }
 
-glm::vec3 Rigidbody::velocity() const { return actor_ ? toGlm(actor_->body()->getLinearVelocity()) : velocity_; }
+glm::vec3 Rigidbody::velocity() const {
+    return actor_ ? toGlm(actor_->body()->getLinearVelocity()) : velocity_;
+}
 
 void Rigidbody::setVelocity(const glm::vec3& metresPerSecond) {
     if (!actor_) {
@@ -114,23 +116,37 @@ void Rigidbody::addForce(const glm::vec3& force, ForceMode mode) {
     btRigidBody* b = actor_->body();
     btVector3 f = toBt(force);
     switch (mode) {
-        case ForceMode::Force: b->applyCentralForce(f); break;
-        case ForceMode::Acceleration: b->applyCentralForce(f * (1.0f / b->getInvMass())); break;
-        case ForceMode::Impulse: b->applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: b->setLinearVelocity(b->getLinearVelocity() + f * b->getLinearFactor()); break;
+        case ForceMode::Force:
+            b->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            b->applyCentralForce(f * (1.0f / b->getInvMass()));
+            break;
+        case ForceMode::Impulse:
+            b->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            b->setLinearVelocity(b->getLinearVelocity() + f * b->getLinearFactor());
+            break;
     }
     b->activate(true);
 }
 
-void Rigidbody::addRelativeForce(const glm::vec3& force, ForceMode mode) { addForce(rotation() * force, mode); }
+void Rigidbody::addRelativeForce(const glm::vec3& force, ForceMode mode) {
+    addForce(rotation() * force, mode);
+}
 
 void Rigidbody::addTorque(const glm::vec3& torque, ForceMode mode) {
     if (!actor_ || isKinematic_) return;
     btRigidBody* b = actor_->body();
     btVector3 t = toBt(torque);
     switch (mode) {
-        case ForceMode::Force: b->applyTorque(t); break;
-        case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
+        case ForceMode::Force:
+            b->applyTorque(t);
+            break;
+        case ForceMode::Impulse:
+            b->applyTorqueImpulse(t);
+            break;
         case ForceMode::Acceleration: {
             // Torque that gives this angular acceleration: the world inertia times it.
             const btMatrix3x3& inverseInertia = b->getInvInertiaTensorWorld();
@@ -145,7 +161,9 @@ void Rigidbody::addTorque(const glm::vec3& torque, ForceMode mode) {
     b->activate(true);
 }
 
-void Rigidbody::addRelativeTorque(const glm::vec3& torque, ForceMode mode) { addTorque(rotation() * torque, mode); }
+void Rigidbody::addRelativeTorque(const glm::vec3& torque, ForceMode mode) {
+    addTorque(rotation() * torque, mode);
+}
 
 void Rigidbody::movePosition(const glm::vec3& position) {
     if (!actor_) {
@@ -187,7 +205,9 @@ void Rigidbody::wakeUp() {
     if (actor_) actor_->body()->activate(true);
 }
 
-bool Rigidbody::isSleeping() const { return !actor_ || actor_->body()->getActivationState() == ISLAND_SLEEPING; }
+bool Rigidbody::isSleeping() const {
+    return !actor_ || actor_->body()->getActivationState() == ISLAND_SLEEPING;
+}
 
 void Rigidbody::onEnable() {
     if (!world_) Engine::current().system<PhysicsWorld>().addBody(*this);

@@ -21,7 +21,9 @@ namespace {
 
 constexpr float kStep = 0.02f;  // one tick of this length is exactly one fixed step
 
-int stepNumber() { return static_cast<int>(std::lround(Time::fixedTime() / Time::fixedDeltaTime())); }
+int stepNumber() {
+    return static_cast<int>(std::lround(Time::fixedTime() / Time::fixedDeltaTime()));
+}
 
 // Writes every physics callback as "object.hook(other)@step".
 struct ContactRecorder : Component {
@@ -179,7 +181,8 @@ struct TriggerSwitchCase {
 TEST(PhysicsCallbackTest, TriggerSwitchedOffMidOverlapEndsTheTriggerPairAtTheNextStep) {
     const TriggerSwitchCase cases[] = {
         // A dynamic body becomes solid: the trigger pair ends and a collision begins in that step.
-        {"dynamic", true,
+        {"dynamic",
+         true,
          {"mover.exit(wall)@4", "wall.exit(mover)@4", "mover.hitEnter(wall)@4", "wall.hitEnter(mover)@4"}},
         // Kinematic against static: no collision is reported.
         {"kinematic", false, {"mover.exit(wall)@4", "wall.exit(mover)@4"}},
@@ -230,10 +233,18 @@ struct Destroyer : Component {
     enum class What { Own, Other, DeactivateOther, ImmediateOther } what = What::Own;
     void onTriggerEnter(Collider& other) override {
         switch (what) {
-            case What::Own: destroy(gameObject()); break;
-            case What::Other: destroy(other.gameObject()); break;
-            case What::DeactivateOther: other.gameObject().setActive(false); break;
-            case What::ImmediateOther: destroyImmediate(other.gameObject()); break;
+            case What::Own:
+                destroy(gameObject());
+                break;
+            case What::Other:
+                destroy(other.gameObject());
+                break;
+            case What::DeactivateOther:
+                other.gameObject().setActive(false);
+                break;
+            case What::ImmediateOther:
+                destroyImmediate(other.gameObject());
+                break;
         }
     }
 };
@@ -257,8 +268,8 @@ TEST(PhysicsCallbackTest, DestroyInsideACallbackIsSafeAndEndsTheCallbacksOfTheDe
         // Deactivation is at once: the pair is gone before the coin's side is called.
         {"car deactivates the coin", Destroyer::What::DeactivateOther, true, {"car.enter(coin)@2"}, true},
         // Refused during dispatch: it becomes a destroy() at the end of the frame.
-        {"car destroys the coin at once", Destroyer::What::ImmediateOther, true, both("car", "coin", "enter", 2),
-         false},
+        {"car destroys the coin at once", Destroyer::What::ImmediateOther, true,
+         both("car", "coin", "enter", 2), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,12 +307,14 @@ TEST(PhysicsCallbackTest, LeavingMidOverlapDropsThePairSilentlyAndComingBackGive
     const LeaveCase cases[] = {
         {"coin deactivated", [](GameObject&, GameObject& coin) { coin.setActive(false); },
          [](GameObject&, GameObject& coin) { coin.setActive(true); }},
-        {"coin's collider disabled", [](GameObject&, GameObject& coin) { coin.getComponent<Collider>()->setEnabled(false); },
+        {"coin's collider disabled",
+         [](GameObject&, GameObject& coin) { coin.getComponent<Collider>()->setEnabled(false); },
          [](GameObject&, GameObject& coin) { coin.getComponent<Collider>()->setEnabled(true); }},
         {"car deactivated", [](GameObject& car, GameObject&) { car.setActive(false); },
          [](GameObject& car, GameObject&) { car.setActive(true); }},
         // Out and back within one frame still counts as leaving.
-        {"coin toggled between steps", [](GameObject&, GameObject& coin) {
+        {"coin toggled between steps",
+         [](GameObject&, GameObject& coin) {
              coin.setActive(false);
              coin.setActive(true);
          },
@@ -339,8 +352,9 @@ TEST(PhysicsCallbackTest, SimultaneousEntersComeInCreationOrder) {
     s.body(car, true);
     s.coin("c4", {-1.2f, 0.0f, 0.0f}, 0.3f);
     engine.tick(kStep);
-    EXPECT_THAT(s.log, ElementsAre("c1.enter(car)@1", "car.enter(c1)@1", "c2.enter(car)@1", "car.enter(c2)@1",
-                                   "c3.enter(car)@1", "car.enter(c3)@1", "car.enter(c4)@1", "c4.enter(car)@1"));
+    EXPECT_THAT(s.log,
+                ElementsAre("c1.enter(car)@1", "car.enter(c1)@1", "c2.enter(car)@1", "car.enter(c2)@1",
+                            "c3.enter(car)@1", "car.enter(c3)@1", "car.enter(c4)@1", "c4.enter(car)@1"));
 }
 
 TEST(PhysicsCallbackTest, CallbacksReachTheBodysObjectAndDisabledButNotDestroyedComponents) {
@@ -404,10 +418,13 @@ TEST(PhysicsCallbackTest, WhichPairsReport) {
         {"static triggers", PairRule::Static, PairRule::Static, true, true, nullptr},
         {"kinematic solid, static solid", PairRule::Kinematic, PairRule::Static, false, false, nullptr},
         {"kinematic solids", PairRule::Kinematic, PairRule::Kinematic, false, false, nullptr},
-        {"kinematic solid, static trigger", PairRule::Kinematic, PairRule::Static, false, true, "a.enter(b)@1"},
-        {"kinematic trigger, static solid", PairRule::Kinematic, PairRule::Static, true, false, "a.enter(b)@1"},
+        {"kinematic solid, static trigger", PairRule::Kinematic, PairRule::Static, false, true,
+         "a.enter(b)@1"},
+        {"kinematic trigger, static solid", PairRule::Kinematic, PairRule::Static, true, false,
+         "a.enter(b)@1"},
         {"dynamic solid, static solid", PairRule::Dynamic, PairRule::Static, false, false, "a.hitEnter(b)@1"},
-        {"dynamic solid, kinematic solid", PairRule::Dynamic, PairRule::Kinematic, false, false, "a.hitEnter(b)@1"},
+        {"dynamic solid, kinematic solid", PairRule::Dynamic, PairRule::Kinematic, false, false,
+         "a.hitEnter(b)@1"},
         {"dynamic trigger, dynamic solid", PairRule::Dynamic, PairRule::Dynamic, true, false, "a.enter(b)@1"},
     };
     for (const auto& r : rules) {

@@ -127,9 +127,9 @@ TEST(RigidbodyTest, KinematicSwitchAtRunTime) {
     auto& rb = ball({0.0f, 5.0f, 0.0f});
     rb.setIsKinematic(true);
     steps(engine, 10);
-    EXPECT_FLOAT_EQ(rb.transform().position().y, 5.0f);  // gravity does not move a kinematic body
+    EXPECT_FLOAT_EQ(rb.transform().position().y, 5.0f);     // gravity does not move a kinematic body
     rb.addForce({0.0f, 100.0f, 0.0f}, ForceMode::Impulse);  // nor do forces
-    rb.transform().setPosition({1.0f, 4.0f, 0.0f});  // it follows its transform
+    rb.transform().setPosition({1.0f, 4.0f, 0.0f});         // it follows its transform
     engine.tick(kStep);
     expectNear(rb.position(), {1.0f, 4.0f, 0.0f}, 1e-6f);
     EXPECT_EQ(rb.velocity(), glm::vec3(0.0f));  // a teleport, not a sweep
