@@ -197,6 +197,8 @@ Template LevelBuilder::markerTemplate() {
 Template LevelBuilder::trailTemplate(planecolors colour) {
     return Template(std::string("TouchTrail_") + nameOf(colour), [colour](GameObject& root) {
         root.layer = Layers::IgnoreRaycast;
+        // Every route begun makes a trail and nothing else removes it: it ends itself.
+        destroy(root, kTrailSeconds);
         glm::vec4 c = colourOf(colour);
         auto& sparks = child(root, "Sparks").addComponent<ParticleSystem>();
         sparks.main.startLifetime = ParticleRange(0.4f, 0.7f);

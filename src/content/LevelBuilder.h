@@ -26,4 +26,6 @@ public:
     static constexpr float kGroundTop = 0.0f;
     static constexpr float kPadHeight = 0.1f;
     static constexpr float kVehicleRideHeight = 0.0f;
+    // How long a finger's trail lasts after it is made.
+    static constexpr float kTrailSeconds = 12.0f;
 };
