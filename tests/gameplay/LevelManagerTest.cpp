@@ -5,6 +5,7 @@
 
 #include "gameplay/LevelManageeach.h"
 #include "gameplay/PlayFixture.h"
+#include "platform/input/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/core/MathUtil.h"
 #include "platform/ui/RectTransform.h"
@@ -113,4 +114,26 @@ TEST_F(LevelManagerTest, RetryPutsEveryVehicleHomeWithNoMarkerAndNoLine) {
     }
     EXPECT_EQ(countNamed("Marker(Clone)"), 0u);
     EXPECT_TRUE(creatorOf("BlueCar").pointsOnLine.empty());
+}
+
+TEST_F(LevelManagerTest, TheCameraFramesEachLevelsOwnBoard) {
+    for (glm::vec2 board : {glm::vec2(12, 16), glm::vec2(40, 56)}) {
+        SCOPED_TRACE(board.x);
+        LevelSpec s = fixtures::oneCar();
+        s.boardSize = board;
+        open({s});
+        for (float x : {-board.x / 2, board.x / 2}) {
+            for (float z : {-board.y / 2, board.y / 2}) {
+                glm::vec3 p = Camera::main()->worldToScreenPoint({x, 0, z});
+                EXPECT_GT(p.x, 0.0f);
+                EXPECT_LT(p.x, float(Screen::width()));
+                EXPECT_GT(p.y, 0.0f);
+                EXPECT_LT(p.y, float(Screen::height()));
+            }
+        }
+        // A small board fills the screen rather than sitting in the middle of it.
+        float left = Camera::main()->worldToScreenPoint({-board.x / 2, 0, -board.y / 2}).x;
+        float right = Camera::main()->worldToScreenPoint({board.x / 2, 0, -board.y / 2}).x;
+        EXPECT_GT(right - left, 0.5f * float(Screen::width()));
+    }
 }
