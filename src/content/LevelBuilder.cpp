@@ -6,6 +6,10 @@
 #include "gameplay/pathcreator.h"
 #include "gameplay/pathfollowScript.h"
 #include "gameplay/planeController.h"
+#include "state/SaveData.h"
+#include "gameplay/starRotate.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/MathUtil.h"
@@ -233,10 +237,15 @@ Template LevelBuilder::confettiTemplate() {
     });
 }
 
-Template LevelBuilder::soundTemplate(const std::string& name, float seconds) {
-    // The clip plays while the copy lives; its length is the time the game destroys it after.
-    (void)seconds;
-    return Template(name, [](GameObject& root) { root.layer = Layers::IgnoreRaycast; });
+Template LevelBuilder::soundTemplate(const std::string& name, const std::string& clip) {
+    // Sounds as soon as it is copied; the game destroys the copy when the sound is over.
+    return Template(name, [clip](GameObject& root) {
+        root.layer = Layers::IgnoreRaycast;
+        auto& source = root.addComponent<AudioSource>();
+        source.clip = SoundBank::get(clip);
+        source.volume = SaveData::Instance && !SaveData::Instance->sound ? 0.0f : 1.0f;
+        source.playOnAwake = true;
+    });
 }
 
 Template LevelBuilder::sparksTemplate() {
@@ -286,6 +295,7 @@ Template LevelBuilder::makeTemplate(const LevelSpec& spec) {
             GameObject& star = child(level, "Star_" + std::to_string(i), spec.stars[i]);
             star.layer = Layers::IgnoreRaycast;
             addMesh(star, MeshFactory::sphere(0.4f, 1, {1.0f, 0.9f, 0.2f, 1.0f}));
+            star.addComponent<starRotate>();
             each.Stars.push_back(&star);
         }
         if (spec.tutorial && !spec.vehicles.empty()) {

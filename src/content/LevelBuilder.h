@@ -16,7 +16,8 @@ public:
     static Template markerTemplate();
     static Template trailTemplate(planecolors colour);
     static Template confettiTemplate();
-    static Template soundTemplate(const std::string& name, float seconds);
+    // A sound that plays when copied: `clip` names one of the sound bank's clips.
+    static Template soundTemplate(const std::string& name, const std::string& clip);
     static Template sparksTemplate();
 
     static glm::vec4 colourOf(planecolors colour);

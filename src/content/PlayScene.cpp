@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/BoardCamera.h"
 #include "content/LevelBuilder.h"
 #include "gameplay/levelManagers.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/MathUtil.h"
@@ -17,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "rewards/gameHander.h"
 #include "shell/GDK_MainMenu.h"
+#include "shell/GDK_SoundController.h"
 
 namespace {
 
@@ -39,6 +43,30 @@ Text& label(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::
     return text;
 }
 
+// The run's sound controller: the first visit's copy is kept for the run, later ones remove themselves.
+void buildSoundController() {
+    GameObject& o = GameObject::create("SoundController");
+    auto& music = o.addComponent<AudioSource>();
+    music.loop = true;
+    music.playOnAwake = false;
+    auto& effects = o.addComponent<AudioSource>();
+    effects.playOnAwake = false;
+    auto& sound = o.addComponent<GDK_SoundController>();
+    sound.bgAudioSource = &music;
+    sound.sfxAudioSource = &effects;
+    sound.GamePlayClip = SoundBank::get("GamePlayMusic");
+    sound.MainMenuClip = SoundBank::get("MenuMusic");
+    sound.GameSplash = SoundBank::get("GameSplash");
+    sound.LevelComplete = SoundBank::get("LevelComplete");
+    sound.LevelFailed = SoundBank::get("LevelFailed");
+    sound.ButtonPress = SoundBank::get("ButtonPressed");
+    sound.CountDown = SoundBank::get("CountDown");
+    sound.CurrencyItemPurchase = SoundBank::get("CurrencyItemPurchase");
+    sound.VirtualItemPurchase = SoundBank::get("VirtualItemPurchased");
+    sound.MainMenuVolume = 0.6f;
+    sound.GamePlayVolume = 0.5f;
+}
+
 // The result, gift and reward screens. Until their buttons exist they only dim the board and let the
 // finger through, so a screen that opens (the key chests at three keys) cannot lock the player out.
 GameObject& panel(GameObject& canvas, const std::string& name) {
@@ -54,8 +82,10 @@ GameObject& panel(GameObject& canvas, const std::string& name) {
 }  // namespace
 
 void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
-    // Creation order is part of the scene: the menu loads the progress before the level manager
-    // reads the level index from it.
+    // Creation order is part of the scene: the sound controller comes first, so it is there for
+    // everything that asks for a sound; the menu loads the progress before the level manager reads the
+    // level index from it.
+    buildSoundController();
     GameObject& canvasObject = GameObject::create("Canvas");
     canvasObject.layer = Layers::UI;
     auto& canvas = canvasObject.addComponent<Canvas>();
@@ -66,8 +96,9 @@ void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
     cameraObject.tag = "MainCamera";
     auto& camera = cameraObject.addComponent<Camera>();
     camera.backgroundColor = {0.55f, 0.78f, 0.95f, 1.0f};
-    glm::vec2 board = levelSpecs.empty() ? glm::vec2(20, 30) : levelSpecs.front().boardSize;
-    fitCameraToBoard(camera, board);
+    // Framed on the default board now, and on the level's own once it is built.
+    fitCameraToBoard(camera, LevelSpec{}.boardSize);
+    cameraObject.addComponent<BoardCamera>();
     menu.cam = &camera;
 
     GameObject& flowObject = GameObject::create("GameHandler");
@@ -109,11 +140,11 @@ void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
     flow.PercentageBasedRewardPanel = &panel(canvasObject, "PercentageBasedRewardPanel");
     flow.surpriseBoxPanel = &panel(canvasObject, "surpriseBoxPanel");
 
-    flow.CoinCollectSound = LevelBuilder::soundTemplate("CoinCollectSound", 1.0f);
-    flow.HurdleHitSound = LevelBuilder::soundTemplate("HurdleHitSound", 1.0f);
-    flow.PlaneCrashWithPlane = LevelBuilder::soundTemplate("PlaneCrashWithPlane", 2.0f);
-    flow.PlaneReachDestination = LevelBuilder::soundTemplate("PlaneReachDestination", 2.0f);
-    flow.ConfeteBlastSound = LevelBuilder::soundTemplate("ConfeteBlastSound", 2.0f);
+    flow.CoinCollectSound = LevelBuilder::soundTemplate("CoinCollectSound", "CoinCollect");
+    flow.HurdleHitSound = LevelBuilder::soundTemplate("HurdleHitSound", "HurdleHit");
+    flow.PlaneCrashWithPlane = LevelBuilder::soundTemplate("PlaneCrashWithPlane", "VehicleCrash");
+    flow.PlaneReachDestination = LevelBuilder::soundTemplate("PlaneReachDestination", "VehicleArrived");
+    flow.ConfeteBlastSound = LevelBuilder::soundTemplate("ConfeteBlastSound", "ConfettiBlast");
     flow.PlaneHitParticle = LevelBuilder::sparksTemplate();
 
     manager.mainmenu = &menu;

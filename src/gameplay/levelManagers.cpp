@@ -139,6 +139,6 @@ void levelManagers::ResetAllPlanesPositions() {
 
 void levelManagers::ButtonPressed() {
     if (GameManager::Instance().IsSFXControllerAvailable()) {
-        GDK_SoundController::Instance()->PlayOneShot(SoundType::ButtonPressed);
+        GDK_SoundController::Instance()->PlaySingleSFX(SoundType::ButtonPressed);
     }
 }

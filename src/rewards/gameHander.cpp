@@ -56,7 +56,7 @@ void gameHander::updatekeysinShowRoom() {
 
 void gameHander::ButtonPressed() {
     if (GameManager::Instance().IsSFXControllerAvailable()) {
-        GDK_SoundController::Instance()->PlayOneShot(SoundType::ButtonPressed);
+        GDK_SoundController::Instance()->PlaySingleSFX(SoundType::ButtonPressed);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "rewards/gameHander.h"
+#include "shell/GDK_SoundController.h"
 #include "state/GameManager.h"
 
 Ref<GDK_MainMenu> GDK_MainMenu::instance;
@@ -14,6 +15,9 @@ GDK_MainMenu* GDK_MainMenu::Instance() {
 void GDK_MainMenu::awake() { GameManager::Instance().InitializeGame(); }
 
 void GDK_MainMenu::start() {
+    if (GameManager::Instance().IsSFXControllerAvailable()) {
+        GDK_SoundController::Instance()->PlayMusicLoop(SoundType::MenuMusic);
+    }
     // Until the menu panels exist, play starts at once, as it does when the player goes on from a level.
     if (auto* flow = gameHander::Instance()) flow->GameStart = true;
 }

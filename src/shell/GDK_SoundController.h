@@ -1,25 +1,55 @@
 #pragma once
-// GDK_SoundController: the run's music and effect player. Every sound request of the game goes through
-// it, and only after GameManager::IsSFXControllerAvailable() says it exists.
+// GDK_SoundController: the run's music and effect player. The first one created registers itself, is kept
+// across scene loads and lives to the end of the run; one in a later scene removes itself at once. Callers
+// ask GameManager::IsSFXControllerAvailable() first, so a run without one stays silent.
+// - Music plays on bgAudioSource: a request starts music only when none is playing, so the first music
+//   asked for plays on through later scenes until it is stopped.
+// - Effects play on sfxAudioSource, one at a time: a new effect cuts off the one still sounding.
+// - The player's stored sound switch (SaveData::sound) off mutes the effects when the controller starts
+//   and whenever a scene has loaded, as the settings panel does when it is switched off.
 
-#include <vector>
-
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "state/GameEnums.h"
 
+class AudioSource;
+
 class GDK_SoundController : public Component {
 public:
+    Ref<AudioSource> bgAudioSource;   // music; set to loop in the scene
+    Ref<AudioSource> sfxAudioSource;  // effects
+    AudioClipPtr GamePlayClip;
+    AudioClipPtr MainMenuClip;
+    AudioClipPtr GameSplash;
+    AudioClipPtr LevelComplete;
+    AudioClipPtr LevelFailed;
+    AudioClipPtr ButtonPress;
+    AudioClipPtr CountDown;
+    AudioClipPtr CurrencyItemPurchase;
+    AudioClipPtr VirtualItemPurchase;
+    float MainMenuVolume = 0.0f;  // music volume, 0..1, set when the menu music starts
+    float GamePlayVolume = 0.0f;  // music volume, 0..1, set when the play music starts
+
+    // The registered controller, or null.
     static GDK_SoundController* Instance();
 
     void awake() override;
+    void start() override;
     void onDestroy() override;
 
-    void PlayOneShot(SoundType sound);
-    // The effects asked for so far in this run, oldest first.
-    const std::vector<SoundType>& playedEffects() const { return played_; }
+    // Starts the menu or play music unless music is playing already; other kinds do nothing.
+    void PlayMusicLoop(SoundType soundtype);
+    void PauseMusicLoop();
+    void UnpauseMusicLoop();
+    void StopMusicLoop();
+    // Plays the effect of that kind from its start; a music kind (or an unknown value) replays the
+    // effect source's current clip.
+    void PlaySingleSFX(SoundType audioType);
 
 private:
+    void applyStoredSoundSwitch();
+
     static Ref<GDK_SoundController> instance;
-    std::vector<SoundType> played_;
+    int sceneListener_ = 0;
 };

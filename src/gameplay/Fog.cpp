@@ -1,0 +1,7 @@
+#include "gameplay/Fog.h"
+
+#include "platform/render/RenderSettings.h"
+
+void Fog::start() {
+    RenderSettings::current().fogColor = fogColor;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// SdlAudioBackend: sounds on the machine's audio device through SDL2_mixer. Each clip is converted to
+// the device's format once, on its first play; each voice is a mixer channel.
+
+#include <memory>
+
+#include "platform/audio/AudioBackend.h"
+
+class SdlAudioBackend : public AudioBackend {
+public:
+    // Null (with an information line in the log) when no audio device opens.
+    static std::unique_ptr<SdlAudioBackend> create();
+    ~SdlAudioBackend() override;
+
+    VoiceId play(const AudioClipPtr& clip, float volume, bool loop) override;
+    void stop(VoiceId voice) override;
+    void pause(VoiceId voice) override;
+    void resume(VoiceId voice) override;
+    void setVolume(VoiceId voice, float volume) override;
+    // A paused voice is not playing, as in the silent backend.
+    bool isPlaying(VoiceId voice) const override;
+    void advance(float unscaledSeconds) override;
+
+    static constexpr int kChannels = 32;
+
+private:
+    SdlAudioBackend();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
