@@ -107,6 +107,11 @@ std::string FileSystem::join(std::string_view a, std::string_view b) {
 }
 
 bool FileSystem::writeAtomic(const std::string& path, std::string_view contents) {
+    // The file already holds exactly these bytes (a save with nothing changed): leave it as it is,
+    // which costs a read instead of two trips to the disk.
+    if (!writeFault()) {
+        if (auto current = readText(path); current && *current == contents) return true;
+    }
     std::string tempPath = path + ".tmp.XXXXXX";
     int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
     if (fd < 0) {
