@@ -38,6 +38,26 @@ void addMesh(GameObject& o, MeshPtr mesh, const glm::vec4& tint = glm::vec4(1.0f
 
 glm::quat yaw(float degrees) { return MathUtil::fromEuler({0.0f, degrees, 0.0f}); }
 
+// A vehicle's contact volume: the box around its body, lifted clear of the board so that it touches
+// what stands on the board (pickups, spots, hurdles, other vehicles) and not the ground itself. Eight
+// corners keep each physics step's contact tests cheap, where the drawn car has hundreds of points.
+MeshPtr contactHull(const Mesh& body) {
+    Bounds b = body.bounds();
+    glm::vec3 lo = b.min(), hi = b.max();
+    lo.y = std::max(lo.y, 0.05f);
+    auto hull = std::make_shared<Mesh>();
+    hull->name = body.name + "-hull";
+    for (int i = 0; i < 8; ++i) {
+        hull->vertices.push_back({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+    }
+    // Outward-facing triangles of the six faces.
+    const std::uint32_t faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    for (auto& f : faces) {
+        for (std::uint32_t i : {f[0], f[1], f[2], f[0], f[2], f[3]}) hull->indices.push_back(i);
+    }
+    return hull;
+}
+
 GameObject& buildStartPoint(GameObject& level, const VehicleSpec& v) {
     GameObject& pad = child(level, std::string("StartPoint_") + v.name, {v.start.x, 0.0f, v.start.z});
     pad.tag = "StartPoint";
@@ -67,7 +87,7 @@ GameObject& buildVehicle(GameObject& level, const VehicleSpec& v, GameObject& st
     body.setMass(3.0f);
     body.setIsKinematic(true);
     auto& volume = car.addComponent<MeshCollider>();
-    volume.sharedMesh = mesh;
+    volume.sharedMesh = contactHull(*mesh);
     volume.isTrigger = true;
     if (v.boxVolume) {
         Bounds b = mesh->bounds();
