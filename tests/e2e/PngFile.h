@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -18,7 +18,8 @@ struct PngImage {
     std::vector<std::uint8_t> rgba;  // top row first
 
     std::array<int, 4> at(int x, int y) const {
-        std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
         return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
     }
 };
@@ -68,10 +69,14 @@ struct Huffman {
         for (int l : lengths) counts[static_cast<std::size_t>(l)]++;
         counts[0] = 0;
         std::array<int, 16> offs{};
-        for (int i = 1; i < 16; ++i) offs[static_cast<std::size_t>(i)] = offs[static_cast<std::size_t>(i - 1)] + counts[static_cast<std::size_t>(i - 1)];
+        for (int i = 1; i < 16; ++i)
+            offs[static_cast<std::size_t>(i)] =
+                offs[static_cast<std::size_t>(i - 1)] + counts[static_cast<std::size_t>(i - 1)];
         symbols.assign(lengths.size(), 0);
         for (std::size_t s = 0; s < lengths.size(); ++s) {
-            if (lengths[s] != 0) symbols[static_cast<std::size_t>(offs[static_cast<std::size_t>(lengths[s])]++)] = static_cast<int>(s);
+            if (lengths[s] != 0)
+                symbols[static_cast<std::size_t>(offs[static_cast<std::size_t>(lengths[s])]++)] =
+                    static_cast<int>(s);
         }
     }
     int decode(BitReader& in) const {
@@ -90,13 +95,17 @@ struct Huffman {
     }
 };
 
-inline bool inflateBlock(BitReader& in, std::vector<std::uint8_t>& out, const Huffman& lit, const Huffman& dist) {
-    static const int kLenBase[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31,
-                                   35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-    static const int kLenExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-    static const int kDistBase[] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129,
-                                    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-    static const int kDistExtra[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+inline bool inflateBlock(BitReader& in, std::vector<std::uint8_t>& out, const Huffman& lit,
+                         const Huffman& dist) {
+    static const int kLenBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                   31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const int kLenExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                    2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    static const int kDistBase[] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                    33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                    1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    static const int kDistExtra[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                     6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
     for (;;) {
         int sym = lit.decode(in);
         if (sym < 0 || in.failed()) return false;
@@ -134,7 +143,8 @@ inline std::optional<std::vector<std::uint8_t>> inflateZlib(const std::vector<st
             in.skipBytes(4);
             p += 4;
             if (p + len > data.size()) return std::nullopt;
-            out.insert(out.end(), data.begin() + static_cast<long>(p), data.begin() + static_cast<long>(p + len));
+            out.insert(out.end(), data.begin() + static_cast<long>(p),
+                       data.begin() + static_cast<long>(p + len));
             in.skipBytes(len);
         } else if (type == 1) {
             std::vector<int> l(288), d(30, 5);
@@ -148,7 +158,8 @@ inline std::optional<std::vector<std::uint8_t>> inflateZlib(const std::vector<st
             int hclen = static_cast<int>(in.bits(4)) + 4;
             static const int kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
             std::vector<int> cl(19, 0);
-            for (int i = 0; i < hclen; ++i) cl[static_cast<std::size_t>(kOrder[i])] = static_cast<int>(in.bits(3));
+            for (int i = 0; i < hclen; ++i)
+                cl[static_cast<std::size_t>(kOrder[i])] = static_cast<int>(in.bits(3));
             Huffman clh(cl);
             std::vector<int> lengths;
             while (static_cast<int>(lengths.size()) < hlit + hdist) {
@@ -178,7 +189,8 @@ inline std::optional<std::vector<std::uint8_t>> inflateZlib(const std::vector<st
 }
 
 inline std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t p) {
-    return (std::uint32_t(b[p]) << 24) | (std::uint32_t(b[p + 1]) << 16) | (std::uint32_t(b[p + 2]) << 8) | b[p + 3];
+    return (std::uint32_t(b[p]) << 24) | (std::uint32_t(b[p + 1]) << 16) | (std::uint32_t(b[p + 2]) << 8) |
+           b[p + 3];
 }
 
 inline int paeth(int a, int b, int c) {
@@ -211,7 +223,8 @@ inline std::optional<PngImage> readPng(const std::string& path) {
             channels = b[body + 9] == 2 ? 3 : b[body + 9] == 6 ? 4 : 0;
             if (channels == 0) return std::nullopt;
         } else if (type == "IDAT") {
-            idat.insert(idat.end(), b.begin() + static_cast<long>(body), b.begin() + static_cast<long>(body + len));
+            idat.insert(idat.end(), b.begin() + static_cast<long>(body),
+                        b.begin() + static_cast<long>(body + len));
         } else if (type == "IEND") {
             break;
         }
@@ -230,18 +243,30 @@ inline std::optional<PngImage> readPng(const std::string& path) {
             int x = row[1 + i];
             int a = i >= static_cast<std::size_t>(channels) ? cur[i - static_cast<std::size_t>(channels)] : 0;
             int up = prev[i];
-            int c = i >= static_cast<std::size_t>(channels) ? prev[i - static_cast<std::size_t>(channels)] : 0;
+            int c =
+                i >= static_cast<std::size_t>(channels) ? prev[i - static_cast<std::size_t>(channels)] : 0;
             switch (filter) {
-                case 1: x += a; break;
-                case 2: x += up; break;
-                case 3: x += (a + up) / 2; break;
-                case 4: x += paeth(a, up, c); break;
-                default: break;
+                case 1:
+                    x += a;
+                    break;
+                case 2:
+                    x += up;
+                    break;
+                case 3:
+                    x += (a + up) / 2;
+                    break;
+                case 4:
+                    x += paeth(a, up, c);
+                    break;
+                default:
+                    break;
             }
             cur[i] = static_cast<std::uint8_t>(x & 0xff);
         }
         for (int px = 0; px < img.width; ++px) {
-            std::size_t o = (static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(px)) * 4;
+            std::size_t o = (static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
+                             static_cast<std::size_t>(px)) *
+                            4;
             std::size_t s = static_cast<std::size_t>(px) * static_cast<std::size_t>(channels);
             img.rgba[o] = cur[s];
             img.rgba[o + 1] = cur[s + 1];

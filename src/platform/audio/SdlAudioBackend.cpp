@@ -37,13 +37,15 @@ struct SdlAudioBackend::Impl {
             if (c.clip.get() == clip.get()) return c.chunk;
         }
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->sampleRate, format, Uint8(channels), frequency) < 0) {
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->sampleRate, format, Uint8(channels), frequency) <
+            0) {
             Log::warning("audio: cannot convert " + clip->name + ": " + SDL_GetError());
             return nullptr;
         }
         const int bytes = int(clip->samples.size() * sizeof(std::int16_t));
         cvt.len = bytes;
-        auto* buffer = static_cast<Uint8*>(SDL_malloc(std::size_t(bytes) * std::size_t(std::max(cvt.len_mult, 1))));
+        auto* buffer =
+            static_cast<Uint8*>(SDL_malloc(std::size_t(bytes) * std::size_t(std::max(cvt.len_mult, 1))));
         if (!buffer) return nullptr;
         std::memcpy(buffer, clip->samples.data(), std::size_t(bytes));
         cvt.buf = buffer;

@@ -1,0 +1,152 @@
+// What the renderer does on the CPU each frame, without a graphics context: gathering the draw list
+// of a real level (meshes, cameras, route ribbons, particles, UI), and laying the UI out into
+// triangles; with the heap allocations each makes once warm.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+#include "content/GameScenes.h"
+#include "content/LevelBuilder.h"
+#include "content/LevelCatalog.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/gl/GlyphAtlas.h"
+#include "platform/render/gl/SpriteAtlas.h"
+#include "platform/render/gl/UiGeometry.h"
+#include "platform/storage/Application.h"
+#include "state/GameManager.h"
+#include "state/SaveData.h"
+#include "state/SaveLoadManager.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+// Counted allocations: every new in the program goes through here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The play scene at a level, as the program opens it, a few frames in.
+struct LevelRig {
+    std::unique_ptr<Engine> engine;
+    LevelSpec spec;
+
+    explicit LevelRig(int levelNumber) {
+        auto dir = std::filesystem::temp_directory_path() / "waymark-bench-render";
+        std::filesystem::remove_all(dir);
+        Application::setPersistentDataPath(dir.string());
+        GameManager::resetForTests();
+        SaveData::Instance = std::make_shared<SaveData>();
+        auto catalog = LevelCatalog::loadAll();
+        if (catalog.error) std::abort();
+        spec = catalog.levels[std::size_t(levelNumber - 1)];
+        engine = std::make_unique<Engine>();
+        GameScenes::registerAll(engine->scenes(), catalog.levels);
+        GameManager::Instance().InitializeGame();
+        SaveData::Instance->LevelUnlocked = levelNumber - 1;
+        SaveLoadManager::SaveGame();
+        engine->scenes().loadScene(0);
+        engine->scenes().switchNow();
+        tick(3);
+    }
+    void tick(int n) {
+        for (int i = 0; i < n; ++i) engine->tick(kFrame);
+    }
+    glm::vec2 pixel(glm::vec3 p) { return glm::vec2(Camera::main()->worldToScreenPoint(p)); }
+    // Each stroke of the level's solution, lifted at 60% of its way: the last route drawn, its markers
+    // and the finger's trail show.
+    void drawRoutesWithoutFinishing() {
+        for (const RouteSpec& stroke : spec.solution) {
+            glm::vec3 first = stroke.points.front();
+            first.y = LevelBuilder::kPadHeight;
+            Input::simulatePointerDown(pixel(first));
+            tick(1);
+            float length = 0.0f;
+            for (std::size_t i = 1; i < stroke.points.size(); ++i)
+                length += glm::distance(stroke.points[i - 1], stroke.points[i]);
+            float travelled = 0.0f;
+            glm::vec3 at = stroke.points.front();
+            for (std::size_t i = 1; i < stroke.points.size() && travelled < 0.6f * length; ++i) {
+                glm::vec3 from = stroke.points[i - 1], to = stroke.points[i];
+                float seg = glm::distance(from, to);
+                for (float d = 1.0f; d <= seg && travelled + d < 0.6f * length; d += 1.0f) {
+                    at = glm::mix(from, to, d / seg);
+                    Input::simulatePointerMove(pixel(at));
+                    tick(1);
+                }
+                travelled += seg;
+            }
+            Input::simulatePointerUp(pixel(at));
+            tick(1);
+        }
+    }
+};
+
+void BM_BuildDrawList(benchmark::State& state) {
+    LevelRig rig(int(state.range(0)));
+    if (state.range(1) != 0) rig.drawRoutesWithoutFinishing();
+    DrawList list;
+    list.build(*rig.engine);  // grows the buffers to the scene once
+    long before = allocations.load(std::memory_order_relaxed);
+    long builds = 0;
+    for (auto _ : state) {
+        list.build(*rig.engine);
+        benchmark::DoNotOptimize(list.meshes().data());
+        ++builds;
+    }
+    state.counters["allocs_per_build"] =
+        builds ? double(allocations.load(std::memory_order_relaxed) - before) / double(builds) : 0.0;
+    state.counters["meshes"] = double(list.meshes().size());
+    state.counters["ribbon_vertices"] = double(list.ribbonVertices().size());
+    state.counters["ui_items"] = double(list.ui().size());
+}
+// Level 1 (one car), level 30 (the busiest), and level 30 just after a route was drawn.
+BENCHMARK(BM_BuildDrawList)->Args({1, 0})->Args({30, 0})->Args({30, 1})->Unit(benchmark::kMicrosecond);
+
+void BM_LayOutUi(benchmark::State& state) {
+    LevelRig rig(30);
+    DrawList list;
+    list.build(*rig.engine);
+    GlyphAtlas glyphs;
+    if (!glyphs.load(GlyphAtlas::defaultFontPath())) std::abort();
+    SpriteAtlas sprites;
+    UiGeometry geometry(glyphs, sprites);
+    for (const DrawUi& item : list.ui()) geometry.add(item);  // paints the sprites once
+    long before = allocations.load(std::memory_order_relaxed);
+    long layouts = 0;
+    for (auto _ : state) {
+        geometry.clear();
+        for (const DrawUi& item : list.ui()) geometry.add(item);
+        benchmark::DoNotOptimize(geometry.vertices().data());
+        ++layouts;
+    }
+    state.counters["allocs_per_layout"] =
+        layouts ? double(allocations.load(std::memory_order_relaxed) - before) / double(layouts) : 0.0;
+    state.counters["vertices"] = double(geometry.vertices().size());
+}
+BENCHMARK(BM_LayOutUi)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,834 @@
+#include "platform/render/gl/GlRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <unordered_map>
+#include <utility>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/log/Log.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/GlyphAtlas.h"
+#include "platform/render/gl/SpriteAtlas.h"
+#include "platform/render/gl/UiGeometry.h"
+
+// Frame: shadow map from the sun over every shadow caster; then per camera: sky or clear, opaque
+// meshes, ribbons, see-through meshes far to near, particles; then the UI in one call, the overlay last.
+// Every colour leaves the shaders with its alpha multiplied in, so one blend function serves all.
+
+namespace {
+
+constexpr int kShadowMapSize = 1024;
+constexpr glm::vec4 kLetterboxColor{0.05f, 0.06f, 0.08f, 1.0f};
+// Mesh buffers of meshes nobody holds any more are let go this often.
+constexpr int kSweepFrames = 600;
+
+const char* const kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+uniform vec4 uTint;
+uniform float uNormalOffset;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vWorld;
+out vec4 vShadow;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vNormal = n;
+    vColor = aColor * uTint;
+    vWorld = world.xyz;
+    // Looking the shadow up a little off the surface keeps a face from shadowing itself.
+    vShadow = uLightViewProjection * vec4(world.xyz + n * uNormalOffset, 1.0);
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+in vec4 vShadow;
+uniform highp sampler2DShadow uShadowMap;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec4 uFog;  // mode (0 none, 1 linear, 2 exponential, 3 squared), density, start, end
+uniform float uReceiveShadows;
+uniform float uShadowTexel;
+uniform float uShadowLight;
+out vec4 fragColor;
+float sunlight(vec4 s) {
+    vec3 p = s.xyz / s.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float d = p.z - 0.0006;
+    float o = uShadowTexel * 0.8;
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-o, -o), d));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(o, -o), d));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-o, o), d));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(o, o), d));
+    return lit * 0.25;
+}
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float facing = max(dot(n, uToSun), 0.0);
+    float lit = (facing > 0.0 && uReceiveShadows > 0.5) ? sunlight(vShadow) : 1.0;
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 c = vColor.rgb * (ambient + uSunColor * facing * mix(uShadowLight, 1.0, lit));
+    if (uFog.x > 0.5) {
+        float d = distance(vWorld, uCameraPosition);
+        float seen;
+        if (uFog.x < 1.5) {
+            float span = uFog.w - uFog.z;
+            seen = span > 0.0 ? (uFog.w - d) / span : (d < uFog.w ? 1.0 : 0.0);
+        } else if (uFog.x < 2.5) {
+            seen = exp(-uFog.y * d);
+        } else {
+            seen = exp(-(uFog.y * d) * (uFog.y * d));
+        }
+        c = mix(uFogColor, c, clamp(seen, 0.0, 1.0));
+    }
+    fragColor = vec4(c * vColor.a, vColor.a);
+}
+)";
+
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+void main() { gl_Position = uLightViewProjection * (uModel * vec4(aPosition, 1.0)); }
+)";
+
+const char* const kShadowFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vColor = aColor;
+    vUv = aUv * 2.0 - 1.0;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(
+in vec4 vColor;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    float r = length(vUv);
+    float a = vColor.a * (1.0 - smoothstep(0.55, 1.0, r));
+    vec3 c = mix(vColor.rgb, vec3(1.0), 0.35 * (1.0 - smoothstep(0.0, 0.5, r)));
+    fragColor = vec4(c * a, a);
+}
+)";
+
+const char* const kSkyVertex = R"(
+out float vHeight;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vHeight = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in float vHeight;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+out vec4 fragColor;
+void main() { fragColor = vec4(mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)), 1.0); }
+)";
+
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutline;
+layout(location = 4) in vec2 aMode;
+uniform vec2 uScreenSize;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vOutline;
+out vec2 vMode;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vOutline = aOutline;
+    vMode = aMode;
+    gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vOutline;
+in vec2 vMode;
+uniform sampler2D uSprites;
+uniform sampler2D uGlyphs;
+out vec4 fragColor;
+void main() {
+    if (vMode.x < 0.5) {
+        fragColor = vec4(vColor.rgb * vColor.a, vColor.a);
+    } else if (vMode.x < 1.5) {
+        vec4 t = texture(uSprites, vUv);
+        float a = t.a * vColor.a;
+        fragColor = vec4(t.rgb * vColor.rgb * a, a);
+    } else {
+        float d = texture(uGlyphs, vUv).r;
+        float aa = max(fwidth(d) * 0.7, 0.004);
+        float fill = smoothstep(0.5 - aa, 0.5 + aa, d);
+        float ring = vMode.y > 0.0 ? smoothstep(0.5 - vMode.y - aa, 0.5 - vMode.y + aa, d) : 0.0;
+        vec4 body = vec4(vColor.rgb * vColor.a, vColor.a) * fill;
+        vec4 edge = vec4(vOutline.rgb * vOutline.a, vOutline.a) * ring;
+        fragColor = body + edge * (1.0 - fill);
+    }
+}
+)";
+
+struct GpuMesh {
+    std::weak_ptr<const Mesh> owner;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    bool translucent = false;
+    Bounds localBounds;
+};
+
+// A growing vertex and index buffer refilled every frame.
+struct StreamBuffer {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizeiptr vboBytes = 0, iboBytes = 0;
+
+    void upload(const void* vertices, std::size_t vertexBytes, const void* indices, std::size_t indexBytes) {
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        if (GLsizeiptr(vertexBytes) > vboBytes) {
+            vboBytes = GLsizeiptr(vertexBytes) * 2;
+            glBufferData(GL_ARRAY_BUFFER, vboBytes, nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertexBytes), vertices);
+        if (indices) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+            if (GLsizeiptr(indexBytes) > iboBytes) {
+                iboBytes = GLsizeiptr(indexBytes) * 2;
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, iboBytes, nullptr, GL_DYNAMIC_DRAW);
+            }
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indexBytes), indices);
+        }
+    }
+};
+
+void meshLayout() {
+    const GLsizei stride = sizeof(RibbonVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(RibbonVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(RibbonVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(RibbonVertex, color)));
+}
+
+Bounds transformBounds(const Bounds& local, const glm::mat4& m) {
+    glm::mat3 linear(m);
+    glm::mat3 absolute;
+    for (int c = 0; c < 3; ++c) absolute[c] = glm::abs(linear[c]);
+    return {glm::vec3(m * glm::vec4(local.center, 1.0f)), absolute * local.extents};
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    bool desktopGl = false;
+    GlProgram lit, shadow, particle, sky, ui;
+    struct {
+        GLint model, normalMatrix, viewProjection, lightViewProjection, tint, normalOffset, shadowMap, toSun,
+            sunColor, skyAmbient, groundAmbient, cameraPosition, fogColor, fog, receiveShadows, shadowTexel,
+            shadowLight;
+    } litU{};
+    GLint shadowModel = -1, shadowLightVp = -1, particleVp = -1, skyTop = -1, skyBottom = -1, uiScreen = -1;
+
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::vector<const GpuMesh*> frameMeshes;
+    std::vector<std::pair<float, std::size_t>> translucent;
+    StreamBuffer ribbons, particles, uiBuffer;
+    GLuint particleIndices = 0;
+    std::size_t particleIndexQuads = 0;
+    GLuint skyVao = 0;
+
+    GLuint shadowFbo = 0, shadowTexture = 0;
+    glm::mat4 lightViewProjection{1.0f};
+    float shadowTexelWorld = 0.02f;
+    bool hasShadows = false;
+
+    GlyphAtlas glyphs;
+    SpriteAtlas sprites;
+    GLuint glyphTexture = 0, spriteTexture = 0;
+    std::unique_ptr<UiGeometry> uiGeometry;
+    std::string overlay;
+    int frame = 0;
+
+    bool init();
+    const GpuMesh& gpuMesh(const MeshPtr& mesh);
+    void sweep();
+    void renderShadows(const DrawList& list);
+    void renderCamera(const DrawList& list, const DrawCamera& camera, const Rect& viewport);
+    void renderUi(const DrawList& list, const Rect& viewport);
+    void setLitFrame(const DrawList& list, const DrawCamera& camera);
+    void drawMesh(const DrawMesh& item, const GpuMesh& gpu);
+
+    ~Impl() {
+        for (auto& [ptr, m] : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
+        for (StreamBuffer* b : {&ribbons, &particles, &uiBuffer}) {
+            glDeleteVertexArrays(1, &b->vao);
+            glDeleteBuffers(1, &b->vbo);
+            glDeleteBuffers(1, &b->ibo);
+        }
+        glDeleteBuffers(1, &particleIndices);
+        glDeleteVertexArrays(1, &skyVao);
+        glDeleteFramebuffers(1, &shadowFbo);
+        GLuint textures[] = {shadowTexture, glyphTexture, spriteTexture};
+        glDeleteTextures(3, textures);
+    }
+};
+
+bool GlRenderer::Impl::init() {
+    if (!lit.build("lit", kLitVertex, kLitFragment, desktopGl) ||
+        !shadow.build("shadow", kShadowVertex, kShadowFragment, desktopGl) ||
+        !particle.build("particle", kParticleVertex, kParticleFragment, desktopGl) ||
+        !sky.build("sky", kSkyVertex, kSkyFragment, desktopGl) ||
+        !ui.build("ui", kUiVertex, kUiFragment, desktopGl)) {
+        return false;
+    }
+    std::string fontPath = GlyphAtlas::defaultFontPath();
+    if (!glyphs.load(fontPath)) return false;
+    uiGeometry = std::make_unique<UiGeometry>(glyphs, sprites);
+
+    litU = {lit.uniform("uModel"),          lit.uniform("uNormalMatrix"),
+            lit.uniform("uViewProjection"), lit.uniform("uLightViewProjection"),
+            lit.uniform("uTint"),           lit.uniform("uNormalOffset"),
+            lit.uniform("uShadowMap"),      lit.uniform("uToSun"),
+            lit.uniform("uSunColor"),       lit.uniform("uSkyAmbient"),
+            lit.uniform("uGroundAmbient"),  lit.uniform("uCameraPosition"),
+            lit.uniform("uFogColor"),       lit.uniform("uFog"),
+            lit.uniform("uReceiveShadows"), lit.uniform("uShadowTexel"),
+            lit.uniform("uShadowLight")};
+    shadowModel = shadow.uniform("uModel");
+    shadowLightVp = shadow.uniform("uLightViewProjection");
+    particleVp = particle.uniform("uViewProjection");
+    skyTop = sky.uniform("uTop");
+    skyBottom = sky.uniform("uBottom");
+    uiScreen = ui.uniform("uScreenSize");
+    ui.use();
+    glUniform1i(ui.uniform("uSprites"), 0);
+    glUniform1i(ui.uniform("uGlyphs"), 1);
+    lit.use();
+    glUniform1i(litU.shadowMap, 2);
+
+    // Stream buffers and their layouts.
+    for (StreamBuffer* b : {&ribbons, &particles, &uiBuffer}) {
+        glGenVertexArrays(1, &b->vao);
+        glGenBuffers(1, &b->vbo);
+        glGenBuffers(1, &b->ibo);
+    }
+    glBindVertexArray(ribbons.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, ribbons.vbo);
+    meshLayout();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ribbons.ibo);
+
+    glBindVertexArray(particles.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, particles.vbo);
+    {
+        const GLsizei stride = sizeof(ParticleVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+    }
+    glGenBuffers(1, &particleIndices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIndices);
+
+    glBindVertexArray(uiBuffer.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer.vbo);
+    {
+        const GLsizei stride = sizeof(UiVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(UiVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(UiVertex, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(UiVertex, outline)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(UiVertex, mode)));
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiBuffer.ibo);
+    glGenVertexArrays(1, &skyVao);
+    glBindVertexArray(0);
+
+    // Shadow map: depth only, compared in the lookup, filtered for soft edges.
+    glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    hasShadows = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!hasShadows) Log::warning("renderer: no shadow map on this device; drawing without shadows");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    glGenTextures(1, &glyphTexture);
+    glBindTexture(GL_TEXTURE_2D, glyphTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, glyphs.width(), glyphs.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 glyphs.pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    glGenTextures(1, &spriteTexture);
+    glBindTexture(GL_TEXTURE_2D, spriteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprites.width(), sprites.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 sprites.pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    sprites.clearDirty();
+
+    frameMeshes.reserve(256);
+    translucent.reserve(64);
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        Log::error("renderer: the graphics driver refused the set-up (GL error " + std::to_string(e) + ")");
+        return false;
+    }
+    return true;
+}
+
+const GpuMesh& GlRenderer::Impl::gpuMesh(const MeshPtr& mesh) {
+    GpuMesh& g = meshes[mesh.get()];
+    // Same address, same owner: still that mesh. A new mesh at a freed address is uploaded afresh.
+    bool same =
+        g.vao != 0 && !g.owner.owner_before(mesh) && !mesh.owner_before(g.owner) && !g.owner.expired();
+    if (same) return g;
+    if (g.vao == 0) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    g.owner = mesh;
+    std::vector<RibbonVertex> v(mesh->vertices.size());
+    g.translucent = false;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        v[i].position = mesh->vertices[i];
+        v[i].normal = i < mesh->normals.size() ? mesh->normals[i] : glm::vec3(0.0f, 1.0f, 0.0f);
+        v[i].color = i < mesh->colors.size() ? mesh->colors[i] : glm::vec4(1.0f);
+        g.translucent = g.translucent || v[i].color.a < 0.999f;
+    }
+    g.localBounds = mesh->bounds();
+    g.indexCount = GLsizei(mesh->indices.size());
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(RibbonVertex)), v.data(), GL_STATIC_DRAW);
+    meshLayout();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(std::uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    return g;
+}
+
+void GlRenderer::Impl::sweep() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlRenderer::Impl::renderShadows(const DrawList& list) {
+    const glm::vec3 travel = glm::normalize(list.lighting.sunDirection);
+    bool any = false;
+    glm::vec3 lo(0.0f), hi(0.0f);
+    const auto& items = list.meshes();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!items[i].castShadows) continue;
+        Bounds b = transformBounds(frameMeshes[i]->localBounds, items[i].model);
+        lo = any ? glm::min(lo, b.min()) : b.min();
+        hi = any ? glm::max(hi, b.max()) : b.max();
+        any = true;
+    }
+    if (!any) {
+        lightViewProjection = glm::mat4(1.0f);
+        return;
+    }
+    const glm::vec3 centre = (lo + hi) * 0.5f;
+    const float radius = glm::length(hi - lo) * 0.5f + 1.0f;
+    glm::vec3 up = std::abs(travel.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 view = glm::lookAtLH(centre - travel * radius * 2.0f, centre, up);
+    // Fit the light's box to the casters as the sun sees them.
+    glm::vec3 llo(1e9f), lhi(-1e9f);
+    for (int k = 0; k < 8; ++k) {
+        glm::vec3 corner((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z);
+        glm::vec3 p = glm::vec3(view * glm::vec4(corner, 1.0f));
+        llo = glm::min(llo, p);
+        lhi = glm::max(lhi, p);
+    }
+    glm::mat4 projection = glm::orthoLH_NO(llo.x, lhi.x, llo.y, lhi.y, llo.z - 1.0f, lhi.z + 1.0f);
+    lightViewProjection = projection * view;
+    shadowTexelWorld = std::max(lhi.x - llo.x, lhi.y - llo.y) / float(kShadowMapSize);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);  // flat parts on the ground have no back to cast from
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    shadow.use();
+    glUniformMatrix4fv(shadowLightVp, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DrawMesh& item = items[i];
+        if (!item.castShadows || item.color.a < 0.5f) continue;
+        const GpuMesh& g = *frameMeshes[i];
+        glUniformMatrix4fv(shadowModel, 1, GL_FALSE, glm::value_ptr(item.model));
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::Impl::setLitFrame(const DrawList& list, const DrawCamera& camera) {
+    lit.use();
+    glm::mat4 vp = camera.projection * camera.view;
+    glUniformMatrix4fv(litU.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
+    glUniformMatrix4fv(litU.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    glUniform1f(litU.normalOffset, shadowTexelWorld * 1.5f);
+    glUniform1f(litU.shadowTexel, 1.0f / float(kShadowMapSize));
+    glm::vec3 toSun = -glm::normalize(list.lighting.sunDirection);
+    glUniform3fv(litU.toSun, 1, glm::value_ptr(toSun));
+    glUniform3fv(litU.sunColor, 1, glm::value_ptr(list.lighting.sunColor));
+    glUniform3fv(litU.skyAmbient, 1, glm::value_ptr(list.lighting.skyAmbient));
+    glUniform3fv(litU.groundAmbient, 1, glm::value_ptr(list.lighting.groundAmbient));
+    glUniform1f(litU.shadowLight, list.lighting.shadowLight);
+    glUniform3fv(litU.cameraPosition, 1, glm::value_ptr(camera.position));
+    glm::vec3 fogColor(list.fog.color);
+    glUniform3fv(litU.fogColor, 1, glm::value_ptr(fogColor));
+    float mode = 0.0f;
+    if (list.fog.enabled) {
+        switch (list.fog.mode) {
+            case FogMode::Linear:
+                mode = 1.0f;
+                break;
+            case FogMode::Exponential:
+                mode = 2.0f;
+                break;
+            case FogMode::ExponentialSquared:
+                mode = 3.0f;
+                break;
+        }
+    }
+    glUniform4f(litU.fog, mode, list.fog.density, list.fog.startDistance, list.fog.endDistance);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+}
+
+void GlRenderer::Impl::drawMesh(const DrawMesh& item, const GpuMesh& g) {
+    glUniformMatrix4fv(litU.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
+    glUniformMatrix3fv(litU.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4fv(litU.tint, 1, glm::value_ptr(item.color));
+    glUniform1f(litU.receiveShadows, item.receiveShadows && hasShadows ? 1.0f : 0.0f);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlRenderer::Impl::renderCamera(const DrawList& list, const DrawCamera& camera, const Rect& viewport) {
+    Rect r = camera.pixelRect;
+    int x = int(std::lround(viewport.x + r.x)), y = int(std::lround(viewport.y + r.y));
+    int w = int(std::lround(r.width)), h = int(std::lround(r.height));
+    if (w <= 0 || h <= 0) return;
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    glDepthMask(GL_TRUE);
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox: {
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_BLEND);
+            glDisable(GL_CULL_FACE);
+            sky.use();
+            glm::vec3 bg(camera.backgroundColor);
+            glm::vec3 top = glm::mix(bg, glm::vec3(1.0f), 0.18f), bottom = bg * 0.86f;
+            glUniform3fv(skyTop, 1, glm::value_ptr(top));
+            glUniform3fv(skyBottom, 1, glm::value_ptr(bottom));
+            glBindVertexArray(skyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            break;
+        }
+        case CameraClearFlags::SolidColor: {
+            const glm::vec4& c = camera.backgroundColor;
+            glClearColor(c.r, c.g, c.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Left-handed world and projection: a face turned to the viewer winds clockwise on the screen.
+    glFrontFace(GL_CW);
+    setLitFrame(list, camera);
+
+    const auto& items = list.meshes();
+    translucent.clear();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DrawMesh& item = items[i];
+        if (!camera.sees(item.layer)) continue;
+        const GpuMesh& g = *frameMeshes[i];
+        if (item.color.a < 0.999f || g.translucent) {
+            glm::vec3 at(item.model[3]);
+            translucent.emplace_back(glm::distance(at, camera.position), i);
+            continue;
+        }
+        drawMesh(item, g);
+    }
+
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (!list.ribbonIndices().empty()) {
+        const auto& rv = list.ribbonVertices();
+        const auto& ri = list.ribbonIndices();
+        ribbons.upload(rv.data(), rv.size() * sizeof(RibbonVertex), ri.data(),
+                       ri.size() * sizeof(std::uint32_t));
+        glm::mat4 identity(1.0f);
+        glUniformMatrix4fv(litU.model, 1, GL_FALSE, glm::value_ptr(identity));
+        glm::mat3 normalIdentity(1.0f);
+        glUniformMatrix3fv(litU.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalIdentity));
+        glUniform4f(litU.tint, 1.0f, 1.0f, 1.0f, 1.0f);
+        glUniform1f(litU.receiveShadows, hasShadows ? 1.0f : 0.0f);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -2.0f);
+        for (const DrawRibbon& ribbon : list.ribbons()) {
+            if (!camera.sees(ribbon.layer)) continue;
+            glDrawElements(
+                GL_TRIANGLES, GLsizei(ribbon.indexCount), GL_UNSIGNED_INT,
+                reinterpret_cast<void*>(std::uintptr_t(ribbon.firstIndex) * sizeof(std::uint32_t)));
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    if (!translucent.empty()) {
+        std::sort(translucent.begin(), translucent.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        glDepthMask(GL_FALSE);
+        for (const auto& [distance, i] : translucent) drawMesh(items[i], *frameMeshes[i]);
+        glDepthMask(GL_TRUE);
+    }
+
+    if (!list.particleVertices().empty()) {
+        const auto& pv = list.particleVertices();
+        std::size_t quads = pv.size() / 4;
+        particles.upload(pv.data(), pv.size() * sizeof(ParticleVertex), nullptr, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIndices);
+        if (quads > particleIndexQuads) {
+            particleIndexQuads = std::max<std::size_t>(quads, 1024);
+            std::vector<std::uint32_t> idx;
+            idx.reserve(particleIndexQuads * 6);
+            for (std::uint32_t q = 0; q < particleIndexQuads; ++q) {
+                std::uint32_t b = q * 4;
+                idx.insert(idx.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
+            }
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                         GL_STATIC_DRAW);
+        }
+        particle.use();
+        glm::mat4 vp = camera.projection * camera.view;
+        glUniformMatrix4fv(particleVp, 1, GL_FALSE, glm::value_ptr(vp));
+        glDepthMask(GL_FALSE);
+        for (const DrawParticles& batch : list.particles()) {
+            if (!camera.sees(batch.layer)) continue;
+            glDrawElements(
+                GL_TRIANGLES, GLsizei(batch.quadCount * 6), GL_UNSIGNED_INT,
+                reinterpret_cast<void*>(std::uintptr_t(batch.firstQuad) * 6 * sizeof(std::uint32_t)));
+        }
+        glDepthMask(GL_TRUE);
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Impl::renderUi(const DrawList& list, const Rect& viewport) {
+    UiGeometry& geometry = *uiGeometry;
+    geometry.clear();
+    for (const DrawUi& item : list.ui()) geometry.add(item);
+    if (!overlay.empty()) {
+        // Small, at the foot of the screen, where the play screen keeps nothing in the middle.
+        float px = std::max(12.0f, viewport.height * 0.017f);
+        glm::vec2 size = geometry.measure(overlay, px, false);
+        float pad = px * 0.35f;
+        Rect box{(viewport.width - size.x) * 0.5f - pad, pad, size.x + 2.0f * pad, size.y + 2.0f * pad};
+        geometry.addRect(box, {0.0f, 0.0f, 0.0f, 0.55f});
+        DrawUi text;
+        text.kind = DrawUi::Kind::Text;
+        text.rect = {box.x + pad, box.y + pad, size.x + 1.0f, size.y};
+        text.text = overlay;
+        text.fontPixels = px;
+        text.color = {1.0f, 1.0f, 1.0f, 1.0f};
+        text.richText = false;
+        geometry.add(text);
+    }
+    if (geometry.indices().empty()) return;
+
+    if (sprites.dirty()) {
+        glBindTexture(GL_TEXTURE_2D, spriteTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, sprites.width(), sprites.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                        sprites.pixels().data());
+        sprites.clearDirty();
+    }
+    glViewport(GLint(viewport.x), GLint(viewport.y), GLsizei(viewport.width), GLsizei(viewport.height));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(viewport.x), GLint(viewport.y), GLsizei(viewport.width), GLsizei(viewport.height));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    ui.use();
+    glUniform2f(uiScreen, viewport.width, viewport.height);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, spriteTexture);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, glyphTexture);
+    const auto& v = geometry.vertices();
+    const auto& idx = geometry.indices();
+    uiBuffer.upload(v.data(), v.size() * sizeof(UiVertex), idx.data(), idx.size() * sizeof(std::uint32_t));
+    glDrawElements(GL_TRIANGLES, GLsizei(idx.size()), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+GlRenderer::~GlRenderer() = default;
+
+std::unique_ptr<GlRenderer> GlRenderer::create(bool desktopGl) {
+    std::unique_ptr<GlRenderer> r(new GlRenderer());
+    r->impl_->desktopGl = desktopGl;
+    if (!r->impl_->init()) return nullptr;
+    return r;
+}
+
+void GlRenderer::draw(const DrawList& list, int drawableWidth, int drawableHeight, const Rect& viewport) {
+    Impl& m = *impl_;
+    if (++m.frame % kSweepFrames == 0) m.sweep();
+    m.frameMeshes.clear();
+    for (const DrawMesh& item : list.meshes()) m.frameMeshes.push_back(&m.gpuMesh(item.mesh));
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glDepthMask(GL_TRUE);
+    glClearColor(kLetterboxColor.r, kLetterboxColor.g, kLetterboxColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (!list.cameras().empty()) {
+        if (m.hasShadows) m.renderShadows(list);
+        for (const DrawCamera& camera : list.cameras()) m.renderCamera(list, camera, viewport);
+    }
+    m.renderUi(list, viewport);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::setOverlayText(std::string_view text) {
+    impl_->overlay.assign(text);
+}
+
+std::vector<std::uint8_t> GlRenderer::readPixels(int width, int height) const {
+    std::vector<std::uint8_t> rgba(std::size_t(width) * std::size_t(height) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL counts rows from the bottom; pictures from the top.
+    std::vector<std::uint8_t> rgb(std::size_t(width) * std::size_t(height) * 3);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* src = rgba.data() + std::size_t(height - 1 - y) * std::size_t(width) * 4;
+        std::uint8_t* dst = rgb.data() + std::size_t(y) * std::size_t(width) * 3;
+        for (int x = 0; x < width; ++x) {
+            dst[x * 3] = src[x * 4];
+            dst[x * 3 + 1] = src[x * 4 + 1];
+            dst[x * 3 + 2] = src[x * 4 + 2];
+        }
+    }
+    return rgb;
+}

@@ -1,0 +1,420 @@
+#include "platform/render/gl/UiGeometry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "platform/render/gl/GlyphAtlas.h"
+#include "platform/render/gl/SpriteAtlas.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// Outline thickness never falls below this share of the font size, so outlined text reads over the board.
+constexpr float kMinOutlineShare = 0.08f;
+// The distance field holds the outline out to a little under its padding.
+constexpr float kMaxOutline = 0.45f;
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// "#rgb", "#rrggbb", "#rrggbbaa" or a colour name, as rich-text tags write them.
+bool parseColor(std::string_view s, glm::vec4& out) {
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+        s = s.substr(1, s.size() - 2);
+    if (!s.empty() && s[0] == '#') {
+        s.remove_prefix(1);
+        if (s.size() != 3 && s.size() != 6 && s.size() != 8) return false;
+        int v[8] = {};
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            v[i] = hexDigit(s[i]);
+            if (v[i] < 0) return false;
+        }
+        if (s.size() == 3) {
+            out = glm::vec4(float(v[0] * 17), float(v[1] * 17), float(v[2] * 17), 255.0f) / 255.0f;
+        } else {
+            out = glm::vec4(float(v[0] * 16 + v[1]), float(v[2] * 16 + v[3]), float(v[4] * 16 + v[5]),
+                            s.size() == 8 ? float(v[6] * 16 + v[7]) : 255.0f) /
+                  255.0f;
+        }
+        return true;
+    }
+    struct Named {
+        const char* name;
+        glm::vec4 color;
+    };
+    static const Named kNames[] = {
+        {"black", {0, 0, 0, 1}},
+        {"white", {1, 1, 1, 1}},
+        {"red", {1, 0, 0, 1}},
+        {"green", {0, 0.5f, 0, 1}},
+        {"lime", {0, 1, 0, 1}},
+        {"blue", {0, 0, 1, 1}},
+        {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"cyan", {0, 1, 1, 1}},
+        {"aqua", {0, 1, 1, 1}},
+        {"magenta", {1, 0, 1, 1}},
+        {"grey", {0.5f, 0.5f, 0.5f, 1}},
+        {"gray", {0.5f, 0.5f, 0.5f, 1}},
+        {"orange", {1, 0.65f, 0, 1}},
+        {"purple", {0.5f, 0, 0.5f, 1}},
+        {"brown", {0.65f, 0.16f, 0.16f, 1}},
+        {"silver", {0.75f, 0.75f, 0.75f, 1}},
+        {"navy", {0, 0, 0.5f, 1}},
+        {"teal", {0, 0.5f, 0.5f, 1}},
+        {"maroon", {0.5f, 0, 0, 1}},
+        {"olive", {0.5f, 0.5f, 0, 1}},
+    };
+    for (const auto& n : kNames) {
+        std::string_view name(n.name);
+        if (s.size() == name.size() && std::equal(s.begin(), s.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == b;
+            })) {
+            out = n.color;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Decodes one UTF-8 sequence at text[i] and moves i past it; a broken byte reads as itself (Latin-1).
+char32_t nextCodepoint(std::string_view text, std::size_t& i) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char c = byte(i);
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra == 0 || i + std::size_t(extra) >= text.size()) {
+        ++i;
+        return c;
+    }
+    char32_t cp = c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        unsigned char cont = byte(i + std::size_t(k));
+        if ((cont & 0xC0) != 0x80) {
+            ++i;
+            return c;
+        }
+        cp = (cp << 6) | (cont & 0x3F);
+    }
+    i += std::size_t(extra) + 1;
+    return cp;
+}
+
+}  // namespace
+
+UiGeometry::UiGeometry(const GlyphAtlas& glyphs, SpriteAtlas& sprites) : glyphs_(glyphs), sprites_(sprites) {
+    vertices_.reserve(4096);
+    indices_.reserve(6144);
+    chars_.reserve(256);
+    lines_.reserve(16);
+    colorStack_.reserve(8);
+    angles_.reserve(16);
+}
+
+void UiGeometry::clear() {
+    vertices_.clear();
+    indices_.clear();
+}
+
+void UiGeometry::add(const DrawUi& item) {
+    if (item.rect.width <= 0.0f || item.rect.height <= 0.0f) return;
+    if (item.kind == DrawUi::Kind::Text) {
+        addText(item);
+    } else {
+        addImage(item);
+    }
+}
+
+void UiGeometry::addRect(const Rect& rect, const glm::vec4& color) {
+    addQuad(rect, {0, 0}, {0, 0}, color, kPlain);
+}
+
+void UiGeometry::addQuad(const Rect& r, glm::vec2 uvTopLeft, glm::vec2 uvBottomRight, const glm::vec4& color,
+                         float mode) {
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    const glm::vec4 none(0.0f);
+    vertices_.push_back({{r.xMin(), r.yMin()}, {uvTopLeft.x, uvBottomRight.y}, color, none, {mode, 0.0f}});
+    vertices_.push_back(
+        {{r.xMax(), r.yMin()}, {uvBottomRight.x, uvBottomRight.y}, color, none, {mode, 0.0f}});
+    vertices_.push_back({{r.xMin(), r.yMax()}, {uvTopLeft.x, uvTopLeft.y}, color, none, {mode, 0.0f}});
+    vertices_.push_back({{r.xMax(), r.yMax()}, {uvBottomRight.x, uvTopLeft.y}, color, none, {mode, 0.0f}});
+    indices_.insert(indices_.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+}
+
+void UiGeometry::addImage(const DrawUi& item) {
+    Rect r = item.rect;
+    glm::vec2 uv0(0.0f), uv1(0.0f);
+    float mode = kPlain;
+    float border = 0.0f;
+    if (!item.sprite.empty()) {
+        const SpriteAtlas::Sprite& s = sprites_.find(item.sprite);
+        uv0 = s.uvMin;
+        uv1 = s.uvMax;
+        mode = kSprite;
+        border = s.border;
+        if (item.preserveAspect) {  // painted sprites are square
+            float side = std::min(r.width, r.height);
+            r = {r.center().x - side * 0.5f, r.center().y - side * 0.5f, side, side};
+        }
+    }
+
+    if (item.imageType == Image::Type::Filled && item.fillAmount < 1.0f) {
+        const float a = std::clamp(item.fillAmount, 0.0f, 1.0f);
+        if (item.fillMethod == Image::FillMethod::Horizontal ||
+            item.fillMethod == Image::FillMethod::Vertical) {
+            bool horizontal = item.fillMethod == Image::FillMethod::Horizontal;
+            bool fromFar = item.fillOrigin == 1;  // right, or top
+            Rect cut = r;
+            glm::vec2 t0 = uv0, t1 = uv1;  // top-left and bottom-right of the picture
+            if (horizontal) {
+                cut.width = r.width * a;
+                if (fromFar) cut.x = r.xMax() - cut.width;
+                float u0 = fromFar ? 1.0f - a : 0.0f, u1 = fromFar ? 1.0f : a;
+                t0.x = glm::mix(uv0.x, uv1.x, u0);
+                t1.x = glm::mix(uv0.x, uv1.x, u1);
+            } else {
+                cut.height = r.height * a;
+                if (fromFar) cut.y = r.yMax() - cut.height;
+                float v0 = fromFar ? 1.0f - a : 0.0f, v1 = fromFar ? 1.0f : a;  // from the bottom
+                t1.y = glm::mix(uv1.y, uv0.y, v0);
+                t0.y = glm::mix(uv1.y, uv0.y, v1);
+            }
+            addQuad(cut, t0, t1, item.color, mode);
+        } else {
+            addRadialFill(r, uv0, uv1, item, mode);
+        }
+        return;
+    }
+
+    if (border <= 0.0f || std::abs(r.width - r.height) < 0.5f) {
+        addQuad(r, uv0, uv1, item.color, mode);
+        return;
+    }
+    // Nine pieces: the corners keep their shape, the edges and the middle stretch.
+    const float corner = std::min(r.width, r.height) * border;
+    const float xs[4] = {r.xMin(), r.xMin() + corner, r.xMax() - corner, r.xMax()};
+    const float ys[4] = {r.yMin(), r.yMin() + corner, r.yMax() - corner, r.yMax()};
+    const float us[4] = {uv0.x, glm::mix(uv0.x, uv1.x, border), glm::mix(uv0.x, uv1.x, 1.0f - border), uv1.x};
+    const float vs[4] = {uv1.y, glm::mix(uv1.y, uv0.y, border), glm::mix(uv1.y, uv0.y, 1.0f - border), uv0.y};
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            Rect piece = Rect::fromMinMax({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]});
+            if (piece.width <= 0.0f || piece.height <= 0.0f) continue;
+            addQuad(piece, {us[i], vs[j + 1]}, {us[i + 1], vs[j]}, item.color, mode);
+        }
+    }
+}
+
+void UiGeometry::addRadialFill(const Rect& r, const glm::vec2& uv0, const glm::vec2& uv1, const DrawUi& item,
+                               float mode) {
+    // In the rectangle's own unit square: where the pie's centre is, where it starts and which way it turns.
+    glm::vec2 pivot(0.5f);
+    float lo = 0.0f, span = 360.0f;
+    const int origin = std::clamp(item.fillOrigin, 0, 3);
+    switch (item.fillMethod) {
+        case Image::FillMethod::Radial90: {
+            const glm::vec2 corners[4] = {
+                {0, 0}, {0, 1}, {1, 1}, {1, 0}};  // bottom-left, top-left, top-right, bottom-right
+            const float from[4] = {0.0f, -90.0f, 180.0f, 90.0f};
+            pivot = corners[origin];
+            lo = from[origin];
+            span = 90.0f;
+            break;
+        }
+        case Image::FillMethod::Radial180: {
+            const glm::vec2 edges[4] = {
+                {0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};  // bottom, left, top, right
+            const float from[4] = {0.0f, -90.0f, 180.0f, 90.0f};
+            pivot = edges[origin];
+            lo = from[origin];
+            span = 180.0f;
+            break;
+        }
+        default: {
+            const float from[4] = {-90.0f, 0.0f, 90.0f, 180.0f};  // bottom, right, top, left
+            lo = from[origin];
+            span = 360.0f;
+            break;
+        }
+    }
+    const float sweep = std::clamp(item.fillAmount, 0.0f, 1.0f) * span;
+    const float sign = item.fillClockwise ? -1.0f : 1.0f;
+    // A full circle starts at its origin whichever way it turns; a part-circle starts at the far end
+    // of its range when it turns clockwise.
+    const float start = (span < 360.0f && item.fillClockwise) ? lo + span : lo;
+
+    angles_.clear();
+    angles_.push_back(0.0f);
+    const glm::vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const glm::vec2& c : corners) {
+        glm::vec2 d = c - pivot;
+        if (glm::length(d) < 1e-4f) continue;
+        float a = std::atan2(d.y, d.x) * 180.0f / kPi;
+        float rel = std::fmod((a - start) * sign + 720.0f, 360.0f);
+        if (rel > 1e-3f && rel < sweep - 1e-3f) angles_.push_back(rel);
+    }
+    angles_.push_back(sweep);
+    std::sort(angles_.begin(), angles_.end());
+
+    auto boundary = [&](float rel) {
+        float a = glm::radians(start + sign * rel);
+        glm::vec2 dir(std::cos(a), std::sin(a));
+        float t = 1e9f;
+        for (int k = 0; k < 2; ++k) {
+            if (dir[k] > 1e-6f) t = std::min(t, (1.0f - pivot[k]) / dir[k]);
+            if (dir[k] < -1e-6f) t = std::min(t, -pivot[k] / dir[k]);
+        }
+        return glm::clamp(pivot + dir * std::max(t, 0.0f), glm::vec2(0.0f), glm::vec2(1.0f));
+    };
+    auto vertexAt = [&](glm::vec2 f) {
+        glm::vec2 pos(r.x + f.x * r.width, r.y + f.y * r.height);
+        glm::vec2 uv(glm::mix(uv0.x, uv1.x, f.x), glm::mix(uv1.y, uv0.y, f.y));
+        vertices_.push_back({pos, uv, item.color, glm::vec4(0.0f), {mode, 0.0f}});
+        return static_cast<std::uint32_t>(vertices_.size() - 1);
+    };
+    const std::uint32_t centre = vertexAt(pivot);
+    std::uint32_t prev = vertexAt(boundary(angles_.front()));
+    for (std::size_t i = 1; i < angles_.size(); ++i) {
+        std::uint32_t next = vertexAt(boundary(angles_[i]));
+        indices_.insert(indices_.end(), {centre, prev, next});
+        prev = next;
+    }
+}
+
+void UiGeometry::decode(std::string_view text, bool richText, const glm::vec4& color) {
+    chars_.clear();
+    colorStack_.clear();
+    colorStack_.push_back(color);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (richText && text[i] == '<') {
+            std::size_t close = text.find('>', i);
+            if (close != std::string_view::npos) {
+                std::string_view tag = text.substr(i + 1, close - i - 1);
+                bool known = true;
+                glm::vec4 c;
+                if (tag.starts_with("color=") && parseColor(tag.substr(6), c)) {
+                    c.a *= color.a;
+                    colorStack_.push_back(c);
+                } else if (tag == "/color") {
+                    if (colorStack_.size() > 1) colorStack_.pop_back();
+                } else if (tag == "b" || tag == "/b" || tag == "i" || tag == "/i" ||
+                           tag.starts_with("size=") || tag == "/size") {
+                    // One face and one size per text: the tags are styling only.
+                } else {
+                    known = false;
+                }
+                if (known) {
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        char32_t cp = nextCodepoint(text, i);
+        if (cp == U'\r') continue;
+        chars_.push_back({cp, colorStack_.back()});
+    }
+}
+
+void UiGeometry::breakLines(float scale, float maxWidth) {
+    lines_.clear();
+    std::size_t begin = 0;
+    float width = 0.0f;
+    std::size_t lastSpace = std::string_view::npos;
+    float widthAtSpace = 0.0f;
+    for (std::size_t i = 0; i < chars_.size(); ++i) {
+        char32_t cp = chars_[i].codepoint;
+        if (cp == U'\n') {
+            lines_.push_back({begin, i, width});
+            begin = i + 1;
+            width = 0.0f;
+            lastSpace = std::string_view::npos;
+            continue;
+        }
+        float advance = glyphs_.glyph(cp).advance * scale;
+        if (maxWidth > 0.0f && width + advance > maxWidth && cp != U' ' && i > begin) {
+            if (lastSpace != std::string_view::npos && lastSpace > begin) {
+                // Break at the last space: it goes, and the word after it starts the next line.
+                lines_.push_back({begin, lastSpace, widthAtSpace});
+                float carried = 0.0f;
+                for (std::size_t k = lastSpace + 1; k < i; ++k)
+                    carried += glyphs_.glyph(chars_[k].codepoint).advance * scale;
+                begin = lastSpace + 1;
+                width = carried;
+            } else {
+                lines_.push_back({begin, i, width});  // one long word: cut it
+                begin = i;
+                width = 0.0f;
+            }
+            lastSpace = std::string_view::npos;
+        }
+        if (cp == U' ') {
+            lastSpace = i;
+            widthAtSpace = width;
+        }
+        width += advance;
+    }
+    lines_.push_back({begin, chars_.size(), width});
+}
+
+glm::vec2 UiGeometry::measure(std::string_view text, float fontPixels, bool richText, float maxWidth) {
+    decode(text, richText, glm::vec4(1.0f));
+    const float scale = fontPixels / GlyphAtlas::kBasePixels;
+    breakLines(scale, maxWidth);
+    float widest = 0.0f;
+    for (const Line& l : lines_) widest = std::max(widest, l.width);
+    return {widest, float(lines_.size()) * glyphs_.lineHeight() * scale};
+}
+
+void UiGeometry::addText(const DrawUi& item) {
+    const float scale = item.fontPixels / GlyphAtlas::kBasePixels;
+    decode(item.text, item.richText, item.color);
+    breakLines(scale, item.rect.width);
+
+    const float lineHeight = glyphs_.lineHeight() * scale;
+    const float blockHeight = float(lines_.size()) * lineHeight;
+    const int a = static_cast<int>(item.alignment);
+    const int column = a % 3, row = a / 3;  // left, centre, right; upper, middle, lower
+    const Rect& r = item.rect;
+    float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + blockHeight * 0.5f : r.yMin() + blockHeight;
+
+    float outline = 0.0f;
+    glm::vec4 outlineColor(0.0f);
+    if (item.outline) {
+        float pixels = std::max({std::abs(item.outlinePixels.x), std::abs(item.outlinePixels.y),
+                                 kMinOutlineShare * item.fontPixels, 1.0f});
+        outline = std::min(pixels / scale * GlyphAtlas::kDistancePerPixel, kMaxOutline);
+        outlineColor = item.outlineColor;
+    }
+
+    for (std::size_t li = 0; li < lines_.size(); ++li) {
+        const Line& line = lines_[li];
+        float baseline = top - glyphs_.ascent() * scale - float(li) * lineHeight;
+        float pen = column == 0   ? r.xMin()
+                    : column == 1 ? r.center().x - line.width * 0.5f
+                                  : r.xMax() - line.width;
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+            const GlyphAtlas::Glyph& g = glyphs_.glyph(chars_[i].codepoint);
+            if (g.size.x > 0.0f) {
+                glm::vec2 topLeft(pen + g.offset.x * scale, baseline + g.offset.y * scale);
+                glm::vec2 size = g.size * scale;
+                const auto base = static_cast<std::uint32_t>(vertices_.size());
+                const glm::vec4& c = chars_[i].color;
+                glm::vec2 m(kGlyph, outline);
+                vertices_.push_back(
+                    {{topLeft.x, topLeft.y - size.y}, {g.uvMin.x, g.uvMax.y}, c, outlineColor, m});
+                vertices_.push_back(
+                    {{topLeft.x + size.x, topLeft.y - size.y}, {g.uvMax.x, g.uvMax.y}, c, outlineColor, m});
+                vertices_.push_back({{topLeft.x, topLeft.y}, {g.uvMin.x, g.uvMin.y}, c, outlineColor, m});
+                vertices_.push_back(
+                    {{topLeft.x + size.x, topLeft.y}, {g.uvMax.x, g.uvMin.y}, c, outlineColor, m});
+                indices_.insert(indices_.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+            }
+            pen += g.advance * scale;
+        }
+    }
+}

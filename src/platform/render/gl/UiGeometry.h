@@ -1,0 +1,73 @@
+#pragma once
+// UiGeometry: turns the UI items of a draw list into one buffer of textured, coloured triangles in
+// screen pixels: plain and sprite rectangles (rounded sprites keep their corners when stretched),
+// fills cut horizontally, vertically or as a pie, and texts laid out from the glyph atlas with
+// alignment, word wrap, rich-text colours and an outline. CPU only; the renderer draws the result
+// with one call.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/input/Rect.h"
+#include "platform/render/DrawList.h"
+
+class GlyphAtlas;
+class SpriteAtlas;
+
+struct UiVertex {
+    glm::vec2 position;  // screen pixels, origin bottom-left
+    glm::vec2 uv;
+    glm::vec4 color;    // straight alpha
+    glm::vec4 outline;  // texts: the outline's colour
+    // x: 0 plain colour, 1 sprite, 2 glyph; y: texts, where the outline ends in distance-field units.
+    glm::vec2 mode;
+};
+
+class UiGeometry {
+public:
+    static constexpr float kPlain = 0.0f, kSprite = 1.0f, kGlyph = 2.0f;
+
+    UiGeometry(const GlyphAtlas& glyphs, SpriteAtlas& sprites);
+
+    void clear();
+    void add(const DrawUi& item);
+    // A plain rectangle (backdrops such as the stats overlay's).
+    void addRect(const Rect& rect, const glm::vec4& color);
+
+    const std::vector<UiVertex>& vertices() const { return vertices_; }
+    const std::vector<std::uint32_t>& indices() const { return indices_; }
+
+    // The size in pixels the text takes at that font size, wrapped to maxWidth (0: no wrapping).
+    glm::vec2 measure(std::string_view text, float fontPixels, bool richText, float maxWidth = 0.0f);
+
+private:
+    struct Char {
+        char32_t codepoint;
+        glm::vec4 color;
+    };
+    struct Line {
+        std::size_t begin, end;
+        float width;
+    };
+
+    void addImage(const DrawUi& item);
+    void addText(const DrawUi& item);
+    void addRadialFill(const Rect& rect, const glm::vec2& uvMin, const glm::vec2& uvMax, const DrawUi& item,
+                       float mode);
+    void addQuad(const Rect& rect, glm::vec2 uvTopLeft, glm::vec2 uvBottomRight, const glm::vec4& color,
+                 float mode);
+    void decode(std::string_view text, bool richText, const glm::vec4& color);
+    void breakLines(float scale, float maxWidth);
+
+    const GlyphAtlas& glyphs_;
+    SpriteAtlas& sprites_;
+    std::vector<UiVertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+    std::vector<Char> chars_;
+    std::vector<Line> lines_;
+    std::vector<glm::vec4> colorStack_;
+    std::vector<float> angles_;
+};
