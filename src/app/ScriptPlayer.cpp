@@ -2,6 +2,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
 
 void ScriptPlayer::play(InputScript script, double startTime) {
@@ -20,7 +21,9 @@ bool ScriptPlayer::beforeFrame(float frameSeconds) {
 }
 
 void ScriptPlayer::apply(const ScriptEvent& e) {
-    glm::vec2 pixel{e.point.value.x, e.point.value.y};
+    // Script pixels are on the 1080 x 1920 portrait reference screen, whatever the window's size.
+    glm::vec2 pixel = glm::vec2(e.point.value.x, e.point.value.y) *
+                      glm::vec2(float(Screen::width()) / kReferenceWidth, float(Screen::height()) / kReferenceHeight);
     if (e.point.world) {
         Camera* cam = Camera::main();
         if (!cam) return;  // nothing to aim with; the step is lost as a finger off the screen would be

@@ -11,6 +11,9 @@ public:
     // Before a frame: queues what is due by the end of it; false once the script is done.
     bool beforeFrame(float frameSeconds);
     bool done() const { return next_ >= script_.events.size(); }
+
+    static constexpr float kReferenceWidth = 1080.0f;
+    static constexpr float kReferenceHeight = 1920.0f;
     // Replaces what is left with another script, timed from now.
     void play(InputScript script, double startTime);
 

@@ -39,7 +39,10 @@ Text& label(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::
     auto& text = uiChild(parent, name, anchor, position, {420, 110}).addComponent<Text>();
     text.fontSize = fontSize;
     text.alignment = TextAnchor::MiddleCenter;
+    // White on a dark outline reads over the board and the sky alike.
+    text.color = {1.0f, 1.0f, 1.0f, 1.0f};
     text.outline = true;
+    text.outlineColor = {0.05f, 0.1f, 0.2f, 0.85f};
     return text;
 }
 

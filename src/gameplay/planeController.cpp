@@ -1,5 +1,7 @@
 #include "gameplay/planeController.h"
 
+#include <algorithm>
+
 #include "gameplay/VehicleParts.h"
 #include "gameplay/endPointHolder.h"
 #include "gameplay/levelManagers.h"
@@ -118,12 +120,21 @@ void planeController::hitHurdle(GameObject& hurdle) {
     if (gameHander* flow = gameHander::Instance()) instantiateForSeconds(flow->HurdleHitSound, 1.0f);
 }
 
+bool planeController::isCounted() const {
+    levelManagers* manager = levelManagers::Instance();
+    if (!manager) return false;
+    return std::any_of(manager->Planes.begin(), manager->Planes.end(),
+                       [this](const Ref<GameObject>& v) { return v.get() == &gameObject(); });
+}
+
 void planeController::arriveAt(GameObject& spot) {
     auto* holder = spot.getComponent<endPointHolder>();
     if (!holder || holder->endpointcolor != planecolor) return;
     // Counted once: a second volume of the same vehicle entering the same spot adds nothing.
     if (Arrived) return;
-    if (levelManagers* manager = levelManagers::Instance()) {
+    levelManagers* manager = levelManagers::Instance();
+    // A helping vehicle on a spot of its colour must not stand in for a counted one.
+    if (manager && isCounted()) {
         ++manager->planesArrived;
         manager->startCompletionCheck();
     }
@@ -140,7 +151,7 @@ void planeController::onTriggerExit(Collider& otherVolume) {
     if (!Arrived) return;
     pathCreator = nullptr;
     Arrived = false;
-    if (levelManagers* manager = levelManagers::Instance()) {
+    if (levelManagers* manager = levelManagers::Instance(); manager && isCounted()) {
         --manager->planesArrived;
         manager->startCompletionCheck();
         if (manager->plansArrived) manager->plansArrived->text = std::to_string(manager->planesArrived);

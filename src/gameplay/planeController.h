@@ -48,6 +48,8 @@ private:
     void hitHurdle(GameObject& hurdle);
     void arriveAt(GameObject& spot);
     void showPickups();
+    // Whether this vehicle is one of the level's counted vehicles (not a helping one).
+    bool isCounted() const;
 
     std::vector<Ref<GameObject>> coins;
 };

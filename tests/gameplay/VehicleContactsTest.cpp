@@ -194,3 +194,19 @@ TEST_F(VehicleContactsTest, VehicleWithoutThePlayerTagIgnoresHurdles) {
     EXPECT_FALSE(log.contains("stop!"));
     EXPECT_TRUE(vehicle("BlueCar").getComponent<Rigidbody>()->isKinematic());
 }
+
+TEST_F(VehicleContactsTest, AHelperOnASpotOfItsColourDoesNotStandInForACountedCar) {
+    LevelSpec s = fixtures::oneCar();
+    s.vehicles.push_back(car("RedCar", planecolors::red, {7, 0, -10}));
+    s.spots.push_back({planecolors::red, {7, 0, 10}, 0, SpotShape::Square});
+    s.helpers.push_back(car("RedHelper", planecolors::red, {-7, 0, -10}));
+    s.spots.push_back({planecolors::red, {-7, 0, 4}, 0, SpotShape::Square});
+    open({s});
+    // The blue car and the red helper park; the red car stays home.
+    drawRoute(line({0, 0, -10}, {0, 0, 10}));
+    drawRoute(line({-7, 0, -10}, {-7, 0, 4}));
+    seconds(2.0f);
+    EXPECT_TRUE(controllerOf("RedHelper").Arrived);
+    EXPECT_EQ(manager().planesArrived, 1);
+    EXPECT_FALSE(flow().gameComplete);
+}
