@@ -21,21 +21,7 @@
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Counted allocations: every new in the program goes through here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -114,9 +100,9 @@ void BM_FrameFourVehiclesDriving(benchmark::State& state) {
             rig.tick(3);  // past the start of the run, whose moves home are not the steady state
             state.ResumeTiming();
         }
-        long before = allocations.load(std::memory_order_relaxed);
+        long before = heapAllocations();
         rig.engine.tick(kFrame);
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += heapAllocations() - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] = frames ? double(allocated) / double(frames) : 0.0;

@@ -25,25 +25,7 @@
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Counted allocations: every new in the program goes through here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -110,7 +92,7 @@ void BM_BuildDrawList(benchmark::State& state) {
     if (state.range(1) != 0) rig.drawRoutesWithoutFinishing();
     DrawList list;
     list.build(*rig.engine);  // grows the buffers to the scene once
-    long before = allocations.load(std::memory_order_relaxed);
+    long before = heapAllocations();
     long builds = 0;
     for (auto _ : state) {
         list.build(*rig.engine);
@@ -118,7 +100,7 @@ void BM_BuildDrawList(benchmark::State& state) {
         ++builds;
     }
     state.counters["allocs_per_build"] =
-        builds ? double(allocations.load(std::memory_order_relaxed) - before) / double(builds) : 0.0;
+        builds ? double(heapAllocations() - before) / double(builds) : 0.0;
     state.counters["meshes"] = double(list.meshes().size());
     state.counters["ribbon_vertices"] = double(list.ribbonVertices().size());
     state.counters["ui_items"] = double(list.ui().size());
@@ -135,7 +117,7 @@ void BM_LayOutUi(benchmark::State& state) {
     SpriteAtlas sprites;
     UiGeometry geometry(glyphs, sprites);
     for (const DrawUi& item : list.ui()) geometry.add(item);  // paints the sprites once
-    long before = allocations.load(std::memory_order_relaxed);
+    long before = heapAllocations();
     long layouts = 0;
     for (auto _ : state) {
         geometry.clear();
@@ -144,7 +126,7 @@ void BM_LayOutUi(benchmark::State& state) {
         ++layouts;
     }
     state.counters["allocs_per_layout"] =
-        layouts ? double(allocations.load(std::memory_order_relaxed) - before) / double(layouts) : 0.0;
+        layouts ? double(heapAllocations() - before) / double(layouts) : 0.0;
     state.counters["vertices"] = double(geometry.vertices().size());
 }
 BENCHMARK(BM_LayOutUi)->Unit(benchmark::kMicrosecond);

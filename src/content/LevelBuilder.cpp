@@ -189,6 +189,32 @@ void buildScenery(GameObject& level, const LevelSpec& spec, int variant, std::ve
     out.push_back(&scenery);
 }
 
+// One burst of particles that falls away: confetti, sparks.
+struct Burst {
+    float seconds;
+    ParticleRange lifetime, speed, size;
+    glm::vec4 colourA, colourB;
+    float gravity;
+    int count;
+};
+
+Template burstTemplate(const std::string& name, const Burst& b) {
+    return Template(name, [b](GameObject& root) {
+        root.layer = Layers::IgnoreRaycast;
+        auto& p = root.addComponent<ParticleSystem>();
+        p.main.looping = false;
+        p.main.duration = b.seconds;
+        p.main.startLifetime = b.lifetime;
+        p.main.startSpeed = b.speed;
+        p.main.startSize = b.size;
+        p.main.startColor = ParticleColorRange(b.colourA, b.colourB);
+        p.main.gravityModifier = b.gravity;
+        p.main.maxParticles = b.count + b.count / 3;
+        p.emission.rateOverTime = 0.0f;
+        p.emission.bursts.push_back({0.0f, b.count});
+    });
+}
+
 }  // namespace
 
 glm::vec4 LevelBuilder::colourOf(planecolors colour) {
@@ -240,23 +266,6 @@ Template LevelBuilder::trailTemplate(planecolors colour) {
     });
 }
 
-Template LevelBuilder::confettiTemplate() {
-    return Template("Confetti", [](GameObject& root) {
-        root.layer = Layers::IgnoreRaycast;
-        auto& p = root.addComponent<ParticleSystem>();
-        p.main.looping = false;
-        p.main.duration = 2.0f;
-        p.main.startLifetime = ParticleRange(1.5f, 2.5f);
-        p.main.startSpeed = ParticleRange(2.0f, 5.0f);
-        p.main.startSize = ParticleRange(0.05f, 0.1f);
-        p.main.startColor = ParticleColorRange({1.0f, 0.3f, 0.3f, 1.0f}, {0.3f, 0.5f, 1.0f, 1.0f});
-        p.main.gravityModifier = 0.5f;
-        p.main.maxParticles = 200;
-        p.emission.rateOverTime = 0.0f;
-        p.emission.bursts.push_back({0.0f, 150});
-    });
-}
-
 Template LevelBuilder::soundTemplate(const std::string& name, const std::string& clip) {
     // Sounds as soon as it is copied; the game destroys the copy when the sound is over.
     return Template(name, [clip](GameObject& root) {
@@ -268,21 +277,14 @@ Template LevelBuilder::soundTemplate(const std::string& name, const std::string&
     });
 }
 
+Template LevelBuilder::confettiTemplate() {
+    return burstTemplate("Confetti", {2.0f, {1.5f, 2.5f}, {2.0f, 5.0f}, {0.05f, 0.1f}, {1.0f, 0.3f, 0.3f, 1.0f},
+                                      {0.3f, 0.5f, 1.0f, 1.0f}, 0.5f, 150});
+}
+
 Template LevelBuilder::sparksTemplate() {
-    return Template("PlaneHitParticle", [](GameObject& root) {
-        root.layer = Layers::IgnoreRaycast;
-        auto& p = root.addComponent<ParticleSystem>();
-        p.main.looping = false;
-        p.main.duration = 1.0f;
-        p.main.startLifetime = ParticleRange(0.5f, 1.0f);
-        p.main.startSpeed = ParticleRange(3.0f, 6.0f);
-        p.main.startSize = ParticleRange(0.15f, 0.3f);
-        p.main.startColor = ParticleColorRange({1.0f, 0.8f, 0.2f, 1.0f}, {1.0f, 0.4f, 0.1f, 1.0f});
-        p.main.gravityModifier = 1.0f;
-        p.main.maxParticles = 60;
-        p.emission.rateOverTime = 0.0f;
-        p.emission.bursts.push_back({0.0f, 40});
-    });
+    return burstTemplate("PlaneHitParticle", {1.0f, {0.5f, 1.0f}, {3.0f, 6.0f}, {0.15f, 0.3f},
+                                              {1.0f, 0.8f, 0.2f, 1.0f}, {1.0f, 0.4f, 0.1f, 1.0f}, 1.0f, 40});
 }
 
 Template LevelBuilder::makeTemplate(const LevelSpec& spec) {
