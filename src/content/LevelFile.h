@@ -20,7 +20,7 @@ public:
 
     static Result parse(std::string_view fileName, std::string_view text);
     static Result load(const std::string& path);
-    // The JSON text of a level; parse(write(spec)) gives the spec back.
+    // The JSON text of a level; reading it back gives the same level.
     static std::string write(const LevelSpec& spec);
 
     // The board is at most this big either way, in world units.
