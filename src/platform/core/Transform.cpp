@@ -7,19 +7,26 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+namespace {
+// The last change stamp handed out; stamps only rise.
+std::uint64_t lastChangeStamp = 0;
+}  // namespace
+
+Transform::Transform(GameObject& owner) : owner_(&owner), localChange_(++lastChangeStamp) {}
+
 void Transform::setLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
-    markDirty();
+    changedLocally();
 }
 
 void Transform::setLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
-    markDirty();
+    changedLocally();
 }
 
 void Transform::setLocalScale(const glm::vec3& s) {
     localScale_ = s;
-    markDirty();
+    changedLocally();
 }
 
 glm::vec3 Transform::localEulerAngles() const { return MathUtil::toEuler(localRotation_); }
@@ -138,7 +145,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
     dirty_ = false;  // force markDirty to walk the subtree under the new parent
-    markDirty();
+    changedLocally();
     if (worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);
@@ -171,6 +178,17 @@ int Transform::siblingIndex() const {
     if (!parent_) return 0;
     auto& s = parent_->children_;
     return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+std::uint64_t Transform::changeCount() const {
+    std::uint64_t stamp = localChange_;
+    for (const Transform* p = parent_; p; p = p->parent_) stamp = std::max(stamp, p->localChange_);
+    return stamp;
+}
+
+void Transform::changedLocally() {
+    localChange_ = ++lastChangeStamp;
+    markDirty();
 }
 
 void Transform::markDirty() {

@@ -2,6 +2,7 @@
 // Transform: where a game object stands. Local position, rotation and scale relative to the
 // parent; world forms are derived and cached until the object or one of its parents moves.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -14,7 +15,7 @@ enum class Space { World, Self };
 
 class Transform {
 public:
-    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    explicit Transform(GameObject& owner);
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -65,8 +66,18 @@ public:
     bool isChildOf(const Transform& other) const;
     int siblingIndex() const;
 
+    // Change stamps, so that a system can see what moved without comparing poses. Every change of a
+    // transform's own local position, rotation, scale or parent gives it a new stamp, higher than any
+    // stamp handed out before (across all engines).
+    // The stamp of the last change of this transform's own local pose or parent.
+    std::uint64_t localChangeCount() const { return localChange_; }
+    // The highest stamp on the path to the root: rises whenever the world pose may have changed
+    // (setting a pose to the value it had counts as a change).
+    std::uint64_t changeCount() const;
+
 private:
     friend class Engine;
+    void changedLocally();
     void markDirty();
     void updateWorld() const;
 
@@ -76,6 +87,7 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    std::uint64_t localChange_;
 
     // Invariant: a clean transform has clean parents, so a dirty one has dirty children.
     mutable bool dirty_ = true;

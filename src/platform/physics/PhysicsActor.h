@@ -3,6 +3,7 @@
 // as children of one compound shape, or one static collider on its own. Internal: only
 // platform/physics .cpp files include this header.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct PhysicsActor {
     // Pose the transform had when last synced, to see game code move it.
     glm::vec3 lastPosition{0.0f};
     glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint64_t poseStamp = 0;  // the transform's change stamp when last synced
     // movePosition / moveRotation targets for the next step.
     bool hasMovePosition = false;
     bool hasMoveRotation = false;

@@ -7,8 +7,12 @@
 #include <span>
 #include <tuple>
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
 #include "platform/core/Engine.h"
 #include "platform/physics/BulletConvert.h"
+#include "platform/physics/BulletMemory.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsActor.h"
@@ -53,6 +57,9 @@ struct ColliderSlot {
     bool atOrigin = false;       // part of a body, at the body's origin and unturned
     bool pending = false;        // listed in pendingSlots
     glm::mat4 lastMatrix{0.0f};  // static: world matrix at the last sync
+    // Static: the transform's change stamp at the last sync. Part of a body on another object: the
+    // highest stamp between the collider and the body when the relative pose was last worked out.
+    std::uint64_t poseStamp = 0;
     // Part of a body on another object: pose relative to the body at the last sync.
     glm::vec3 relPosition{0.0f};
     glm::quat relRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -81,6 +88,63 @@ struct Pair {
     auto key() const { return std::tie(idA, idB, kind); }
 };
 
+// A box or a ball in the world, for the exact overlap tests of trigger pairs.
+struct Volume {
+    bool box = false;
+    glm::vec3 center{0.0f};
+    glm::mat3 axes{1.0f};  // box: its rotation
+    glm::vec3 half{0.0f};  // box: half extents
+    float radius = 0.0f;   // ball
+};
+
+bool ballsOverlap(const Volume& a, const Volume& b) {
+    const glm::vec3 d = a.center - b.center;
+    const float r = a.radius + b.radius;
+    return glm::dot(d, d) <= r * r;
+}
+
+bool boxBallOverlap(const Volume& box, const Volume& ball) {
+    const glm::vec3 local = glm::transpose(box.axes) * (ball.center - box.center);
+    const glm::vec3 nearest = glm::clamp(local, -box.half, box.half);
+    const glm::vec3 d = local - nearest;
+    return glm::dot(d, d) <= ball.radius * ball.radius;
+}
+
+// Separating axes of two boxes: the 3 + 3 face normals and the 9 edge cross products.
+bool boxesOverlap(const Volume& a, const Volume& b) {
+    // Keeps the cross-product axes of nearly parallel edges from reading as separating.
+    constexpr float kParallel = 1e-6f;
+    glm::mat3 r, absR;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = glm::dot(a.axes[i], b.axes[j]);
+            absR[i][j] = std::abs(r[i][j]) + kParallel;
+        }
+    }
+    const glm::vec3 dWorld = b.center - a.center;
+    const glm::vec3 t(glm::dot(dWorld, a.axes[0]), glm::dot(dWorld, a.axes[1]), glm::dot(dWorld, a.axes[2]));
+    const glm::vec3& ha = a.half;
+    const glm::vec3& hb = b.half;
+    for (int i = 0; i < 3; ++i) {
+        const float rb = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
+        if (std::abs(t[i]) > ha[i] + rb) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
+        if (std::abs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) > ra + hb[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float ra = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
+            const float rb = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
+            if (std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra + rb) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -94,6 +158,12 @@ struct PhysicsWorld::Impl {
             const PhysicsActor* actorB = actorOf(b);
             if (!actorA || !actorB) return btCollisionDispatcher::needsCollision(a, b);
             if (!actorA->rigidbody && !actorB->rigidbody) return false;
+            // Two single volumes, a trigger among them: tested here, exactly, instead of by
+            // Bullet's contact generation, whose points a trigger would throw away.
+            if (Impl* w = steppingWorld; w && &w->dispatcher == this) {
+                const int slotA = w->singleSlot(*actorA), slotB = w->singleSlot(*actorB);
+                if (slotA >= 0 && slotB >= 0 && w->testTrigger(slotA, slotB)) return false;
+            }
             if (hasTrigger(*actorA) || hasTrigger(*actorB)) return true;
             if (!actorA->dynamic && !actorB->dynamic) return false;
             return a->isActive() || b->isActive();
@@ -161,6 +231,23 @@ struct PhysicsWorld::Impl {
     bool deliverTo(GameObject& target, const Pair& p, bool sideA, Phase phase,
                    std::span<const ContactPoint> contacts);
 
+    // Whether the narrow phase must look at two colliders, at least one of them part of a body's
+    // compound shape: Dispatcher::needsCollision's rule for one pair of children.
+    bool childPairNeeded(const btCollisionShape* a, const btCollisionShape* b);
+    // The slot of an actor made of one volume, or -1 for a body with a compound of several.
+    int singleSlot(const PhysicsActor& actor) const;
+    // A pair of boxes and balls of which one is a trigger is tested exactly, and recorded when the
+    // volumes overlap (touching counts): true then. False for any other pair, left to Bullet.
+    bool testTrigger(int slotA, int slotB);
+    bool volumeOf(int slot, Volume& out) const;
+    void recordTrigger(int slotA, int slotB);
+    // Bullet asks about compound children through a plain function: it asks the world whose step
+    // is running, and during queries every pair is looked at.
+    static Impl* steppingWorld;
+    static bool childPairCallback(const btCollisionShape* a, const btCollisionShape* b) {
+        return !steppingWorld || steppingWorld->childPairNeeded(a, b);
+    }
+
     void prepareQuery();
     float rayLength(const glm::vec3& origin, const glm::vec3& direction, float maxDistance);
 
@@ -188,11 +275,93 @@ struct PhysicsWorld::Impl {
     std::vector<ContactPoint> contacts, flipped;
 };
 
+PhysicsWorld::Impl* PhysicsWorld::Impl::steppingWorld = nullptr;
+
+bool PhysicsWorld::Impl::childPairNeeded(const btCollisionShape* a, const btCollisionShape* b) {
+    const int slotA = a->getUserIndex(), slotB = b->getUserIndex();
+    const int count = static_cast<int>(slots.size());
+    // A compound (an object with several colliders) or a shape of no slot: let Bullet go on.
+    if (slotA < 0 || slotB < 0 || slotA >= count || slotB >= count) return true;
+    const ColliderSlot& x = slots[slotA];
+    const ColliderSlot& y = slots[slotB];
+    if (!x.collider || !y.collider || !x.actor || !y.actor) return true;
+    if (x.collider->isTrigger || y.collider->isTrigger) return !testTrigger(slotA, slotB);
+    // Two solid volumes of which neither moves under the simulation give no callback
+    // (gatherContacts drops their points): a kinematic body's solid child against the ground.
+    return x.actor->dynamic || y.actor->dynamic;
+}
+
+int PhysicsWorld::Impl::singleSlot(const PhysicsActor& a) const {
+    if (!a.rigidbody) return a.staticSlot;
+    if (a.object->getCollisionShape() == a.compound.get() || a.childSlots.empty()) return -1;
+    return a.childSlots.front();
+}
+
+bool PhysicsWorld::Impl::volumeOf(int slot, Volume& out) const {
+    const ColliderSlot& s = slots[slot];
+    if (!s.actor) return false;
+    const glm::vec3 scale = glm::abs(s.builtScale);
+    // A body's volume sits at its pose relative to the body (the identity when it is the body's
+    // own shape); a static volume's object is placed on the volume's centre.
+    btTransform pose = s.actor->object->getWorldTransform();
+    if (s.body) pose = pose * toBt(s.relPosition, s.relRotation);
+    out.center = toGlm(pose.getOrigin());
+    switch (s.built.kind) {
+        case Collider::Shape::Kind::Box:
+            out.box = true;
+            for (int axis = 0; axis < 3; ++axis) out.axes[axis] = toGlm(pose.getBasis().getColumn(axis));
+            out.half = glm::max(s.built.halfExtents * scale, glm::vec3(kMinExtent));
+            return true;
+        case Collider::Shape::Kind::Sphere:
+            out.box = false;
+            out.radius = std::max(s.built.radius * std::max({scale.x, scale.y, scale.z}), kMinExtent);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool PhysicsWorld::Impl::testTrigger(int slotA, int slotB) {
+    const ColliderSlot& x = slots[slotA];
+    const ColliderSlot& y = slots[slotB];
+    if (!x.collider || !y.collider || !(x.collider->isTrigger || y.collider->isTrigger)) return false;
+    Volume a, b;
+    if (!volumeOf(slotA, a) || !volumeOf(slotB, b)) return false;
+    const bool overlap = a.box ? (b.box ? boxesOverlap(a, b) : boxBallOverlap(a, b))
+                               : (b.box ? boxBallOverlap(b, a) : ballsOverlap(a, b));
+    if (overlap) recordTrigger(slotA, slotB);
+    return true;
+}
+
+void PhysicsWorld::Impl::recordTrigger(int slotA, int slotB) {
+    const Collider* ca = slots[slotA].collider;
+    const Collider* cb = slots[slotB].collider;
+    const bool swap = ca->instanceId() > cb->instanceId();
+    RawContact r{};
+    r.kind = PairKind::Trigger;
+    r.seq = rawSeq++;
+    r.idA = swap ? cb->instanceId() : ca->instanceId();
+    r.idB = swap ? ca->instanceId() : cb->instanceId();
+    r.slotA = swap ? slotB : slotA;
+    r.slotB = swap ? slotA : slotB;
+    r.genA = slots[r.slotA].generation;
+    r.genB = slots[r.slotB].generation;
+    raw.push_back(r);
+}
+
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o), engine(Engine::currentOrNull()) {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
     // Static volumes get their bounds updated when they move; Bullet need not redo them every step.
     world.setForceUpdateAllAabbs(false);
     world.setGravity(toBt(o.gravity_));
+    gCompoundChildShapePairCallback = childPairCallback;
+    gCompoundCompoundChildShapePairCallback = childPairCallback;
+    // Room for a busy board from the start, so that the lists do not grow in the middle of play.
+    raw.reserve(256);
+    pairs.reserve(64);
+    lastPairs.reserve(64);
+    contacts.reserve(256);
+    flipped.reserve(64);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -278,6 +447,19 @@ void PhysicsWorld::Impl::childPose(const Collider& collider, const Rigidbody& bo
     rotation = inverse * collider.transform().rotation();
 }
 
+namespace {
+
+// The highest local change stamp from `from` up to `stop` (not included): whether a collider moved
+// against its body, with no float noise from the body's own motion.
+std::uint64_t chainStamp(const Transform& from, const Transform& stop) {
+    std::uint64_t stamp = 0;
+    for (const Transform* t = &from; t && t != &stop; t = t->parent())
+        stamp = std::max(stamp, t->localChangeCount());
+    return stamp;
+}
+
+}  // namespace
+
 int PhysicsWorld::Impl::childIndex(const PhysicsActor& actor, const btCollisionShape* shape) const {
     for (int i = 0; i < actor.compound->getNumChildShapes(); ++i) {
         if (actor.compound->getChildShape(i) == shape) return i;
@@ -300,6 +482,7 @@ bool PhysicsWorld::Impl::attach(int slot) {
     s.builtScale = scale;
     if (bodyActor) {
         childPose(c, *rb, shape, scale, s.relPosition, s.relRotation);
+        s.poseStamp = chainStamp(c.transform(), rb->transform());
         s.atOrigin = &c.gameObject() == &rb->gameObject() && shape.center == glm::vec3(0.0f);
         bodyActor->compound->addChildShape(toBt(s.relPosition, s.relRotation), s.shape.get());
         bodyActor->childSlots.push_back(slot);
@@ -320,6 +503,7 @@ bool PhysicsWorld::Impl::attach(int slot) {
     world.addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     o->forceActivationState(ISLAND_SLEEPING);  // static: never "active", its bounds move only when we say
     s.lastMatrix = c.transform().localToWorldMatrix();
+    s.poseStamp = c.transform().changeCount();
     s.actor = actor.get();
     s.body = nullptr;
     s.atOrigin = false;
@@ -391,9 +575,15 @@ bool PhysicsWorld::Impl::syncStatic(int slot) {
     const Collider& c = *s.collider;
     const Transform& t = *s.transform;
     Collider::Shape shape = c.shape();
-    const glm::mat4& m = t.localToWorldMatrix();
-    // Bitwise: cheaper than 16 float compares, and a -0/+0 flip only costs a needless update.
-    bool moved = std::memcmp(&m, &s.lastMatrix, sizeof m) != 0;
+    bool moved = false;
+    // The stamp tells which transforms may have moved; their matrix tells whether they did.
+    const std::uint64_t stamp = t.changeCount();
+    if (stamp != s.poseStamp) {
+        s.poseStamp = stamp;
+        const glm::mat4& m = t.localToWorldMatrix();
+        // Bitwise: cheaper than 16 float compares, and a -0/+0 flip only costs a needless update.
+        moved = std::memcmp(&m, &s.lastMatrix, sizeof m) != 0;
+    }
     glm::vec3 scale = moved ? t.lossyScale() : s.builtScale;
     if (!(shape == s.built) || scale != s.builtScale) {
         auto made = makeShape(shape, scale);
@@ -410,7 +600,7 @@ bool PhysicsWorld::Impl::syncStatic(int slot) {
     if (moved) {
         s.actor->object->setWorldTransform(staticPose(c, shape));
         world.updateSingleAabb(s.actor->object.get());
-        s.lastMatrix = m;
+        s.lastMatrix = t.localToWorldMatrix();
     }
     return true;
 }
@@ -444,17 +634,25 @@ void PhysicsWorld::Impl::syncBody(PhysicsActor& a, bool forStep) {
             s.built = shape;
             s.builtScale = scale;
             childPose(c, rb, shape, scale, s.relPosition, s.relRotation);
+            s.poseStamp = chainStamp(*s.transform, rb.transform());
             s.atOrigin = &c.gameObject() == &rb.gameObject() && shape.center == glm::vec3(0.0f);
             a.compound->addChildShape(toBt(s.relPosition, s.relRotation), s.shape.get());
         } else if (&c.gameObject() != &rb.gameObject()) {
-            glm::vec3 p;
-            glm::quat q;
-            childPose(c, rb, shape, scale, p, q);
-            if (p != s.relPosition || q != s.relRotation) {
-                s.relPosition = p;
-                s.relRotation = q;
-                a.compound->updateChildTransform(childIndex(a, s.shape.get()), toBt(p, q), true);
-                changed = true;
+            // Worked out again only when something between the collider and the body moved: the
+            // body's own motion would only add float noise to the relative pose, and every change
+            // of a child's pose costs the body its cached pair algorithms.
+            const std::uint64_t stamp = chainStamp(*s.transform, rb.transform());
+            if (stamp != s.poseStamp) {
+                s.poseStamp = stamp;
+                glm::vec3 p;
+                glm::quat q;
+                childPose(c, rb, shape, scale, p, q);
+                if (p != s.relPosition || q != s.relRotation) {
+                    s.relPosition = p;
+                    s.relRotation = q;
+                    a.compound->updateChildTransform(childIndex(a, s.shape.get()), toBt(p, q), true);
+                    changed = true;
+                }
             }
         }
         trigger = trigger || c.isTrigger;
@@ -479,6 +677,9 @@ void PhysicsWorld::Impl::syncBody(PhysicsActor& a, bool forStep) {
         }
         return;
     }
+    const std::uint64_t stamp = t.changeCount();
+    if (stamp == a.poseStamp) return;
+    a.poseStamp = stamp;
     glm::vec3 p = t.position();
     glm::quat q = t.rotation();
     if (p != a.lastPosition || q != a.lastRotation) {
@@ -512,12 +713,12 @@ void PhysicsWorld::Impl::writeBack() {
         t.setPositionAndRotation(toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
         a.lastPosition = t.position();
         a.lastRotation = t.rotation();
+        a.poseStamp = t.changeCount();
     }
 }
 
 void PhysicsWorld::Impl::gatherContacts() {
-    raw.clear();
-    rawSeq = 0;
+    // `raw` already holds the trigger pairs that the exact tests found during the broad phase.
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -525,6 +726,8 @@ void PhysicsWorld::Impl::gatherContacts() {
         const PhysicsActor* a = actorOf(m->getBody0());
         const PhysicsActor* b = actorOf(m->getBody1());
         if (!a || !b) continue;
+        // A trigger pair needs one overlapping point: later points of the same pair add nothing.
+        int triggerSlotA = -1, triggerSlotB = -1;
         // Backwards, as removing a point moves the last one into its place.
         for (int j = m->getNumContacts() - 1; j >= 0; --j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
@@ -539,7 +742,9 @@ void PhysicsWorld::Impl::gatherContacts() {
                 bool overlapping = distance <= kTriggerMaxDistance;
                 // Triggers never push: the solver must not see this point.
                 m->removeContactPoint(j);
-                if (!overlapping) continue;
+                if (!overlapping || (slotA == triggerSlotA && slotB == triggerSlotB)) continue;
+                triggerSlotA = slotA;
+                triggerSlotB = slotB;
             } else if ((!a->dynamic && !b->dynamic) || distance > kContactOffset) {
                 continue;
             }
@@ -873,7 +1078,8 @@ private:
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {}
+// Bullet's heap is set before anything of Bullet's is made.
+PhysicsWorld::PhysicsWorld() : impl_((BulletMemory::install(), std::make_unique<Impl>(*this))) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -882,7 +1088,10 @@ void PhysicsWorld::fixedStep(float fixedDeltaSeconds) {
     impl.sync(true);
     impl.stepping = true;
     impl.raw.clear();
+    impl.rawSeq = 0;
+    Impl::steppingWorld = &impl;
     impl.world.stepSimulation(fixedDeltaSeconds, 0, fixedDeltaSeconds);
+    Impl::steppingWorld = nullptr;
     impl.stepping = false;
     impl.writeBack();
     ++stepCount_;

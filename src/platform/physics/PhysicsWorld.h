@@ -7,7 +7,8 @@
 //   1. colliders and bodies that joined, left or changed are fitted in; moved transforms are read
 //      (kinematic bodies, static colliders, teleported dynamic bodies)
 //   2. Bullet steps once; the narrow phase's overlaps are recorded, trigger contacts are removed
-//      before the solver so triggers never push
+//      before the solver so triggers never push. Trigger pairs of boxes and balls are tested
+//      exactly while Bullet walks its pairs, and get no contact points at all
 //   3. dynamic bodies write their poses to their transforms
 //   4. this step's pairs, sorted by the two collider ids, are compared with the last step's and
 //      the enter/stay/exit callbacks go out, with Engine::callbackDepth raised
