@@ -22,7 +22,7 @@ using namespace BulletConvert;
 
 namespace {
 
-// A trigger pair counts once the volumes really overlap: touching at a point is not enough.
+// A trigger pair counts once the volumes meet: touching (distance 0) counts, a gap does not.
 constexpr float kTriggerMaxDistance = 0.0f;
 // Solid contacts count within this gap, as a resting body hovers around zero separation.
 constexpr float kContactOffset = 0.01f;
