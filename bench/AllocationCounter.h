@@ -11,7 +11,9 @@ inline std::atomic<long>& heapAllocationCounter() {
     return count;
 }
 
-inline long heapAllocations() { return heapAllocationCounter().load(std::memory_order_relaxed); }
+inline long heapAllocations() {
+    return heapAllocationCounter().load(std::memory_order_relaxed);
+}
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -20,6 +22,10 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop

@@ -35,9 +35,15 @@ void buildScene(Engine& engine, int objects, int routines) {
         auto& o = GameObject::create("object");
         o.transform().setPosition({float(i % 40), 0.0f, float(i / 40)});
         switch (i % 4) {
-            case 0: o.addComponent<Spinner>(); break;
-            case 1: o.addComponent<Drifter>(); break;
-            default: o.addComponent<Idle>(); break;
+            case 0:
+                o.addComponent<Spinner>();
+                break;
+            case 1:
+                o.addComponent<Drifter>();
+                break;
+            default:
+                o.addComponent<Idle>();
+                break;
         }
         if (i < routines) o.addComponent<Blinker>();
     }

@@ -31,7 +31,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 LevelSpec fourLanes() {
     LevelSpec s;
     s.name = "FourLanes";
-    const planecolors colours[] = {planecolors::blue, planecolors::green, planecolors::yellow, planecolors::red};
+    const planecolors colours[] = {planecolors::blue, planecolors::green, planecolors::yellow,
+                                   planecolors::red};
     for (int i = 0; i < 4; ++i) {
         VehicleSpec v;
         v.name = std::string("Car") + std::to_string(i);

@@ -25,7 +25,8 @@ bool parseLevelRange(const std::string& text, int& from, int& to) {
         to = from;
         return true;
     }
-    return parseInt(text.substr(0, dash), 1, 30, from) && parseInt(text.substr(dash + 1), 1, 30, to) && from <= to;
+    return parseInt(text.substr(0, dash), 1, 30, from) && parseInt(text.substr(dash + 1), 1, 30, to) &&
+           from <= to;
 }
 }  // namespace
 
@@ -66,7 +67,8 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
         } else if (a == "--frames") {
             auto v = value("--frames");
             if (!v) return std::string("--frames needs a number of frames");
-            if (!parseInt(*v, 1, 1000000, out.frames)) return "--frames: expected 1 to 1000000, got \"" + *v + "\"";
+            if (!parseInt(*v, 1, 1000000, out.frames))
+                return "--frames: expected 1 to 1000000, got \"" + *v + "\"";
         } else if (a == "--stats") {
             out.stats = true;
         } else if (a == "--script") {
@@ -78,15 +80,17 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
             if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') {
                 const std::string& range = args[++i];
                 if (!parseLevelRange(range, out.autoplayFrom, out.autoplayTo)) {
-                    return "--autoplay: expected a level or a range of levels from 1 to 30 (like 3-12), got \"" + range +
-                           "\"";
+                    return "--autoplay: expected a level or a range of levels from 1 to 30 (like 3-12), got "
+                           "\"" +
+                           range + "\"";
                 }
             }
         } else if (a == "--level") {
             auto v = value("--level");
             int n = 0;
             if (!v) return std::string("--level needs a level number");
-            if (!parseInt(*v, 1, 30, n)) return "--level: expected a level number from 1 to 30, got \"" + *v + "\"";
+            if (!parseInt(*v, 1, 30, n))
+                return "--level: expected a level number from 1 to 30, got \"" + *v + "\"";
             out.level = n;
         } else if (a == "--check-levels") {
             out.checkLevels = true;

@@ -17,12 +17,12 @@ struct AppOptions {
     int frames = 1;              // --frames N: frames rendered before the screenshot
     bool stats = false;          // --stats: frame timing overlay
     // Scripted and automatic play.
-    std::string scriptFile;       // --script FILE
-    bool autoplay = false;        // --autoplay [FROM[-TO]]
-    int autoplayFrom = 1;         // level numbers, from 1
+    std::string scriptFile;  // --script FILE
+    bool autoplay = false;   // --autoplay [FROM[-TO]]
+    int autoplayFrom = 1;    // level numbers, from 1
     int autoplayTo = 30;
-    std::optional<int> level;     // --level N (number from 1)
-    bool checkLevels = false;     // --check-levels
+    std::optional<int> level;  // --level N (number from 1)
+    bool checkLevels = false;  // --check-levels
 
     // Parses argv; on a bad flag or value returns the one-line message to print.
     static std::optional<std::string> parse(const std::vector<std::string>& args, AppOptions& out);

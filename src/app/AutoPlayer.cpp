@@ -68,7 +68,8 @@ bool AutoPlayer::beforeFrame(float frameSeconds) {
     switch (phase_) {
         case Phase::WaitForLevel: {
             gameHander* flow = gameHander::Instance();
-            if (scenes.loadCount() == sceneLoads_ || !flow || !flow->GameStart || !levelManagers::Instance()) break;
+            if (scenes.loadCount() == sceneLoads_ || !flow || !flow->GameStart || !levelManagers::Instance())
+                break;
             sceneLoads_ = scenes.loadCount();
             if (next_ < 1 || next_ > static_cast<int>(levels_.size())) {
                 phase_ = Phase::Done;
@@ -94,7 +95,8 @@ bool AutoPlayer::beforeFrame(float frameSeconds) {
             }
             break;
         }
-        case Phase::Done: break;
+        case Phase::Done:
+            break;
     }
     return phase_ != Phase::Done;
 }

@@ -76,7 +76,8 @@ int GameApp::run(const AppOptions& options) {
     return run(options, catalog.levels, nullptr);
 }
 
-int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels, const WindowRunner::BeforeFrame& beforeFrame) {
+int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
+                 const WindowRunner::BeforeFrame& beforeFrame) {
     auto terminal = std::make_shared<TerminalLogSink>(isatty(STDERR_FILENO) != 0);
     Log::addSink(terminal);
     if (!options.dataDir.empty()) Application::setPersistentDataPath(options.dataDir);
@@ -100,7 +101,8 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels, const
         }
         status = windowed ? *windowed : runHeadless(engine, options, beforeFrame);
 
-        if (!options.dumpFile.empty() && !StateDump::write(engine, options.dumpFile) && status == 0) status = 1;
+        if (!options.dumpFile.empty() && !StateDump::write(engine, options.dumpFile) && status == 0)
+            status = 1;
     }
     Log::removeSink(terminal);
     return status;

@@ -16,9 +16,13 @@ struct StepError {
     std::string message;
 };
 
-[[noreturn]] void fail(const std::string& where, const std::string& what) { throw StepError{where + ": " + what}; }
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+    throw StepError{where + ": " + what};
+}
 
-bool finite(const Json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+bool finite(const Json& v) {
+    return v.is_number() && std::isfinite(v.get<double>());
+}
 
 ScriptPoint point(const Json& v, const std::string& where) {
     ScriptPoint p;
@@ -62,7 +66,8 @@ double InputScript::addStroke(const std::vector<glm::vec3>& worldPoints, double 
     for (std::size_t i = 1; i < worldPoints.size(); ++i) {
         glm::vec3 next = worldPoints[i];
         int steps = std::max(1, static_cast<int>(std::ceil(glm::distance(last, next))));
-        for (int s = 1; s <= steps; ++s) add(ScriptEvent::Kind::Move, glm::mix(last, next, float(s) / float(steps)));
+        for (int s = 1; s <= steps; ++s)
+            add(ScriptEvent::Kind::Move, glm::mix(last, next, float(s) / float(steps)));
         last = next;
     }
     add(ScriptEvent::Kind::Up, last);
@@ -84,7 +89,8 @@ InputScript::Result InputScript::parse(std::string_view fileName, std::string_vi
             std::string where = file + ": steps[" + std::to_string(i) + "]";
             const Json& s = steps[i];
             if (!s.is_object()) fail(where, "expected an object");
-            if (s.contains("at") && s.contains("after")) fail(where, "\"at\" and \"after\" cannot both be given");
+            if (s.contains("at") && s.contains("after"))
+                fail(where, "\"at\" and \"after\" cannot both be given");
             if (s.contains("at")) {
                 if (!finite(s["at"]) || s["at"].get<double>() < 0 || s["at"].get<double>() > 86400) {
                     fail(where + ".at", "expected game seconds from 0 to 86400");
@@ -105,7 +111,7 @@ InputScript::Result InputScript::parse(std::string_view fileName, std::string_vi
             e.time = time;
             if (s.contains("down") || s.contains("move") || s.contains("up")) {
                 const char* name = s.contains("down") ? "down" : s.contains("move") ? "move" : "up";
-                e.kind = s.contains("down") ? ScriptEvent::Kind::Down
+                e.kind = s.contains("down")   ? ScriptEvent::Kind::Down
                          : s.contains("move") ? ScriptEvent::Kind::Move
                                               : ScriptEvent::Kind::Up;
                 e.point = point(s[name], where + "." + name);
@@ -119,12 +125,14 @@ InputScript::Result InputScript::parse(std::string_view fileName, std::string_vi
                 script.events.push_back(e);
             } else {
                 const Json& st = s["stroke"];
-                if (!st.is_object() || !st.contains("world") || !st["world"].is_array() || st["world"].empty()) {
+                if (!st.is_object() || !st.contains("world") || !st["world"].is_array() ||
+                    st["world"].empty()) {
                     fail(where + ".stroke", "expected {\"world\": [[x, y, z], ...]}");
                 }
                 std::vector<glm::vec3> pts;
                 for (std::size_t p = 0; p < st["world"].size(); ++p) {
-                    ScriptPoint sp = point(Json{{"world", st["world"][p]}}, where + ".stroke.world[" + std::to_string(p) + "]");
+                    ScriptPoint sp = point(Json{{"world", st["world"][p]}},
+                                           where + ".stroke.world[" + std::to_string(p) + "]");
                     pts.push_back(sp.value);
                 }
                 time = script.addStroke(pts, time, kFrameSeconds);

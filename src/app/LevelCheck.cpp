@@ -21,7 +21,8 @@
 namespace {
 
 // Plays one level's solution in a fresh game; the level manager builds it from the saved index.
-AutoPlayer::LevelResult play(const std::vector<LevelSpec>& levels, int levelNumber, const std::string& dataDir) {
+AutoPlayer::LevelResult play(const std::vector<LevelSpec>& levels, int levelNumber,
+                             const std::string& dataDir) {
     std::filesystem::remove_all(dataDir);
     Application::setPersistentDataPath(dataDir);
     GameManager::resetForTests();
@@ -36,7 +37,8 @@ AutoPlayer::LevelResult play(const std::vector<LevelSpec>& levels, int levelNumb
     engine.scenes().switchNow();
     AutoPlayer player(levels, levelNumber, levelNumber, nullptr);
     long limit = static_cast<long>((AutoPlayer::kLevelTimeLimitSeconds + 5.0) / GameApp::kFrameSeconds);
-    for (long i = 0; i < limit && player.beforeFrame(GameApp::kFrameSeconds); ++i) engine.tick(GameApp::kFrameSeconds);
+    for (long i = 0; i < limit && player.beforeFrame(GameApp::kFrameSeconds); ++i)
+        engine.tick(GameApp::kFrameSeconds);
     if (player.results().empty()) return {levelNumber, false, 0.0, 0, 0};
     return player.results().front();
 }
@@ -51,7 +53,8 @@ int LevelCheck::run(std::FILE* out) {
     for (int n = 1; n <= LevelCatalog::kLevelCount; ++n) {
         auto result = LevelFile::load(FileSystem::join(folder, LevelCatalog::fileName(n)));
         if (!result.ok()) {
-            std::fprintf(out, "%5d  %s  INVALID: %s\n", n, LevelCatalog::fileName(n).c_str(), result.error().c_str());
+            std::fprintf(out, "%5d  %s  INVALID: %s\n", n, LevelCatalog::fileName(n).c_str(),
+                         result.error().c_str());
             broken = true;
             levels.emplace_back();
             continue;
@@ -70,9 +73,9 @@ int LevelCheck::run(std::FILE* out) {
         bool asExpected = r.won && r.coins == spec.expectedCoins && r.keys == spec.expectedKeys;
         failed = failed || !asExpected;
         std::string verdict = !r.won ? "NOT WON" : asExpected ? "ok" : "MISMATCH";
-        std::fprintf(out, "%5d  %s  %-16.16s %8zu  %-8s %7.2f  %2d/%-2d  %d/%d\n", n, LevelCatalog::fileName(n).c_str(),
-                     spec.name.c_str(), spec.vehicles.size(), verdict.c_str(), r.seconds, r.coins, spec.expectedCoins,
-                     r.keys, spec.expectedKeys);
+        std::fprintf(out, "%5d  %s  %-16.16s %8zu  %-8s %7.2f  %2d/%-2d  %d/%d\n", n,
+                     LevelCatalog::fileName(n).c_str(), spec.name.c_str(), spec.vehicles.size(),
+                     verdict.c_str(), r.seconds, r.coins, spec.expectedCoins, r.keys, spec.expectedKeys);
     }
     std::filesystem::remove_all(scratch);
     Application::setPersistentDataPath(previousDataDir);

@@ -22,21 +22,29 @@ bool ScriptPlayer::beforeFrame(float frameSeconds) {
 
 void ScriptPlayer::apply(const ScriptEvent& e) {
     // Script pixels are on the 1080 x 1920 portrait reference screen, whatever the window's size.
-    glm::vec2 pixel = glm::vec2(e.point.value.x, e.point.value.y) *
-                      glm::vec2(float(Screen::width()) / kReferenceWidth, float(Screen::height()) / kReferenceHeight);
+    glm::vec2 pixel =
+        glm::vec2(e.point.value.x, e.point.value.y) *
+        glm::vec2(float(Screen::width()) / kReferenceWidth, float(Screen::height()) / kReferenceHeight);
     if (e.point.world) {
         Camera* cam = Camera::main();
         if (!cam) return;  // nothing to aim with; the step is lost as a finger off the screen would be
         pixel = glm::vec2(cam->worldToScreenPoint(e.point.value));
     }
     switch (e.kind) {
-        case ScriptEvent::Kind::Down: Input::simulatePointerDown(pixel); break;
-        case ScriptEvent::Kind::Move: Input::simulatePointerMove(pixel); break;
-        case ScriptEvent::Kind::Up: Input::simulatePointerUp(pixel); break;
+        case ScriptEvent::Kind::Down:
+            Input::simulatePointerDown(pixel);
+            break;
+        case ScriptEvent::Kind::Move:
+            Input::simulatePointerMove(pixel);
+            break;
+        case ScriptEvent::Kind::Up:
+            Input::simulatePointerUp(pixel);
+            break;
         case ScriptEvent::Kind::Key:
             Input::simulateKeyDown(e.key);
             Input::simulateKeyUp(e.key);
             break;
-        case ScriptEvent::Kind::Wait: break;
+        case ScriptEvent::Kind::Wait:
+            break;
     }
 }

@@ -8,10 +8,10 @@
 #include "gameplay/pathfollowScript.h"
 #include "gameplay/planeController.h"
 #include "platform/core/Engine.h"
-#include "rewards/gameHander.h"
 #include "platform/log/Log.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonRecord.h"
+#include "rewards/gameHander.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 
@@ -38,7 +38,9 @@ Json gameManagerJson() {
     j["IsSFXControllerAvailable"] = g.IsSFXControllerAvailable();
     return j;
 }
-Json vec3(const glm::vec3& v) { return Json::array({v.x, v.y, v.z}); }
+Json vec3(const glm::vec3& v) {
+    return Json::array({v.x, v.y, v.z});
+}
 
 Json vehicleJson(GameObject& v, bool counted) {
     Json j;
@@ -97,7 +99,8 @@ std::string StateDump::build(Engine& engine) {
     j["gameManager"] = gameManagerJson();
     j["play"] = playJson();
     Json log = Json::array();
-    for (auto& line : Log::recent()) log.push_back({{"level", Log::levelName(line.level)}, {"text", line.text}});
+    for (auto& line : Log::recent())
+        log.push_back({{"level", Log::levelName(line.level)}, {"text", line.text}});
     j["log"] = std::move(log);
     return j.dump(2) + "\n";
 }

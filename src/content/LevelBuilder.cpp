@@ -6,7 +6,6 @@
 #include "gameplay/pathcreator.h"
 #include "gameplay/pathfollowScript.h"
 #include "gameplay/planeController.h"
-#include "state/SaveData.h"
 #include "gameplay/starRotate.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundBank.h"
@@ -21,10 +20,12 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "state/SaveData.h"
 
 namespace {
 
-GameObject& child(GameObject& parent, const std::string& name, const glm::vec3& localPosition = glm::vec3(0.0f)) {
+GameObject& child(GameObject& parent, const std::string& name,
+                  const glm::vec3& localPosition = glm::vec3(0.0f)) {
     GameObject& o = GameObject::create(name);
     o.transform().setParent(&parent.transform(), false);
     o.transform().setLocalPosition(localPosition);
@@ -36,7 +37,9 @@ void addMesh(GameObject& o, MeshPtr mesh, const glm::vec4& tint = glm::vec4(1.0f
     o.addComponent<MeshRenderer>().color = tint;
 }
 
-glm::quat yaw(float degrees) { return MathUtil::fromEuler({0.0f, degrees, 0.0f}); }
+glm::quat yaw(float degrees) {
+    return MathUtil::fromEuler({0.0f, degrees, 0.0f});
+}
 
 // A vehicle's contact volume: the box around its body, lifted clear of the board so that it touches
 // what stands on the board (pickups, spots, hurdles, other vehicles) and not the ground itself. Eight
@@ -51,7 +54,8 @@ MeshPtr contactHull(const Mesh& body) {
         hull->vertices.push_back({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
     }
     // Outward-facing triangles of the six faces.
-    const std::uint32_t faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    const std::uint32_t faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
+                                       {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
     for (auto& f : faces) {
         for (std::uint32_t i : {f[0], f[1], f[2], f[0], f[2], f[3]}) hull->indices.push_back(i);
     }
@@ -73,7 +77,8 @@ GameObject& buildStartPoint(GameObject& level, const VehicleSpec& v) {
     return pad;
 }
 
-GameObject& buildVehicle(GameObject& level, const VehicleSpec& v, GameObject& startPoint, GameObject& drawPlane) {
+GameObject& buildVehicle(GameObject& level, const VehicleSpec& v, GameObject& startPoint,
+                         GameObject& drawPlane) {
     GameObject& car = child(level, v.name);
     car.tag = "Player";
     car.layer = Layers::IgnoreRaycast;  // the finger presses the start point beneath, not the car
@@ -117,8 +122,9 @@ GameObject& buildVehicle(GameObject& level, const VehicleSpec& v, GameObject& st
 }
 
 void buildSpot(GameObject& level, const SpotSpec& s, int index) {
-    GameObject& spot = child(level, std::string("Spot_") + LevelBuilder::nameOf(s.colour) + "_" + std::to_string(index),
-                             {s.position.x, 0.0f, s.position.z});
+    GameObject& spot =
+        child(level, std::string("Spot_") + LevelBuilder::nameOf(s.colour) + "_" + std::to_string(index),
+              {s.position.x, 0.0f, s.position.z});
     spot.tag = "endpoints";
     spot.transform().setRotation(yaw(s.heading));
     addMesh(spot, MeshFactory::parkingSpot(LevelBuilder::colourOf(s.colour), s.shape, 3.4f));
@@ -153,14 +159,18 @@ void buildHurdle(GameObject& level, const HurdleSpec& h, int index) {
     auto& volume = o.addComponent<MeshCollider>();
     volume.sharedMesh = mesh;
     switch (h.kind) {
-        case HurdleSpec::Kind::Fixed: o.tag = "hurdle"; break;
+        case HurdleSpec::Kind::Fixed:
+            o.tag = "hurdle";
+            break;
         case HurdleSpec::Kind::Editable: {
             o.tag = "Editablehurdle";
             auto& body = o.addComponent<Rigidbody>();
             body.setMass(2.0f);
             break;
         }
-        case HurdleSpec::Kind::Placeable: o.tag = "placeablehurdles"; break;
+        case HurdleSpec::Kind::Placeable:
+            o.tag = "placeablehurdles";
+            break;
     }
 }
 
@@ -177,7 +187,8 @@ void buildSand(GameObject& level, const AreaSpec& a, int index) {
 void buildScenery(GameObject& level, const LevelSpec& spec, int variant, std::vector<Ref<GameObject>>& out) {
     GameObject& scenery = child(level, "Scenery_" + std::to_string(variant));
     float hx = spec.boardSize.x * 0.5f + 2.0f, hz = spec.boardSize.y * 0.5f + 2.0f;
-    glm::vec4 leaf = variant % 2 == 0 ? glm::vec4(0.20f, 0.50f, 0.25f, 1.0f) : glm::vec4(0.75f, 0.45f, 0.20f, 1.0f);
+    glm::vec4 leaf =
+        variant % 2 == 0 ? glm::vec4(0.20f, 0.50f, 0.25f, 1.0f) : glm::vec4(0.75f, 0.45f, 0.20f, 1.0f);
     int n = 0;
     for (float z = -hz; z <= hz; z += 6.0f) {
         for (float x : {-hx, hx}) {
@@ -219,20 +230,28 @@ Template burstTemplate(const std::string& name, const Burst& b) {
 
 glm::vec4 LevelBuilder::colourOf(planecolors colour) {
     switch (colour) {
-        case planecolors::blue: return {0.20f, 0.45f, 0.95f, 1.0f};
-        case planecolors::green: return {0.20f, 0.75f, 0.30f, 1.0f};
-        case planecolors::yellow: return {0.98f, 0.82f, 0.15f, 1.0f};
-        case planecolors::red: return {0.90f, 0.20f, 0.20f, 1.0f};
+        case planecolors::blue:
+            return {0.20f, 0.45f, 0.95f, 1.0f};
+        case planecolors::green:
+            return {0.20f, 0.75f, 0.30f, 1.0f};
+        case planecolors::yellow:
+            return {0.98f, 0.82f, 0.15f, 1.0f};
+        case planecolors::red:
+            return {0.90f, 0.20f, 0.20f, 1.0f};
     }
     return glm::vec4(1.0f);
 }
 
 const char* LevelBuilder::nameOf(planecolors colour) {
     switch (colour) {
-        case planecolors::blue: return "blue";
-        case planecolors::green: return "green";
-        case planecolors::yellow: return "yellow";
-        case planecolors::red: return "red";
+        case planecolors::blue:
+            return "blue";
+        case planecolors::green:
+            return "green";
+        case planecolors::yellow:
+            return "yellow";
+        case planecolors::red:
+            return "red";
     }
     return "unknown";
 }
@@ -278,13 +297,25 @@ Template LevelBuilder::soundTemplate(const std::string& name, const std::string&
 }
 
 Template LevelBuilder::confettiTemplate() {
-    return burstTemplate("Confetti", {2.0f, {1.5f, 2.5f}, {2.0f, 5.0f}, {0.05f, 0.1f}, {1.0f, 0.3f, 0.3f, 1.0f},
-                                      {0.3f, 0.5f, 1.0f, 1.0f}, 0.5f, 150});
+    return burstTemplate("Confetti", {2.0f,
+                                      {1.5f, 2.5f},
+                                      {2.0f, 5.0f},
+                                      {0.05f, 0.1f},
+                                      {1.0f, 0.3f, 0.3f, 1.0f},
+                                      {0.3f, 0.5f, 1.0f, 1.0f},
+                                      0.5f,
+                                      150});
 }
 
 Template LevelBuilder::sparksTemplate() {
-    return burstTemplate("PlaneHitParticle", {1.0f, {0.5f, 1.0f}, {3.0f, 6.0f}, {0.15f, 0.3f},
-                                              {1.0f, 0.8f, 0.2f, 1.0f}, {1.0f, 0.4f, 0.1f, 1.0f}, 1.0f, 40});
+    return burstTemplate("PlaneHitParticle", {1.0f,
+                                              {0.5f, 1.0f},
+                                              {3.0f, 6.0f},
+                                              {0.15f, 0.3f},
+                                              {1.0f, 0.8f, 0.2f, 1.0f},
+                                              {1.0f, 0.4f, 0.1f, 1.0f},
+                                              1.0f,
+                                              40});
 }
 
 Template LevelBuilder::makeTemplate(const LevelSpec& spec) {
@@ -300,8 +331,10 @@ Template LevelBuilder::makeTemplate(const LevelSpec& spec) {
         // Route markers lie at the top of the board.
         GameObject& drawPlane = child(level, "DrawPlane", {0.0f, kGroundTop + 0.02f, 0.0f});
 
-        for (std::size_t i = 0; i < spec.spots.size(); ++i) buildSpot(level, spec.spots[i], static_cast<int>(i));
-        for (std::size_t i = 0; i < spec.sand.size(); ++i) buildSand(level, spec.sand[i], static_cast<int>(i));
+        for (std::size_t i = 0; i < spec.spots.size(); ++i)
+            buildSpot(level, spec.spots[i], static_cast<int>(i));
+        for (std::size_t i = 0; i < spec.sand.size(); ++i)
+            buildSand(level, spec.sand[i], static_cast<int>(i));
         auto addVehicles = [&](const std::vector<VehicleSpec>& list, std::vector<Ref<GameObject>>& out) {
             for (const auto& v : list) {
                 GameObject& pad = buildStartPoint(level, v);
@@ -322,7 +355,8 @@ Template LevelBuilder::makeTemplate(const LevelSpec& spec) {
         }
         if (spec.tutorial && !spec.vehicles.empty()) {
             const VehicleSpec& first = spec.vehicles.front();
-            GameObject& hint = child(level, "TutorialHand", {first.start.x + 1.5f, 1.5f, first.start.z - 1.0f});
+            GameObject& hint =
+                child(level, "TutorialHand", {first.start.x + 1.5f, 1.5f, first.start.z - 1.0f});
             hint.layer = Layers::IgnoreRaycast;
             addMesh(hint, MeshFactory::sphere(0.5f, 1, {1.0f, 0.85f, 0.7f, 1.0f}));
             each.Tutorial = &hint;

@@ -6,7 +6,9 @@
 #include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
 
-std::string LevelCatalog::folder() { return FileSystem::join(Application::dataRoot(), "levels"); }
+std::string LevelCatalog::folder() {
+    return FileSystem::join(Application::dataRoot(), "levels");
+}
 
 std::string LevelCatalog::fileName(int levelNumber) {
     char name[16];
@@ -14,7 +16,9 @@ std::string LevelCatalog::fileName(int levelNumber) {
     return name;
 }
 
-LevelCatalog::Loaded LevelCatalog::loadAll() { return loadAll(folder()); }
+LevelCatalog::Loaded LevelCatalog::loadAll() {
+    return loadAll(folder());
+}
 
 LevelCatalog::Loaded LevelCatalog::loadAll(const std::string& dir) {
     Loaded out;

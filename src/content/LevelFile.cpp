@@ -106,7 +106,9 @@ private:
     std::string path_;
 };
 
-std::string indexed(const std::string& field, std::size_t i) { return field + "[" + std::to_string(i) + "]"; }
+std::string indexed(const std::string& field, std::size_t i) {
+    return field + "[" + std::to_string(i) + "]";
+}
 
 // A point on the board as [x, z].
 glm::vec3 boardPoint(const Json& v, const std::string& field, glm::vec2 halfBoard) {
@@ -115,15 +117,17 @@ glm::vec3 boardPoint(const Json& v, const std::string& field, glm::vec2 halfBoar
     }
     float x = v[0].get<float>(), z = v[1].get<float>();
     if (!std::isfinite(x) || !std::isfinite(z) || std::abs(x) > halfBoard.x || std::abs(z) > halfBoard.y) {
-        fail(field, "a point on the board (|x| <= " + Reader::trim(halfBoard.x) + ", |z| <= " +
-                        Reader::trim(halfBoard.y) + ")",
+        fail(field,
+             "a point on the board (|x| <= " + Reader::trim(halfBoard.x) +
+                 ", |z| <= " + Reader::trim(halfBoard.y) + ")",
              v);
     }
     return {x, 0.0f, z};
 }
 
 glm::vec2 pair(const Json& v, const std::string& field, float lo, float hi) {
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) fail(field, "a pair [a, b]", v);
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+        fail(field, "a pair [a, b]", v);
     float a = v[0].get<float>(), b = v[1].get<float>();
     if (!(a >= lo && a <= hi && b >= lo && b <= hi)) {
         fail(field, "two numbers from " + Reader::trim(lo) + " to " + Reader::trim(hi), v);
@@ -144,7 +148,8 @@ glm::vec4 hexColour(const Reader& r, const char* key, glm::vec4 fallback) {
     if (!r.has(key)) return fallback;
     const Json& v = r.at(key);
     std::string s = v.is_string() ? v.get<std::string>() : "";
-    if (s.size() != 7 || s[0] != '#' || s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
+    if (s.size() != 7 || s[0] != '#' ||
+        s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
         fail(r.field(key), "a colour like \"#6B9E5C\"", v);
     }
     auto byte = [&](int i) { return float(std::stoi(s.substr(1 + 2 * i, 2), nullptr, 16)) / 255.0f; };
@@ -187,10 +192,14 @@ HurdleSpec::Kind hurdleKind(const Reader& r) {
 
 const char* colourName(planecolors c) {
     switch (c) {
-        case planecolors::blue: return "blue";
-        case planecolors::green: return "green";
-        case planecolors::yellow: return "yellow";
-        case planecolors::red: return "red";
+        case planecolors::blue:
+            return "blue";
+        case planecolors::green:
+            return "green";
+        case planecolors::yellow:
+            return "yellow";
+        case planecolors::red:
+            return "red";
     }
     return "blue";
 }
@@ -208,9 +217,11 @@ LevelSpec parseLevel(const Json& root) {
 
     const Json& vehicles = r.array("vehicles", true, 4);
     if (vehicles.empty()) fail("vehicles", "one to four vehicles", vehicles);
-    for (std::size_t i = 0; i < vehicles.size(); ++i) s.vehicles.push_back(vehicle(vehicles[i], indexed("vehicles", i), half));
+    for (std::size_t i = 0; i < vehicles.size(); ++i)
+        s.vehicles.push_back(vehicle(vehicles[i], indexed("vehicles", i), half));
     const Json& helpers = r.array("helpers", false, 4);
-    for (std::size_t i = 0; i < helpers.size(); ++i) s.helpers.push_back(vehicle(helpers[i], indexed("helpers", i), half));
+    for (std::size_t i = 0; i < helpers.size(); ++i)
+        s.helpers.push_back(vehicle(helpers[i], indexed("helpers", i), half));
 
     const Json& spots = r.array("spots", true, 8);
     for (std::size_t i = 0; i < spots.size(); ++i) {
@@ -228,8 +239,8 @@ LevelSpec parseLevel(const Json& root) {
         bool found = false;
         for (auto& spot : s.spots) found = found || spot.colour == s.vehicles[i].colour;
         if (!found) {
-            throw FieldError{indexed("vehicles", i) + ".colour: no spot of colour \"" + colourName(s.vehicles[i].colour) +
-                             "\" in spots"};
+            throw FieldError{indexed("vehicles", i) + ".colour: no spot of colour \"" +
+                             colourName(s.vehicles[i].colour) + "\" in spots"};
         }
     }
     std::vector<std::string> names;
@@ -244,7 +255,8 @@ LevelSpec parseLevel(const Json& root) {
 
     auto points = [&](const char* key, std::vector<glm::vec3>& out, std::size_t max) {
         const Json& list = r.array(key, false, max);
-        for (std::size_t i = 0; i < list.size(); ++i) out.push_back(boardPoint(list[i], indexed(key, i), half));
+        for (std::size_t i = 0; i < list.size(); ++i)
+            out.push_back(boardPoint(list[i], indexed(key, i), half));
     };
     points("coins", s.coins, 64);
     points("keys", s.keys, 8);
@@ -286,10 +298,12 @@ LevelSpec parseLevel(const Json& root) {
         for (std::size_t n = 0; n < names.size(); ++n) {
             if (names[n] == who) route.vehicle = static_cast<int>(n);
         }
-        if (route.vehicle < 0) fail(st.field("vehicle"), "the name of one of the level's vehicles", st.at("vehicle"));
+        if (route.vehicle < 0)
+            fail(st.field("vehicle"), "the name of one of the level's vehicles", st.at("vehicle"));
         const Json& pts = st.array("points", true, 256);
         if (pts.size() < 1) fail(st.field("points"), "at least one point", pts);
-        for (std::size_t p = 0; p < pts.size(); ++p) route.points.push_back(boardPoint(pts[p], indexed(st.field("points"), p), half));
+        for (std::size_t p = 0; p < pts.size(); ++p)
+            route.points.push_back(boardPoint(pts[p], indexed(st.field("points"), p), half));
         s.solution.push_back(std::move(route));
     }
     s.expectedCoins = sol.integer("coins", 0, 0, 64);
@@ -297,7 +311,9 @@ LevelSpec parseLevel(const Json& root) {
     return s;
 }
 
-Json point(const glm::vec3& p) { return Json::array({p.x, p.z}); }
+Json point(const glm::vec3& p) {
+    return Json::array({p.x, p.z});
+}
 
 Json vehicleJson(const VehicleSpec& v) {
     return {{"name", v.name},
@@ -337,8 +353,8 @@ std::string LevelFile::write(const LevelSpec& s) {
     static const char* kinds[] = {"fixed", "editable", "placeable"};
     auto hex = [](glm::vec4 c) {
         char buf[8];
-        std::snprintf(buf, sizeof buf, "#%02X%02X%02X", int(std::lround(c.r * 255)), int(std::lround(c.g * 255)),
-                      int(std::lround(c.b * 255)));
+        std::snprintf(buf, sizeof buf, "#%02X%02X%02X", int(std::lround(c.r * 255)),
+                      int(std::lround(c.g * 255)), int(std::lround(c.b * 255)));
         return std::string(buf);
     };
     Json j;
@@ -371,8 +387,9 @@ std::string LevelFile::write(const LevelSpec& s) {
     for (auto& r : s.solution) {
         Json pts = Json::array();
         for (auto& p : r.points) pts.push_back(point(p));
-        strokes.push_back({{"vehicle", r.vehicle >= 0 && r.vehicle < int(names.size()) ? names[r.vehicle] : ""},
-                           {"points", pts}});
+        strokes.push_back(
+            {{"vehicle", r.vehicle >= 0 && r.vehicle < int(names.size()) ? names[r.vehicle] : ""},
+             {"points", pts}});
     }
     j["solution"] = {{"strokes", strokes}, {"coins", s.expectedCoins}, {"keys", s.expectedKeys}};
     return j.dump(2) + "\n";

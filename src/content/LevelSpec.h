@@ -14,8 +14,8 @@
 struct VehicleSpec {
     std::string name;
     planecolors colour = planecolors::blue;
-    glm::vec3 start{0.0f};      // on the board; the vehicle stands on its start point here
-    float startHeading = 0.0f;  // degrees about y of the start point
+    glm::vec3 start{0.0f};        // on the board; the vehicle stands on its start point here
+    float startHeading = 0.0f;    // degrees about y of the start point
     float rotationAmount = 0.0f;  // heading taken when a route is begun
     float nextNodeDiffr = 1.0f;   // radius within which a marker counts as reached
     bool truck = false;

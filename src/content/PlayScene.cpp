@@ -24,7 +24,8 @@
 
 namespace {
 
-GameObject& uiChild(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+GameObject& uiChild(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
+                    glm::vec2 size) {
     GameObject& o = GameObject::create(name);
     o.layer = Layers::UI;
     o.transform().setParent(&parent.transform(), false);
@@ -114,14 +115,16 @@ void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
     flow.CurrentLevel = &label(canvasObject, "LevelNumber", {0.5f, 1.0f}, {0, -90}, 64);
     flow.TotalCoins = &label(canvasObject, "CoinBalance", {1.0f, 1.0f}, {-200, -90}, 56);
     for (int i = 0; i < gameHander::kMaxKeys; ++i) {
-        auto& key = uiChild(canvasObject, "Key" + std::to_string(i), {0.0f, 1.0f}, {90.0f + 100.0f * i, -90}, {80, 80})
+        auto& key = uiChild(canvasObject, "Key" + std::to_string(i), {0.0f, 1.0f}, {90.0f + 100.0f * i, -90},
+                            {80, 80})
                         .addComponent<Image>();
         key.raycastTarget = false;
         flow.Keys.push_back(&key);
     }
     flow.whitekey = "key_white";
     flow.yellowkey = "key_yellow";
-    auto& progress = uiChild(canvasObject, "CarProgress", {0.5f, 1.0f}, {0, -190}, {500, 36}).addComponent<Image>();
+    auto& progress =
+        uiChild(canvasObject, "CarProgress", {0.5f, 1.0f}, {0, -190}, {500, 36}).addComponent<Image>();
     progress.imageType = Image::Type::Filled;
     progress.fillMethod = Image::FillMethod::Horizontal;
     progress.raycastTarget = false;
@@ -162,10 +165,12 @@ void PlayScene::fitCameraToBoard(Camera& camera, glm::vec2 boardSize) {
     constexpr float kPitchDegrees = 62.0f;
     constexpr float kMargin = 0.06f;  // of the screen, kept free at each edge
     const glm::vec3 centre{0.0f, 0.0f, -1.0f};
-    const glm::vec3 back = glm::vec3(0.0f, std::sin(glm::radians(kPitchDegrees)), -std::cos(glm::radians(kPitchDegrees)));
+    const glm::vec3 back =
+        glm::vec3(0.0f, std::sin(glm::radians(kPitchDegrees)), -std::cos(glm::radians(kPitchDegrees)));
     float w = float(Screen::width()), h = float(Screen::height());
     float hx = boardSize.x * 0.5f, hz = boardSize.y * 0.5f;
-    const glm::vec3 corners[] = {{-hx, 0, -hz}, {hx, 0, -hz}, {-hx, 0, hz}, {hx, 0, hz}, {-hx, 2, hz}, {hx, 2, hz}};
+    const glm::vec3 corners[] = {{-hx, 0, -hz}, {hx, 0, -hz}, {-hx, 0, hz},
+                                 {hx, 0, hz},   {-hx, 2, hz}, {hx, 2, hz}};
     Transform& t = camera.transform();
     for (float distance = 10.0f; distance < 200.0f; distance += 0.5f) {
         t.setPosition(centre + back * distance);

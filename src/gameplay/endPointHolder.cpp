@@ -3,7 +3,9 @@
 #include "gameplay/planeController.h"
 #include "platform/physics/Collider.h"
 
-void endPointHolder::start() { OffMyParticle(); }
+void endPointHolder::start() {
+    OffMyParticle();
+}
 
 planeController* endPointHolder::ownVehicle(Collider& other) const {
     GameObject& o = other.gameObject();

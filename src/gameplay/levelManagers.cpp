@@ -18,9 +18,13 @@ levelManagers* levelManagers::Instance() {
     return instance.get();
 }
 
-void levelManagers::awake() { Playlevel(); }
+void levelManagers::awake() {
+    Playlevel();
+}
 
-void levelManagers::fixedUpdate() { Time::setTargetFrameRate(60); }
+void levelManagers::fixedUpdate() {
+    Time::setTargetFrameRate(60);
+}
 
 void levelManagers::Playlevel() {
     int index;
@@ -61,7 +65,9 @@ void levelManagers::PlaneArrivedecrease() {
     startCompletionCheck();
 }
 
-void levelManagers::startCompletionCheck() { startRoutine(callForCheckLevelComplete()); }
+void levelManagers::startCompletionCheck() {
+    startRoutine(callForCheckLevelComplete());
+}
 
 Routine levelManagers::callForCheckLevelComplete() {
     co_await seconds(0.2f);

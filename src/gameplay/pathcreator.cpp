@@ -190,10 +190,14 @@ const Template& pathcreator::trailTemplate() const {
     auto* controller = getComponent<planeController>();
     planecolors colour = controller ? controller->planecolor : planecolors::yellow;
     switch (colour) {
-        case planecolors::red: return manager->TouchPArticleTrailRed;
-        case planecolors::blue: return manager->TouchPArticleTrailBlue;
-        case planecolors::green: return manager->TouchPArticleTrailGreen;
-        case planecolors::yellow: return manager->TouchPArticleTrailYellow;
+        case planecolors::red:
+            return manager->TouchPArticleTrailRed;
+        case planecolors::blue:
+            return manager->TouchPArticleTrailBlue;
+        case planecolors::green:
+            return manager->TouchPArticleTrailGreen;
+        case planecolors::yellow:
+            return manager->TouchPArticleTrailYellow;
     }
     // Not one of the four: the yellow trail, unless the vehicle already has one.
     return TrailParticle ? kNone : manager->TouchPArticleTrailYellow;

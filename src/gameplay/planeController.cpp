@@ -75,7 +75,8 @@ void planeController::onTriggerEnter(Collider& otherVolume) {
         if (flow) flow->UpdateKeys();
     }
     if (other.compareTag("Player")) crashInto(other);
-    if ((other.compareTag("hurdle") || other.compareTag("Editablehurdle")) && gameObject().compareTag("Player")) {
+    if ((other.compareTag("hurdle") || other.compareTag("Editablehurdle")) &&
+        gameObject().compareTag("Player")) {
         hitHurdle(other);
     }
     if (other.compareTag("endpoints")) arriveAt(other);

@@ -7,7 +7,8 @@ void planeFollowPath::awake() {
     navmeshAgent = getComponent<NavMeshAgent>();
     mypath = getComponent<pathcreator>();
     if (mypath) {
-        listener_ = mypath->onNewPathCreated.addListener([this](const std::vector<glm::vec3>& p) { SetPoints(p); });
+        listener_ =
+            mypath->onNewPathCreated.addListener([this](const std::vector<glm::vec3>& p) { SetPoints(p); });
     }
 }
 
@@ -19,7 +20,9 @@ void planeFollowPath::start() {
     if (mypath && mypath->startPoint) transform().setPosition(mypath->startPoint->transform().position());
 }
 
-void planeFollowPath::update() { UpdatePathing(); }
+void planeFollowPath::update() {
+    UpdatePathing();
+}
 
 void planeFollowPath::SetPoints(const std::vector<glm::vec3>& points) {
     pathPoints = std::deque<glm::vec3>(points.begin(), points.end());

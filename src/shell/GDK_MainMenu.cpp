@@ -12,7 +12,9 @@ GDK_MainMenu* GDK_MainMenu::Instance() {
     return instance.get();
 }
 
-void GDK_MainMenu::awake() { GameManager::Instance().InitializeGame(); }
+void GDK_MainMenu::awake() {
+    GameManager::Instance().InitializeGame();
+}
 
 void GDK_MainMenu::start() {
     if (GameManager::Instance().IsSFXControllerAvailable()) {

@@ -10,8 +10,8 @@ class GDK_MainMenu : public Component {
 public:
     static GDK_MainMenu* Instance();
 
-    Ref<Camera> cam;         // the play camera; the level's confetti hangs from it
-    Ref<GameObject> promo;   // cross-promotion corner, hidden once a route is begun
+    Ref<Camera> cam;        // the play camera; the level's confetti hangs from it
+    Ref<GameObject> promo;  // cross-promotion corner, hidden once a route is begun
 
     void awake() override;
     void start() override;

@@ -51,8 +51,8 @@ protected:
         auto dump = save.path / "dump.json";
         writeFile(script, scriptJson);
         RunResult r = runWaymark("--headless --data-dir " + shellQuote(save.str()) + " --script " +
-                                 shellQuote(script.string()) + " --seconds " + std::to_string(seconds) + " --dump " +
-                                 shellQuote(dump.string()),
+                                     shellQuote(script.string()) + " --seconds " + std::to_string(seconds) +
+                                     " --dump " + shellQuote(dump.string()),
                                  env());
         if (out) *out = r;
         EXPECT_EQ(r.status, 0) << r.output;
@@ -136,7 +136,8 @@ TEST_F(HarnessTest, ASpotOfAnotherColourDoesNotCount) {
 }
 
 TEST_F(HarnessTest, BrokenLevelFileIsOneLineAndStatusTwo) {
-    writeFile(dataRoot.path / "levels" / "07.json", R"({"name": "Broken", "vehicles": [{"name": "A", "colour": "teal"}]})");
+    writeFile(dataRoot.path / "levels" / "07.json",
+              R"({"name": "Broken", "vehicles": [{"name": "A", "colour": "teal"}]})");
     TempDir save;
     RunResult r = runWaymark("--headless --data-dir " + shellQuote(save.str()) + " --seconds 1", env());
     EXPECT_EQ(r.status, 2);
@@ -154,7 +155,8 @@ TEST_F(HarnessTest, BrokenScriptIsOneLineAndStatusTwo) {
     const Case cases[] = {
         {"not json", "{", "not valid JSON"},
         {"no steps", "{}", "expected an object with a list \"steps\""},
-        {"two actions", R"({"steps": [{"down": [1, 2], "up": [1, 2]}]})", "steps[0]: expected exactly one of"},
+        {"two actions", R"({"steps": [{"down": [1, 2], "up": [1, 2]}]})",
+         "steps[0]: expected exactly one of"},
         {"bad point", R"({"steps": [{"down": "here"}]})", "steps[0].down: expected a point"},
         {"back in time", R"({"steps": [{"at": 2, "wait": true}, {"at": 1, "wait": true}]})", "steps[1].at"},
         {"unknown key", R"({"steps": [{"key": "Home"}]})", "steps[0].key"},

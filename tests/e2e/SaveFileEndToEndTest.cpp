@@ -22,9 +22,9 @@ TEST(SaveFileEndToEndTest, FirstRunCreatesTheFileSecondVerifiesEditedIsRejected)
     auto json = nlohmann::ordered_json::parse(readFile(save));
     std::vector<std::string> keys;
     for (auto& [k, v] : json.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"Password", "UserCoins", "LevelUnlocked", "isPlayerUnlocked", "userKeys",
-                                              "selectedcar", "userCarPercentage", "sound", "vibration",
-                                              "hashedSaveData"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"Password", "UserCoins", "LevelUnlocked", "isPlayerUnlocked",
+                                              "userKeys", "selectedcar", "userCarPercentage", "sound",
+                                              "vibration", "hashedSaveData"}));
     std::string hash = json["hashedSaveData"];
     EXPECT_GE(hash.size(), 32u);
     EXPECT_LE(hash.size(), 64u);
@@ -91,8 +91,8 @@ TEST(SaveFileEndToEndTest, BadFlagsGiveOneLineAndStatusTwo) {
 
 TEST(SaveFileEndToEndTest, UnwritableDumpIsAnErrorNotACrash) {
     TempDir dir;
-    RunResult r = runWaymark("--headless --data-dir " + shellQuote(dir.str()) +
-                             " --seconds 0.1 --dump " + shellQuote((dir.path / "no/such/folder/x.json").string()));
+    RunResult r = runWaymark("--headless --data-dir " + shellQuote(dir.str()) + " --seconds 0.1 --dump " +
+                             shellQuote((dir.path / "no/such/folder/x.json").string()));
     EXPECT_EQ(r.status, 1);
     EXPECT_THAT(r.output, HasSubstr("--dump: cannot write"));
 }
@@ -100,5 +100,6 @@ TEST(SaveFileEndToEndTest, UnwritableDumpIsAnErrorNotACrash) {
 TEST(SaveFileEndToEndTest, HelpListsTheFlags) {
     RunResult r = runWaymark("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* flag : {"--headless", "--data-dir", "--seconds", "--dump"}) EXPECT_THAT(r.output, HasSubstr(flag));
+    for (const char* flag : {"--headless", "--data-dir", "--seconds", "--dump"})
+        EXPECT_THAT(r.output, HasSubstr(flag));
 }

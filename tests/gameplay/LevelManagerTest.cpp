@@ -5,9 +5,9 @@
 
 #include "gameplay/LevelManageeach.h"
 #include "gameplay/PlayFixture.h"
+#include "platform/core/MathUtil.h"
 #include "platform/input/Screen.h"
 #include "platform/ui/Button.h"
-#include "platform/core/MathUtil.h"
 #include "platform/ui/RectTransform.h"
 
 using fixtures::car;
@@ -106,7 +106,8 @@ TEST_F(LevelManagerTest, RetryPutsEveryVehicleHomeWithNoMarkerAndNoLine) {
     for (const char* name : {"BlueCar", "RedCar"}) {
         SCOPED_TRACE(name);
         EXPECT_LT(horizontal(vehicle(name).transform().position(), startOf(name)), 1e-3f);
-        EXPECT_LT(MathUtil::angle(vehicle(name).transform().rotation(), creatorOf(name).startPoint->transform().rotation()),
+        EXPECT_LT(MathUtil::angle(vehicle(name).transform().rotation(),
+                                  creatorOf(name).startPoint->transform().rotation()),
                   0.01f);
         EXPECT_FALSE(creatorOf(name).linerenderer->enabled());
         EXPECT_TRUE(followerOf(name).pointsToFollow2.empty());

@@ -69,7 +69,9 @@ protected:
     }
     void seconds(float s) { frames(static_cast<int>(std::lround(s / kFrame))); }
 
-    glm::vec2 pixel(const glm::vec3& world) const { return glm::vec2(Camera::main()->worldToScreenPoint(world)); }
+    glm::vec2 pixel(const glm::vec3& world) const {
+        return glm::vec2(Camera::main()->worldToScreenPoint(world));
+    }
     // The top of a start point: where the finger presses to begin a route.
     static glm::vec3 onPad(glm::vec3 p) {
         p.y = LevelBuilder::kPadHeight;
@@ -104,8 +106,12 @@ protected:
         return *v;
     }
     pathcreator& creatorOf(const std::string& name) { return *vehicle(name).getComponent<pathcreator>(); }
-    pathfollowScript& followerOf(const std::string& name) { return *vehicle(name).getComponent<pathfollowScript>(); }
-    planeController& controllerOf(const std::string& name) { return *vehicle(name).getComponent<planeController>(); }
+    pathfollowScript& followerOf(const std::string& name) {
+        return *vehicle(name).getComponent<pathfollowScript>();
+    }
+    planeController& controllerOf(const std::string& name) {
+        return *vehicle(name).getComponent<planeController>();
+    }
     glm::vec3 startOf(const std::string& name) { return creatorOf(name).startPoint->transform().position(); }
     static float horizontal(const glm::vec3& a, const glm::vec3& b) {
         return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));

@@ -182,7 +182,8 @@ TEST_F(VehicleContactsTest, HelpingCarsNeverCount) {
     s.spots.push_back({planecolors::red, {7, 0, 0}, 0, SpotShape::Square});
     open({s});
     drawRoute(line({0, 0, -10}, {0, 0, 10}));
-    EXPECT_TRUE(within(3.0f, [&] { return flow().gameComplete; })) << "the helper never moved, yet the level is won";
+    EXPECT_TRUE(within(3.0f, [&] { return flow().gameComplete; }))
+        << "the helper never moved, yet the level is won";
 }
 
 TEST_F(VehicleContactsTest, VehicleWithoutThePlayerTagIgnoresHurdles) {

@@ -3,11 +3,17 @@
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
-const std::string& Component::name() const { return gameObject_->name; }
+const std::string& Component::name() const {
+    return gameObject_->name;
+}
 
-bool Component::compareTag(std::string_view tag) const { return gameObject_->compareTag(tag); }
+bool Component::compareTag(std::string_view tag) const {
+    return gameObject_->compareTag(tag);
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled || isDestroyed()) return;
@@ -20,16 +26,23 @@ void Component::setEnabled(bool enabled) {
     }
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && !isDestroyed() && gameObject_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !isDestroyed() && gameObject_->activeInHierarchy();
+}
 
 RoutineId Component::startRoutine(Routine routine) {
     if (isDestroyed() || !gameObject_->activeInHierarchy()) {
-        Log::warning("Routine couldn't be started because the game object '" + gameObject_->name + "' is inactive");
+        Log::warning("Routine couldn't be started because the game object '" + gameObject_->name +
+                     "' is inactive");
         return 0;
     }
     return Engine::current().routines().start(*this, std::move(routine));
 }
 
-void Component::stopRoutine(RoutineId id) { Engine::current().routines().stop(id); }
+void Component::stopRoutine(RoutineId id) {
+    Engine::current().routines().stop(id);
+}
 
-void Component::stopAllRoutines() { Engine::current().routines().stopAll(*this); }
+void Component::stopAllRoutines() {
+    Engine::current().routines().stopAll(*this);
+}

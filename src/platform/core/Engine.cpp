@@ -46,7 +46,9 @@ Engine& Engine::current() {
     return *currentEngine;
 }
 
-Engine* Engine::currentOrNull() { return currentEngine; }
+Engine* Engine::currentOrNull() {
+    return currentEngine;
+}
 
 void Engine::tick(float deltaSeconds) {
     if (!(deltaSeconds >= 0.0f)) deltaSeconds = 0.0f;  // also catches NaN
@@ -161,14 +163,17 @@ std::vector<GameObject*> Engine::findObjectsWithTag(std::string_view tag) const 
     return out;
 }
 
-Engine::BuildScope::BuildScope(Engine& engine) : engine_(engine) { ++engine_.buildDepth_; }
+Engine::BuildScope::BuildScope(Engine& engine) : engine_(engine) {
+    ++engine_.buildDepth_;
+}
 
 Engine::BuildScope::~BuildScope() {
     if (--engine_.buildDepth_ == 0) engine_.flushAwake();
 }
 
 void Engine::registerComponent(Component& c) {
-    const unsigned kMasks[] = {ComponentHooks::Update, ComponentHooks::FixedUpdate, ComponentHooks::LateUpdate};
+    const unsigned kMasks[] = {ComponentHooks::Update, ComponentHooks::FixedUpdate,
+                               ComponentHooks::LateUpdate};
     for (int list = 0; list < 3; ++list) {
         if (c.hooks_ & kMasks[list]) {
             c.slots_[list] = static_cast<int>(lists_[list].size());
@@ -257,10 +262,17 @@ void Engine::runHook(HookList which) {
         Component* c = list[i];
         if (!c || !c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
         switch (which) {
-            case UpdateList: c->update(); break;
-            case FixedList: c->fixedUpdate(); break;
-            case LateList: c->lateUpdate(); break;
-            default: break;
+            case UpdateList:
+                c->update();
+                break;
+            case FixedList:
+                c->fixedUpdate();
+                break;
+            case LateList:
+                c->lateUpdate();
+                break;
+            default:
+                break;
         }
     }
 }
@@ -404,12 +416,18 @@ EngineSystem* Engine::addSystem(std::type_index type, std::unique_ptr<EngineSyst
     return raw;
 }
 
-void destroy(Object& target, float delaySeconds) { Engine::current().destroy(target, delaySeconds); }
+void destroy(Object& target, float delaySeconds) {
+    Engine::current().destroy(target, delaySeconds);
+}
 
 void destroy(Object* target, float delaySeconds) {
     if (target) Engine::current().destroy(*target, delaySeconds);
 }
 
-void destroyImmediate(Object& target) { Engine::current().destroyImmediate(target); }
+void destroyImmediate(Object& target) {
+    Engine::current().destroyImmediate(target);
+}
 
-void keepAcrossLoads(GameObject& object) { Engine::current().keepAcrossLoads(object); }
+void keepAcrossLoads(GameObject& object) {
+    Engine::current().keepAcrossLoads(object);
+}

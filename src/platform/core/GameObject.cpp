@@ -44,11 +44,17 @@ void GameObject::refreshActive(bool parentActive) {
     for (std::size_t i = 0; i < kids.size(); ++i) kids[i]->gameObject().refreshActive(activeInHierarchy_);
 }
 
-GameObject& GameObject::create(std::string objectName) { return Engine::current().createObject(std::move(objectName)); }
+GameObject& GameObject::create(std::string objectName) {
+    return Engine::current().createObject(std::move(objectName));
+}
 
-GameObject* GameObject::find(std::string_view objectName) { return Engine::current().find(objectName); }
+GameObject* GameObject::find(std::string_view objectName) {
+    return Engine::current().find(objectName);
+}
 
-GameObject* GameObject::findWithTag(std::string_view t) { return Engine::current().findWithTag(t); }
+GameObject* GameObject::findWithTag(std::string_view t) {
+    return Engine::current().findWithTag(t);
+}
 
 std::vector<GameObject*> GameObject::findObjectsWithTag(std::string_view t) {
     return Engine::current().findObjectsWithTag(t);

@@ -73,7 +73,9 @@ float moveTowards(float from, float to, float maxDelta) {
     return from + (to > from ? maxDelta : -maxDelta);
 }
 
-float clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
+float clamp01(float value) {
+    return std::clamp(value, 0.0f, 1.0f);
+}
 
 float deltaAngle(float fromDegrees, float toDegrees) {
     float d = std::fmod(toDegrees - fromDegrees, 360.0f);

@@ -6,7 +6,9 @@ std::uint64_t nextObjectId = 1;
 
 Object::Object() : id_(nextObjectId++) {}
 
-Object::~Object() { markDestroyed(); }
+Object::~Object() {
+    markDestroyed();
+}
 
 const std::shared_ptr<ObjectLife>& Object::life() {
     if (!life_) {

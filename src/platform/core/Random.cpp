@@ -9,7 +9,9 @@ std::mt19937_64& generator() {
 }
 }  // namespace
 
-void Random::setSeed(std::uint64_t seed) { generator().seed(seed); }
+void Random::setSeed(std::uint64_t seed) {
+    generator().seed(seed);
+}
 
 int Random::range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
@@ -23,4 +25,6 @@ float Random::range(float minInclusive, float maxInclusive) {
     return d(generator());
 }
 
-float Random::value() { return range(0.0f, 1.0f); }
+float Random::value() {
+    return range(0.0f, 1.0f);
+}

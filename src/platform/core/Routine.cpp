@@ -62,7 +62,9 @@ WaitAwaiter realSeconds(float unscaledSeconds) {
     return {std::move(w)};
 }
 
-WaitAwaiter nextFrame() { return frames(1); }
+WaitAwaiter nextFrame() {
+    return frames(1);
+}
 
 WaitAwaiter frames(int count) {
     RoutineWait w;

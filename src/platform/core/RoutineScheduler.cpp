@@ -85,12 +85,18 @@ std::size_t RoutineScheduler::runningCount() const {
 bool RoutineScheduler::ready(const RoutineWait& w, int frameNow, double timeNow, double unscaledNow) const {
     if (frameNow <= w.suspendFrame) return false;
     switch (w.kind) {
-        case WaitKind::None: return true;
-        case WaitKind::Seconds: return timeNow + kTimeSlack >= w.untilTime;
-        case WaitKind::RealSeconds: return unscaledNow + kTimeSlack >= w.untilTime;
-        case WaitKind::Frames: return frameNow >= w.untilFrame;
-        case WaitKind::Until: return !w.condition || w.condition();
-        case WaitKind::Routine: return !isRunning(w.child);
+        case WaitKind::None:
+            return true;
+        case WaitKind::Seconds:
+            return timeNow + kTimeSlack >= w.untilTime;
+        case WaitKind::RealSeconds:
+            return unscaledNow + kTimeSlack >= w.untilTime;
+        case WaitKind::Frames:
+            return frameNow >= w.untilFrame;
+        case WaitKind::Until:
+            return !w.condition || w.condition();
+        case WaitKind::Routine:
+            return !isRunning(w.child);
     }
     return true;
 }
@@ -104,7 +110,8 @@ void RoutineScheduler::resume(int frameNow, double timeNow, double unscaledNow) 
     std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Routine::Handle h = entries_[i].handle;
-        if (!h || entries_[i].stopRequested || !ready(h.promise().wait, frameNow, timeNow, unscaledNow)) continue;
+        if (!h || entries_[i].stopRequested || !ready(h.promise().wait, frameNow, timeNow, unscaledNow))
+            continue;
         h.promise().wait = RoutineWait{};
         runStep(i);
     }

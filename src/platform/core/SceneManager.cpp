@@ -5,7 +5,9 @@
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 
-SceneManager& SceneManager::instance() { return Engine::current().scenes(); }
+SceneManager& SceneManager::instance() {
+    return Engine::current().scenes();
+}
 
 int SceneManager::addScene(std::string name, Builder builder) {
     scenes_.push_back({std::move(name), std::move(builder)});
@@ -26,8 +28,8 @@ std::string SceneManager::nameOf(int buildIndex) const {
 
 bool SceneManager::validIndex(int index, const char* caller) const {
     if (index >= 0 && index < sceneCount()) return true;
-    Log::error(std::string(caller) + ": no scene at build index " + std::to_string(index) + " (the build list has " +
-               std::to_string(sceneCount()) + ")");
+    Log::error(std::string(caller) + ": no scene at build index " + std::to_string(index) +
+               " (the build list has " + std::to_string(sceneCount()) + ")");
     return false;
 }
 

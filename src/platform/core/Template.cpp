@@ -4,7 +4,8 @@
 #include "platform/log/Log.h"
 
 namespace {
-GameObject& make(const Template& tmpl, Transform* parent, const glm::vec3* position, const glm::quat* rotation) {
+GameObject& make(const Template& tmpl, Transform* parent, const glm::vec3* position,
+                 const glm::quat* rotation) {
     Engine& engine = Engine::current();
     Engine::BuildScope scope(engine);
     GameObject& root = engine.createObject(tmpl.name() + "(Clone)");
@@ -17,9 +18,13 @@ GameObject& make(const Template& tmpl, Transform* parent, const glm::vec3* posit
 }
 }  // namespace
 
-GameObject& instantiate(const Template& tmpl) { return make(tmpl, nullptr, nullptr, nullptr); }
+GameObject& instantiate(const Template& tmpl) {
+    return make(tmpl, nullptr, nullptr, nullptr);
+}
 
-GameObject& instantiate(const Template& tmpl, Transform* parent) { return make(tmpl, parent, nullptr, nullptr); }
+GameObject& instantiate(const Template& tmpl, Transform* parent) {
+    return make(tmpl, parent, nullptr, nullptr);
+}
 
 GameObject& instantiate(const Template& tmpl, const glm::vec3& position, const glm::quat& rotation,
                         Transform* parent) {

@@ -29,8 +29,12 @@ void Transform::setLocalScale(const glm::vec3& s) {
     changedLocally();
 }
 
-glm::vec3 Transform::localEulerAngles() const { return MathUtil::toEuler(localRotation_); }
-void Transform::setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotation(MathUtil::fromEuler(degrees)); }
+glm::vec3 Transform::localEulerAngles() const {
+    return MathUtil::toEuler(localRotation_);
+}
+void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
+    setLocalRotation(MathUtil::fromEuler(degrees));
+}
 
 glm::vec3 Transform::position() const {
     if (!parent_) return localPosition_;
@@ -70,12 +74,22 @@ void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     setRotation(q);
 }
 
-glm::vec3 Transform::eulerAngles() const { return MathUtil::toEuler(rotation()); }
-void Transform::setEulerAngles(const glm::vec3& degrees) { setRotation(MathUtil::fromEuler(degrees)); }
+glm::vec3 Transform::eulerAngles() const {
+    return MathUtil::toEuler(rotation());
+}
+void Transform::setEulerAngles(const glm::vec3& degrees) {
+    setRotation(MathUtil::fromEuler(degrees));
+}
 
-glm::vec3 Transform::forward() const { return rotation() * MathUtil::kForward; }
-glm::vec3 Transform::right() const { return rotation() * MathUtil::kRight; }
-glm::vec3 Transform::up() const { return rotation() * MathUtil::kUp; }
+glm::vec3 Transform::forward() const {
+    return rotation() * MathUtil::kForward;
+}
+glm::vec3 Transform::right() const {
+    return rotation() * MathUtil::kRight;
+}
+glm::vec3 Transform::up() const {
+    return rotation() * MathUtil::kUp;
+}
 
 void Transform::translate(const glm::vec3& offset, Space space) {
     setPosition(position() + (space == Space::Self ? transformDirection(offset) : offset));
@@ -111,7 +125,9 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 glm::vec3 Transform::transformPoint(const glm::vec3& p) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
@@ -121,8 +137,12 @@ glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
     return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
 }
 
-glm::vec3 Transform::transformDirection(const glm::vec3& d) const { return rotation() * d; }
-glm::vec3 Transform::inverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
+glm::vec3 Transform::transformDirection(const glm::vec3& d) const {
+    return rotation() * d;
+}
+glm::vec3 Transform::inverseTransformDirection(const glm::vec3& d) const {
+    return glm::inverse(rotation()) * d;
+}
 
 Transform& Transform::root() {
     Transform* t = this;

@@ -7,11 +7,17 @@ int vibrations = 0;
 std::vector<std::string> opened;
 }  // namespace
 
-void Device::vibrate() { ++vibrations; }
+void Device::vibrate() {
+    ++vibrations;
+}
 
-int Device::vibrationCount() { return vibrations; }
+int Device::vibrationCount() {
+    return vibrations;
+}
 
-std::string Device::modelName() { return "Desktop"; }
+std::string Device::modelName() {
+    return "Desktop";
+}
 
 bool Device::openUrl(std::string_view url) {
     bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
@@ -24,7 +30,9 @@ bool Device::openUrl(std::string_view url) {
     return true;
 }
 
-const std::vector<std::string>& Device::openedUrls() { return opened; }
+const std::vector<std::string>& Device::openedUrls() {
+    return opened;
+}
 
 void Device::resetForTests() {
     vibrations = 0;

@@ -19,9 +19,15 @@ LogState& state() {
 
 }  // namespace
 
-void Log::info(std::string_view text) { write(LogLevel::Info, text); }
-void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
-void Log::error(std::string_view text) { write(LogLevel::Error, text); }
+void Log::info(std::string_view text) {
+    write(LogLevel::Info, text);
+}
+void Log::warning(std::string_view text) {
+    write(LogLevel::Warning, text);
+}
+void Log::error(std::string_view text) {
+    write(LogLevel::Error, text);
+}
 
 void Log::write(LogLevel level, std::string_view text) {
     LogLine line{level, std::string(text)};
@@ -56,9 +62,12 @@ std::vector<LogLine> Log::recent() {
 
 const char* Log::levelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -67,14 +76,16 @@ TerminalLogSink::TerminalLogSink(bool ansi) : ansi_(ansi) {}
 
 void TerminalLogSink::write(const LogLine& line) {
     std::string text = ansi_ ? toAnsi(line.text) : line.text;
-    const char* prefix = line.level == LogLevel::Error ? "error: " : line.level == LogLevel::Warning ? "warning: " : "";
+    const char* prefix = line.level == LogLevel::Error     ? "error: "
+                         : line.level == LogLevel::Warning ? "warning: "
+                                                           : "";
     std::fprintf(stderr, "%s%s\n", prefix, text.c_str());
 }
 
 std::string TerminalLogSink::toAnsi(std::string_view text) {
     static const std::pair<std::string_view, std::string_view> kColours[] = {
-        {"red", "31"}, {"green", "32"}, {"yellow", "33"}, {"blue", "34"},
-        {"magenta", "35"}, {"cyan", "36"}, {"white", "37"}, {"grey", "90"}, {"gray", "90"},
+        {"red", "31"},  {"green", "32"}, {"yellow", "33"}, {"blue", "34"}, {"magenta", "35"},
+        {"cyan", "36"}, {"white", "37"}, {"grey", "90"},   {"gray", "90"},
     };
     std::string out;
     std::size_t i = 0;
@@ -83,7 +94,8 @@ std::string TerminalLogSink::toAnsi(std::string_view text) {
             std::size_t close = text.find('>', i);
             if (close != std::string_view::npos) {
                 std::string name(text.substr(i + 7, close - i - 7));
-                std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+                std::transform(name.begin(), name.end(), name.begin(),
+                               [](unsigned char c) { return std::tolower(c); });
                 for (auto& [colour, code] : kColours) {
                     if (name == colour) out += "\x1b[" + std::string(code) + "m";
                 }
@@ -110,8 +122,12 @@ struct LogCapture::Sink : LogSink {
     }
 };
 
-LogCapture::LogCapture() : sink_(std::make_shared<Sink>()) { Log::addSink(sink_); }
-LogCapture::~LogCapture() { Log::removeSink(sink_); }
+LogCapture::LogCapture() : sink_(std::make_shared<Sink>()) {
+    Log::addSink(sink_);
+}
+LogCapture::~LogCapture() {
+    Log::removeSink(sink_);
+}
 
 std::vector<LogLine> LogCapture::lines() const {
     std::lock_guard lock(sink_->mutex);
@@ -124,7 +140,9 @@ std::vector<std::string> LogCapture::texts() const {
     return out;
 }
 
-bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+bool LogCapture::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 
 std::size_t LogCapture::count(std::string_view text) const {
     auto all = lines();

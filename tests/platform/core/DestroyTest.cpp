@@ -31,8 +31,8 @@ TEST(DestroyTest, DestroyWaitsForTheEndOfTheFrame) {
     engine.tick(kFrame);
     EXPECT_TRUE(killer.sawAliveAfterDestroy);
     // The victim still had its update and lateUpdate in the frame it was destroyed.
-    EXPECT_THAT(log.calls, ElementsAre("victim.start", "victim.update", "victim.lateUpdate", "victim.onDisable",
-                                       "victim.onDestroy"));
+    EXPECT_THAT(log.calls, ElementsAre("victim.start", "victim.update", "victim.lateUpdate",
+                                       "victim.onDisable", "victim.onDestroy"));
     EXPECT_FALSE(watch);
     EXPECT_EQ(engine.objectCount(), 1u);
 }
@@ -63,7 +63,8 @@ TEST(DestroyTest, ImmediateDestroyTakesChildrenAndLeavesNoDanglingParent) {
     Ref<GameObject> childRef = &child;
     log.clear();
     destroyImmediate(parent);
-    EXPECT_THAT(log.calls, ElementsAre("parent.onDisable", "child.onDisable", "parent.onDestroy", "child.onDestroy"));
+    EXPECT_THAT(log.calls,
+                ElementsAre("parent.onDisable", "child.onDisable", "parent.onDestroy", "child.onDestroy"));
     EXPECT_FALSE(childRef);
     EXPECT_EQ(keeper.transform().childCount(), 0);
     engine.tick(kFrame);
@@ -118,9 +119,7 @@ TEST(DestroyTest, ObjectDestroyingItselfDuringUpdateIsSafe) {
 TEST(DestroyTest, RefExpiresAcrossASceneReloadAndKeptObjectsSurvive) {
     Engine engine;
     struct Controller : Component {};
-    engine.scenes().addScene("Level1", [] {
-        GameObject::create("controller").addComponent<Controller>();
-    });
+    engine.scenes().addScene("Level1", [] { GameObject::create("controller").addComponent<Controller>(); });
     engine.scenes().loadScene("Level1");
     engine.tick(kFrame);
     Ref<Controller> cached = findObjectOfType<Controller>();

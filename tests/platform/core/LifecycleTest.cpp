@@ -21,11 +21,12 @@ TEST(LifecycleTest, HooksRunInFrameOrderAndCreationOrder) {
 
     // 1/60 s holds no full 0.02 s step; the second frame does.
     engine.tick(kFrame);
-    EXPECT_THAT(log.calls, ElementsAre("a.start", "b.start", "a.update", "b.update", "a.lateUpdate", "b.lateUpdate"));
+    EXPECT_THAT(log.calls,
+                ElementsAre("a.start", "b.start", "a.update", "b.update", "a.lateUpdate", "b.lateUpdate"));
     log.clear();
     engine.tick(kFrame);
-    EXPECT_THAT(log.calls, ElementsAre("a.fixedUpdate", "b.fixedUpdate", "a.update", "b.update", "a.lateUpdate",
-                                       "b.lateUpdate"));
+    EXPECT_THAT(log.calls, ElementsAre("a.fixedUpdate", "b.fixedUpdate", "a.update", "b.update",
+                                       "a.lateUpdate", "b.lateUpdate"));
 }
 
 TEST(LifecycleTest, SceneWakesInCreationOrderOnlyOnceWhole) {
@@ -190,8 +191,8 @@ TEST(LifecycleTest, AwakeThatInstantiatesStillLetsTheRestOfTheSceneWake) {
     engine.scenes().loadScene(0);
     engine.tick(kFrame);  // the scene is built at the end of this frame
     engine.tick(kFrame);
-    EXPECT_THAT(log.calls, ElementsAre("level.awake", "level.onEnable", "after.awake", "after.onEnable", "after.start",
-                                       "level.start"));
+    EXPECT_THAT(log.calls, ElementsAre("level.awake", "level.onEnable", "after.awake", "after.onEnable",
+                                       "after.start", "level.start"));
 }
 
 namespace {

@@ -127,7 +127,8 @@ TEST(RoutineTest, StopByIdStopAllAndSelfStopAreSafe) {
     s.seen.clear();
     EXPECT_EQ(s.startRoutine(s.stopsItself()), 0u);
     EXPECT_EQ(s.startRoutine(s.instant()), 0u);
-    runUntil(engine, [] { return false; }, 5);
+    runUntil(
+        engine, [] { return false; }, 5);
     EXPECT_THAT(s.seen, ElementsAre("before stop@0", "instant@0"));
 }
 

@@ -68,9 +68,8 @@ TEST(SceneManagerTest, LoadedListenersHearEveryBuild) {
     Engine engine;
     addThreeScenes(engine);
     std::vector<std::string> heard;
-    int id = engine.scenes().addLoadedListener([&](const std::string& name, int index) {
-        heard.push_back(name + "#" + std::to_string(index));
-    });
+    int id = engine.scenes().addLoadedListener(
+        [&](const std::string& name, int index) { heard.push_back(name + "#" + std::to_string(index)); });
     engine.scenes().loadScene(1);
     engine.tick(kFrame);
     engine.scenes().loadScene(1);
