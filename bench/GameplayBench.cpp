@@ -21,7 +21,7 @@
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 
-#include "AllocationCounter.h"
+#include "AllocationCount.h"
 
 namespace {
 
@@ -101,9 +101,9 @@ void BM_FrameFourVehiclesDriving(benchmark::State& state) {
             rig.tick(3);  // past the start of the run, whose moves home are not the steady state
             state.ResumeTiming();
         }
-        long before = heapAllocations();
+        long long before = AllocationCount::now();
         rig.engine.tick(kFrame);
-        allocated += heapAllocations() - before;
+        allocated += AllocationCount::now() - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] = frames ? double(allocated) / double(frames) : 0.0;

@@ -14,32 +14,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 
-// Counts heap allocations, the physics library's included (it calls malloc directly), so the
-// benchmark can show that a steady-state step makes none.
-namespace {
-std::atomic<long long> mallocCount{0};
-}
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* p, std::size_t size);
-void __libc_free(void* p);
-void* malloc(std::size_t size) {
-    mallocCount.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-void* calloc(std::size_t count, std::size_t size) {
-    mallocCount.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, size);
-}
-void* realloc(void* p, std::size_t size) {
-    mallocCount.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, size);
-}
-void free(void* p) {
-    __libc_free(p);
-}
-}
+#include "AllocationCount.h"
 
 namespace {
 
@@ -95,9 +70,9 @@ void BM_FixedStep(benchmark::State& state) {
     buildBoard();
     for (int i = 0; i < 500; ++i) engine.tick(kStep);  // past start-up and every pool's first growth
     long long steps = engine.system<PhysicsWorld>().stepCount();
-    long long before = mallocCount.load();
+    long long before = AllocationCount::now();
     for (auto _ : state) engine.tick(kStep);
-    long long after = mallocCount.load();
+    long long after = AllocationCount::now();
     steps = engine.system<PhysicsWorld>().stepCount() - steps;
     state.counters["allocs_per_step"] = static_cast<double>(after - before) / static_cast<double>(steps);
     state.counters["steps_per_tick"] = static_cast<double>(steps) / static_cast<double>(state.iterations());

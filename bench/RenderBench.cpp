@@ -25,7 +25,7 @@
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
 
-#include "AllocationCounter.h"
+#include "AllocationCount.h"
 
 namespace {
 
@@ -92,14 +92,14 @@ void BM_BuildDrawList(benchmark::State& state) {
     if (state.range(1) != 0) rig.drawRoutesWithoutFinishing();
     DrawList list;
     list.build(*rig.engine);  // grows the buffers to the scene once
-    long before = heapAllocations();
+    long long before = AllocationCount::now();
     long builds = 0;
     for (auto _ : state) {
         list.build(*rig.engine);
         benchmark::DoNotOptimize(list.meshes().data());
         ++builds;
     }
-    state.counters["allocs_per_build"] = builds ? double(heapAllocations() - before) / double(builds) : 0.0;
+    state.counters["allocs_per_build"] = builds ? double(AllocationCount::now() - before) / double(builds) : 0.0;
     state.counters["meshes"] = double(list.meshes().size());
     state.counters["ribbon_vertices"] = double(list.ribbonVertices().size());
     state.counters["ui_items"] = double(list.ui().size());
@@ -116,7 +116,7 @@ void BM_LayOutUi(benchmark::State& state) {
     SpriteAtlas sprites;
     UiGeometry geometry(glyphs, sprites);
     for (const DrawUi& item : list.ui()) geometry.add(item);  // paints the sprites once
-    long before = heapAllocations();
+    long long before = AllocationCount::now();
     long layouts = 0;
     for (auto _ : state) {
         geometry.clear();
@@ -125,7 +125,7 @@ void BM_LayOutUi(benchmark::State& state) {
         ++layouts;
     }
     state.counters["allocs_per_layout"] =
-        layouts ? double(heapAllocations() - before) / double(layouts) : 0.0;
+        layouts ? double(AllocationCount::now() - before) / double(layouts) : 0.0;
     state.counters["vertices"] = double(geometry.vertices().size());
 }
 BENCHMARK(BM_LayOutUi)->Unit(benchmark::kMicrosecond);

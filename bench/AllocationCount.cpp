@@ -6,9 +6,9 @@
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define GLIDE_COUNT_ALLOCATIONS 0
+#define WAYMARK_COUNT_ALLOCATIONS 0
 #else
-#define GLIDE_COUNT_ALLOCATIONS 1
+#define WAYMARK_COUNT_ALLOCATIONS 1
 #endif
 
 namespace {
@@ -17,7 +17,7 @@ std::atomic<long long> mallocCount{0};
 }  // namespace
 
 bool AllocationCount::counted() {
-    return GLIDE_COUNT_ALLOCATIONS != 0;
+    return WAYMARK_COUNT_ALLOCATIONS != 0;
 }
 long long AllocationCount::now() {
     return byNew() + byMalloc();
@@ -29,7 +29,7 @@ long long AllocationCount::byMalloc() {
     return mallocCount.load(std::memory_order_relaxed);
 }
 
-#if GLIDE_COUNT_ALLOCATIONS
+#if WAYMARK_COUNT_ALLOCATIONS
 
 // glibc's own entry points, so that the replacements below can count and pass on.
 extern "C" {
