@@ -1,5 +1,7 @@
 #include "content/LevelFile.h"
 
+#include "content/LevelBuilder.h"
+
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -190,20 +192,6 @@ HurdleSpec::Kind hurdleKind(const Reader& r) {
     fail(r.field("kind"), "one of \"fixed\", \"editable\", \"placeable\"", r.at("kind"));
 }
 
-const char* colourName(planecolors c) {
-    switch (c) {
-        case planecolors::blue:
-            return "blue";
-        case planecolors::green:
-            return "green";
-        case planecolors::yellow:
-            return "yellow";
-        case planecolors::red:
-            return "red";
-    }
-    return "blue";
-}
-
 LevelSpec parseLevel(const Json& root) {
     Reader r(root, "");
     LevelSpec s;
@@ -240,7 +228,7 @@ LevelSpec parseLevel(const Json& root) {
         for (auto& spot : s.spots) found = found || spot.colour == s.vehicles[i].colour;
         if (!found) {
             throw FieldError{indexed("vehicles", i) + ".colour: no spot of colour \"" +
-                             colourName(s.vehicles[i].colour) + "\" in spots"};
+                             LevelBuilder::nameOf(s.vehicles[i].colour) + "\" in spots"};
         }
     }
     std::vector<std::string> names;
@@ -317,7 +305,7 @@ Json point(const glm::vec3& p) {
 
 Json vehicleJson(const VehicleSpec& v) {
     return {{"name", v.name},
-            {"colour", colourName(v.colour)},
+            {"colour", LevelBuilder::nameOf(v.colour)},
             {"start", point(v.start)},
             {"heading", v.startHeading},
             {"rotationAmount", v.rotationAmount},
@@ -363,7 +351,7 @@ std::string LevelFile::write(const LevelSpec& s) {
     for (auto& v : s.vehicles) j["vehicles"].push_back(vehicleJson(v));
     for (auto& v : s.helpers) j["helpers"].push_back(vehicleJson(v));
     for (auto& sp : s.spots) {
-        j["spots"].push_back({{"colour", colourName(sp.colour)},
+        j["spots"].push_back({{"colour", LevelBuilder::nameOf(sp.colour)},
                               {"position", point(sp.position)},
                               {"heading", sp.heading},
                               {"shape", shapes[static_cast<int>(sp.shape)]}});
