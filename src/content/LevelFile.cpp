@@ -139,10 +139,9 @@ glm::vec2 pair(const Json& v, const std::string& field, float lo, float hi) {
 
 planecolors colour(const Reader& r, const char* key) {
     std::string c = r.text(key, std::nullopt);
-    if (c == "blue") return planecolors::blue;
-    if (c == "green") return planecolors::green;
-    if (c == "yellow") return planecolors::yellow;
-    if (c == "red") return planecolors::red;
+    for (planecolors p : {planecolors::blue, planecolors::green, planecolors::yellow, planecolors::red}) {
+        if (c == LevelBuilder::nameOf(p)) return p;
+    }
     fail(r.field(key), "one of \"blue\", \"green\", \"yellow\", \"red\"", r.at(key));
 }
 
