@@ -144,6 +144,10 @@ std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
         last = frameStart;
 
         window->pollEvents(input);
+        if (window->lost()) {
+            Log::info("window: closed from outside; the game ends");
+            break;
+        }
         if (Application::quitRequested()) break;
         const bool more = beforeFrame ? beforeFrame(dt) : true;
         const Clock::time_point stepStart = Clock::now();
@@ -166,6 +170,7 @@ std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
             if (options.stats) stats.printSummary();
             return written ? 0 : 1;
         }
+        if (window->lost()) break;
         window->swap();
         const Clock::time_point drawEnd = Clock::now();
         // Frames are counted start to start, pacing included; the first has no start before it.

@@ -18,7 +18,7 @@ TEST(SaveFileEndToEndTest, FirstRunCreatesTheFileSecondVerifiesEditedIsRejected)
 
     RunResult first = runWaymark("--headless --data-dir " + shellQuote(dir.str()) + " --seconds 1");
     ASSERT_EQ(first.status, 0) << first.output;
-    EXPECT_THAT(first.output, HasSubstr("<color=Green>New Save Game File Created</color>" + save.string()));
+    EXPECT_THAT(first.output, HasSubstr("New Save Game File Created" + save.string()));
     auto json = nlohmann::ordered_json::parse(readFile(save));
     std::vector<std::string> keys;
     for (auto& [k, v] : json.items()) keys.push_back(k);
@@ -32,7 +32,7 @@ TEST(SaveFileEndToEndTest, FirstRunCreatesTheFileSecondVerifiesEditedIsRejected)
 
     RunResult second = runWaymark("--headless --data-dir " + shellQuote(dir.str()) + " --seconds 1");
     ASSERT_EQ(second.status, 0) << second.output;
-    EXPECT_THAT(second.output, HasSubstr("Loading Game :<color=Green> Successful</color>"));
+    EXPECT_THAT(second.output, HasSubstr("Loading Game : Successful"));
     EXPECT_THAT(second.output, Not(HasSubstr("Changes Detected")));
 
     std::string text = readFile(save);
@@ -42,7 +42,7 @@ TEST(SaveFileEndToEndTest, FirstRunCreatesTheFileSecondVerifiesEditedIsRejected)
     writeFile(save, text);
     RunResult third = runWaymark("--headless --data-dir " + shellQuote(dir.str()) + " --seconds 1");
     ASSERT_EQ(third.status, 0) << third.output;
-    EXPECT_THAT(third.output, HasSubstr("<color=Red>Changes Detected</color>"));
+    EXPECT_THAT(third.output, HasSubstr("Changes Detected"));
     auto after = nlohmann::ordered_json::parse(readFile(save));
     EXPECT_EQ(after["UserCoins"], 0);
     EXPECT_EQ(after["hashedSaveData"], json["hashedSaveData"]);  // defaults, hashed afresh

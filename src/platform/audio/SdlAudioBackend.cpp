@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -114,7 +115,7 @@ VoiceId SdlAudioBackend::play(const AudioClipPtr& clip, float volume, bool loop)
     }
     if (free < 0) return 0;  // every channel sounds: the newcomer is dropped, as on a busy phone
     Mix_HaltChannel(free);
-    Mix_Volume(free, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+    Mix_Volume(free, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     if (Mix_PlayChannel(free, chunk, loop ? -1 : 0) < 0) return 0;
     VoiceId id = m.nextVoice++;
     m.voices[std::size_t(free)].voice = id;
@@ -140,7 +141,7 @@ void SdlAudioBackend::resume(VoiceId voice) {
 
 void SdlAudioBackend::setVolume(VoiceId voice, float volume) {
     int ch = impl_->channelOf(voice);
-    if (ch >= 0) Mix_Volume(ch, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+    if (ch >= 0) Mix_Volume(ch, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 bool SdlAudioBackend::isPlaying(VoiceId voice) const {

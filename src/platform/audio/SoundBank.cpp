@@ -39,7 +39,7 @@ double waveAt(Wave w, double phase) {  // phase in cycles, 0..1
 
 class Synth {
 public:
-    explicit Synth(double seconds) : buf_(std::size_t(seconds * kRate + 0.5), 0.0f) {}
+    explicit Synth(double seconds) : buf_(std::size_t(std::llround(seconds * kRate)), 0.0f) {}
 
     // A note from `start` for `seconds`, gliding from f0 to f1 Hz, decaying by exp(-decay * t).
     void note(Wave w, double f0, double f1, double start, double seconds, double peak, double decay = 0.0) {

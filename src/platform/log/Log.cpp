@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <optional>
 
 namespace {
 
@@ -75,40 +76,77 @@ const char* Log::levelName(LogLevel level) {
 TerminalLogSink::TerminalLogSink(bool ansi) : ansi_(ansi) {}
 
 void TerminalLogSink::write(const LogLine& line) {
-    std::string text = ansi_ ? toAnsi(line.text) : line.text;
+    std::string text = render(line.text, ansi_);
     const char* prefix = line.level == LogLevel::Error     ? "error: "
                          : line.level == LogLevel::Warning ? "warning: "
                                                            : "";
     std::fprintf(stderr, "%s%s\n", prefix, text.c_str());
 }
 
-std::string TerminalLogSink::toAnsi(std::string_view text) {
-    static const std::pair<std::string_view, std::string_view> kColours[] = {
+namespace {
+
+// A rich-text tag at text[i]: its name ("color", "/color", "b"...), its value after '=', its length.
+struct RichTag {
+    std::string_view name;
+    std::string_view value;
+    std::size_t length = 0;
+};
+
+std::optional<RichTag> richTagAt(std::string_view text, std::size_t i) {
+    static constexpr std::string_view kNames[] = {"color", "b", "i", "size"};
+    if (text[i] != '<') return std::nullopt;
+    const std::size_t close = text.find('>', i);
+    if (close == std::string_view::npos) return std::nullopt;
+    std::string_view inside = text.substr(i + 1, close - i - 1);
+    const bool ending = inside.starts_with('/');
+    std::string_view name = ending ? inside.substr(1) : inside;
+    std::string_view value;
+    if (std::size_t eq = name.find('='); eq != std::string_view::npos && !ending) {
+        value = name.substr(eq + 1);
+        name = name.substr(0, eq);
+    }
+    for (std::string_view known : kNames) {
+        if (name == known) return RichTag{ending ? inside : name, value, close - i + 1};
+    }
+    return std::nullopt;
+}
+
+std::string_view ansiColour(std::string_view name) {
+    static constexpr std::pair<std::string_view, std::string_view> kColours[] = {
         {"red", "31"},  {"green", "32"}, {"yellow", "33"}, {"blue", "34"}, {"magenta", "35"},
         {"cyan", "36"}, {"white", "37"}, {"grey", "90"},   {"gray", "90"},
     };
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    for (auto& [colour, code] : kColours) {
+        if (lower == colour) return code;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string TerminalLogSink::render(std::string_view text, bool ansi) {
     std::string out;
+    out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        if (text.compare(i, 7, "<color=") == 0) {
-            std::size_t close = text.find('>', i);
-            if (close != std::string_view::npos) {
-                std::string name(text.substr(i + 7, close - i - 7));
-                std::transform(name.begin(), name.end(), name.begin(),
-                               [](unsigned char c) { return std::tolower(c); });
-                for (auto& [colour, code] : kColours) {
-                    if (name == colour) out += "\x1b[" + std::string(code) + "m";
-                }
-                i = close + 1;
-                continue;
-            }
-        }
-        if (text.compare(i, 8, "</color>") == 0) {
-            out += "\x1b[0m";
-            i += 8;
+        std::optional<RichTag> tag = richTagAt(text, i);
+        if (!tag) {
+            out += text[i++];
             continue;
         }
-        out += text[i++];
+        i += tag->length;
+        if (!ansi) continue;
+        if (tag->name == "color") {
+            if (std::string_view code = ansiColour(tag->value); !code.empty())
+                out += "\x1b[" + std::string(code) + "m";
+        } else if (tag->name == "b") {
+            out += "\x1b[1m";
+        } else if (tag->name == "/color" || tag->name == "/b") {
+            out += "\x1b[0m";
+        }
     }
     return out;
 }

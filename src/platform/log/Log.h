@@ -40,13 +40,15 @@ public:
     static const char* levelName(LogLevel level);
 };
 
-// Writes to stderr; on a terminal the <color=...> tags become ANSI colours, elsewhere they stay as written.
+// Writes to stderr. The game's rich-text tags (<color=...>, <b>, <i>, <size=...> and their ends) become
+// ANSI colours and bold on a terminal; in a pipe or a file they are taken out, so a log file reads plainly.
 class TerminalLogSink : public LogSink {
 public:
     explicit TerminalLogSink(bool ansi);
     void write(const LogLine& line) override;
-    // "<color=Red>x</color>" -> "\x1b[31mx\x1b[0m"; unknown colours lose their tags.
-    static std::string toAnsi(std::string_view text);
+    // ansi: "<color=Red>x</color>" -> "\x1b[31mx\x1b[0m", unknown colours lose their tags;
+    // plain: "<color=Red>x</color>" -> "x". Text that only looks like a tag ("a <b c") stays.
+    static std::string render(std::string_view text, bool ansi);
 
 private:
     bool ansi_;

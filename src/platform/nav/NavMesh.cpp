@@ -262,12 +262,14 @@ void NavMesh::labelRegions() {
 glm::vec2 NavMesh::clampToCell(int index, const glm::vec2& p) const {
     // A cell holds its low edges, not its high ones: stop a hair short of those so the point maps
     // back to this cell.
-    glm::vec2 lo = origin_ + glm::vec2(float(index % nx_), float(index / nx_)) * cell_;
+    const int row = index / nx_;
+    glm::vec2 lo = origin_ + glm::vec2(float(index % nx_), float(row)) * cell_;
     return glm::clamp(p, lo, lo + glm::vec2(cell_ * (1.0f - 1e-3f)));
 }
 
 glm::vec2 NavMesh::cellCenter(int index) const {
-    return origin_ + glm::vec2(float(index % nx_) + 0.5f, float(index / nx_) + 0.5f) * cell_;
+    const int row = index / nx_;
+    return origin_ + glm::vec2(float(index % nx_) + 0.5f, float(row) + 0.5f) * cell_;
 }
 
 int NavMesh::cellAt(const glm::vec2& p) const {

@@ -210,6 +210,7 @@ MeshPtr MeshFactory::cone(float radius, float height, int segments, const glm::v
     glm::vec3 apex(0, 0.5f * height, 0);
     glm::vec3 inside(0, y0 + 0.25f * height, 0);
     std::vector<glm::vec3> base;
+    base.reserve(ring.size());
     for (auto& p : ring) base.push_back({p.x, y0, p.y});
     b.face(base, inside, color);
     for (std::size_t i = 0; i < base.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/input/Screen.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
+#include "platform/window/X11Errors.h"
 
 namespace {
 
@@ -130,6 +132,7 @@ struct SdlWindow::Impl {
     ~Impl() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
+        X11Errors::settle();
         if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         // The last one out lets SDL free what it keeps for the whole run (its bus connection, hints).
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -218,6 +221,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Settings& settings) {
         return nullptr;
     }
     if (m.desktopGl) Log::info("window: OpenGL ES 3.0 is not available; drawing with desktop OpenGL 3.3");
+    X11Errors::watch(m.window);
     SDL_ShowWindow(m.window);  // shown only once the context is settled, so a retry never flashes
     m.vsync = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!settings.vsync) SDL_GL_SetSwapInterval(0);
@@ -243,6 +247,7 @@ void SdlWindow::pollEvents(InputSystem& input) {
     Impl& m = *impl_;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        X11Errors::noteEvent(e);
         switch (e.type) {
             case SDL_QUIT:
                 Application::quit();
@@ -311,6 +316,10 @@ void SdlWindow::pollEvents(InputSystem& input) {
                 break;
         }
     }
+}
+
+bool SdlWindow::lost() const {
+    return X11Errors::windowLost();
 }
 
 void SdlWindow::swap() {

@@ -4,7 +4,8 @@
 // context only when ES cannot be had). Each frame it turns the window's events into input events:
 // the left mouse button and the first finger are pointer 0, in game pixels from the bottom-left; the
 // right and middle buttons, and further fingers, are the next pointers; Escape (and a phone's back
-// key) is Key::Back; closing the window asks the application to quit.
+// key) is Key::Back; closing the window asks the application to quit, and a window destroyed from
+// outside reads as lost() (see X11Errors).
 // The game keeps its portrait shape: it is drawn in the largest 1080 x 1920-shaped part of the
 // drawable, centred, with bars beside or above it, and Screen is kept at that part's size in pixels.
 
@@ -41,6 +42,8 @@ public:
     // Queues the window's events since the last call on `input`; size changes update Screen.
     void pollEvents(InputSystem& input);
     void swap();
+    // True once the window was destroyed from outside: nothing may be drawn into it any more.
+    bool lost() const;
 
     int drawableWidth() const;
     int drawableHeight() const;

@@ -91,6 +91,7 @@ bool GlyphAtlas::load(const std::string& fontPath) {
 
     ShelfPacker packer;
     std::vector<glm::ivec2> places;
+    places.reserve(baked.size());
     for (const Baked& b : baked) places.push_back(b.sdf ? packer.place(b.w, b.h) : glm::ivec2(0));
     width_ = kAtlasWidth;
     height_ = 64;
@@ -107,7 +108,7 @@ bool GlyphAtlas::load(const std::string& fontPath) {
             glm::ivec2 at = places[i];
             for (int row = 0; row < b.h; ++row) {
                 std::copy_n(b.sdf + std::size_t(row) * std::size_t(b.w), b.w,
-                            pixels_.begin() + std::ptrdiff_t((at.y + row) * width_ + at.x));
+                            pixels_.begin() + std::ptrdiff_t(at.y + row) * width_ + at.x);
             }
             g.uvMin = glm::vec2(at) / glm::vec2(width_, height_);
             g.uvMax = glm::vec2(at + glm::ivec2(b.w, b.h)) / glm::vec2(width_, height_);
