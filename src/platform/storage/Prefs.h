@@ -1,7 +1,7 @@
 #pragma once
 // Prefs: the integer key-value preference store, one JSON object in "prefs.json" in the persistent data
-// folder. Read on first use; every change is written at once, atomically, so nothing waits for a save().
-// A damaged file never stops the game: the valid entries are kept, the file is kept beside it as
+// folder. Read on a run's first use; every change is written at once, atomically, so nothing waits for a
+// save(). A damaged file never stops the game: the valid entries are kept, the file is kept beside it as
 // "prefs.json.rejected" and a warning names the file and the fault.
 
 #include <string_view>
@@ -15,7 +15,4 @@ public:
     static void deleteAll();
     // Writes the store now; false (logged) when the file could not be written.
     static bool save();
-
-    // Test only: forgets the copy in memory, so the next call reads the file of the current data folder.
-    static void reloadForTests();
 };
