@@ -86,8 +86,7 @@ void BM_BuildDrawList(benchmark::State& state) {
         benchmark::DoNotOptimize(list.meshes().data());
         ++builds;
     }
-    state.counters["allocs_per_build"] =
-        builds ? double(AllocationCount::now() - before) / double(builds) : 0.0;
+    state.counters["allocs_per_build"] = builds ? double(AllocationCount::now() - before) / double(builds) : 0.0;
     state.counters["meshes"] = double(list.meshes().size());
     state.counters["ribbon_vertices"] = double(list.ribbonVertices().size());
     state.counters["ui_items"] = double(list.ui().size());

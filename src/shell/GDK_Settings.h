@@ -1,10 +1,9 @@
 #pragma once
-// GDK_Settings: the kit's one settings record, read from the build's resources on a run's first use and
-// kept for that run (each engine's own): fade duration, level and player counts, lock and banner switches,
-// outward links, and the run-time state of the cross promotion. Callers go through the class-wide operations;
-// none keeps the record. The asset's faults are logged one line each (file and field) and the field keeps its
-// default; a missing or unreadable asset leaves every field at its default: numbers 0, switches off, links
-// empty.
+// GDK_Settings: the kit's one settings record, read from the build's resources on first use and kept for
+// the run: fade duration, level and player counts, lock and banner switches, outward links, and the
+// run-time state of the cross promotion. Callers go through the class-wide operations; none keeps the
+// record. The asset's faults are logged one line each (file and field) and the field keeps its default;
+// a missing or unreadable asset leaves every field at its default: numbers 0, switches off, links empty.
 
 #include <memory>
 #include <string>

@@ -69,7 +69,8 @@ std::size_t MainThread::pending() {
 }
 
 std::thread MainThread::startWorker(std::function<void()> body) {
-    std::weak_ptr<Queue> queue = RunContext::current().sharedMainThreadQueue();
+    // The run this thread posts to: a worker's worker belongs to the same run.
+    std::weak_ptr<Queue> queue = queueForThisThread();
     return std::thread([queue = std::move(queue), body = std::move(body)] {
         workerQueue = queue;
         isWorker = true;

@@ -38,7 +38,8 @@ public:
     static void drain();
     static std::size_t pending();
 
-    // Starts a thread whose posts go to the run current now. The caller joins it.
+    // Starts a thread whose posts go to the run this thread posts to: the current one on the main
+    // thread. The caller joins it.
     static std::thread startWorker(std::function<void()> body);
 
     // RunContext calls this when the current run changes, for threads not started by startWorker().

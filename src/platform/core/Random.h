@@ -2,7 +2,7 @@
 // Random: the game's one source of chance (which scenery shows, particle spreads), one stream per run.
 // Each engine's stream starts from its seed (Engine::Options, else kDefaultSeed), so a headless run with
 // the same input plays the same every time, on every platform; a window build may reseed. With no
-// engine, the process's default run has a stream of its own.
+// engine, the process's default run has a stream of its own. Main thread only, as game state is.
 
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 #include "platform/core/RunContext.h"
 
 #include <atomic>
+#include <utility>
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Prefs: the integer key-value preference store, one JSON object in "prefs.json" in the persistent data
-// folder. Read on a run's first use; every change is written at once, atomically, so nothing waits for a
-// save(). A damaged file never stops the game: the valid entries are kept, the file is kept beside it as
+// folder. Read on first use; every change is written at once, atomically, so nothing waits for a save().
+// A damaged file never stops the game: the valid entries are kept, the file is kept beside it as
 // "prefs.json.rejected" and a warning names the file and the fault.
 
 #include <string_view>
