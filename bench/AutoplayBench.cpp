@@ -7,13 +7,10 @@
 #include <filesystem>
 
 #include "app/AutoPlayer.h"
+#include "app/FreshRun.h"
 #include "app/GameApp.h"
 #include "content/LevelCatalog.h"
-#include "content/PlayScene.h"
 #include "platform/core/Engine.h"
-#include "platform/storage/Application.h"
-#include "state/GameManager.h"
-#include "state/SaveData.h"
 
 namespace {
 
@@ -27,16 +24,11 @@ void BM_AutoplayAllLevels(benchmark::State& state) {
     double gameSeconds = 0.0, wallSeconds = 0.0;
     int won = 0;
     for (auto _ : state) {
-        std::filesystem::remove_all(dir);
-        Application::setPersistentDataPath(dir.string());
-        GameManager::resetForTests();
-        SaveData::Instance = std::make_shared<SaveData>();
         auto start = std::chrono::steady_clock::now();
         {
-            Engine engine;
-            engine.scenes().addScene(PlayScene::kName, [&] { PlayScene::build(catalog.levels); });
-            engine.scenes().loadScene(0);
-            engine.scenes().switchNow();
+            auto run = FreshRun::start({.dataDir = dir.string()});
+            Engine& engine = *run;
+            FreshRun::openPlayScene(engine, catalog.levels);
             AutoPlayer player(catalog.levels, 1, LevelCatalog::kLevelCount, nullptr);
             while (player.beforeFrame(GameApp::kFrameSeconds)) engine.tick(GameApp::kFrameSeconds);
             gameSeconds += engine.timeState().unscaledTime;

@@ -6,10 +6,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <new>
 
+#include "app/FreshRun.h"
 #include "content/LevelBuilder.h"
-#include "content/PlayScene.h"
 #include "gameplay/levelManagers.h"
 #include "gameplay/pathcreator.h"
 #include "gameplay/pathfollowScript.h"
@@ -17,9 +18,6 @@
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
-#include "platform/storage/Application.h"
-#include "state/GameManager.h"
-#include "state/SaveData.h"
 
 #include "AllocationCount.h"
 
@@ -47,17 +45,11 @@ LevelSpec fourLanes() {
 }
 
 struct PlayRig {
-    Engine engine;
+    std::unique_ptr<Engine> run = FreshRun::start(
+        {.dataDir = (std::filesystem::temp_directory_path() / "waymark-bench-play").string()});
+    Engine& engine = *run;
     PlayRig() {
-        auto dir = std::filesystem::temp_directory_path() / "waymark-bench-play";
-        std::filesystem::remove_all(dir);
-        Application::setPersistentDataPath(dir.string());
-        GameManager::resetForTests();
-        SaveData::Instance = std::make_shared<SaveData>();
-        LevelSpec spec = fourLanes();
-        engine.scenes().addScene(PlayScene::kName, [spec] { PlayScene::build({spec}); });
-        engine.scenes().loadScene(0);
-        engine.scenes().switchNow();
+        FreshRun::openPlayScene(engine, {fourLanes()});
         tick(2);
         for (int i = 0; i < 4; ++i) drawLane(-7.5f + 5.0f * i);
     }

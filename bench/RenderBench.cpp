@@ -10,7 +10,7 @@
 #include <memory>
 #include <new>
 
-#include "content/GameScenes.h"
+#include "app/FreshRun.h"
 #include "content/LevelBuilder.h"
 #include "content/LevelCatalog.h"
 #include "platform/core/Engine.h"
@@ -20,10 +20,6 @@
 #include "platform/render/gl/GlyphAtlas.h"
 #include "platform/render/gl/SpriteAtlas.h"
 #include "platform/render/gl/UiGeometry.h"
-#include "platform/storage/Application.h"
-#include "state/GameManager.h"
-#include "state/SaveData.h"
-#include "state/SaveLoadManager.h"
 
 #include "AllocationCount.h"
 
@@ -37,21 +33,12 @@ struct LevelRig {
     LevelSpec spec;
 
     explicit LevelRig(int levelNumber) {
-        auto dir = std::filesystem::temp_directory_path() / "waymark-bench-render";
-        std::filesystem::remove_all(dir);
-        Application::setPersistentDataPath(dir.string());
-        GameManager::resetForTests();
-        SaveData::Instance = std::make_shared<SaveData>();
         auto catalog = LevelCatalog::loadAll();
         if (catalog.error) std::abort();
         spec = catalog.levels[std::size_t(levelNumber - 1)];
-        engine = std::make_unique<Engine>();
-        GameScenes::registerAll(engine->scenes(), catalog.levels);
-        GameManager::Instance().InitializeGame();
-        SaveData::Instance->LevelUnlocked = levelNumber - 1;
-        SaveLoadManager::SaveGame();
-        engine->scenes().loadScene(0);
-        engine->scenes().switchNow();
+        auto dir = std::filesystem::temp_directory_path() / "waymark-bench-render";
+        engine = FreshRun::start({.dataDir = dir.string(), .savedLevel = levelNumber - 1});
+        FreshRun::openGameScenes(*engine, catalog.levels);
         tick(3);
     }
     void tick(int n) {

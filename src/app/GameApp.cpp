@@ -80,11 +80,9 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
                  const WindowRunner::BeforeFrame& beforeFrame) {
     auto terminal = std::make_shared<TerminalLogSink>(isatty(STDERR_FILENO) != 0);
     Log::addSink(terminal);
-    if (!options.dataDir.empty()) Application::setPersistentDataPath(options.dataDir);
-
     int status = 0;
     {
-        Engine engine;
+        Engine engine({.dataDir = options.dataDir});
         GameScenes::registerAll(engine.scenes(), std::move(levels));
         if (options.level) {
             startAtLevel(*options.level);

@@ -6,39 +6,23 @@
 #include <string>
 
 #include "app/AutoPlayer.h"
+#include "app/FreshRun.h"
 #include "app/GameApp.h"
 #include "content/LevelCatalog.h"
 #include "content/LevelFile.h"
-#include "content/PlayScene.h"
-#include "platform/core/Engine.h"
-#include "platform/log/Log.h"
-#include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
-#include "state/GameManager.h"
-#include "state/SaveData.h"
-#include "state/SaveLoadManager.h"
 
 namespace {
 
 // Plays one level's solution in a fresh game; the level manager builds it from the saved index.
 AutoPlayer::LevelResult play(const std::vector<LevelSpec>& levels, int levelNumber,
                              const std::string& dataDir) {
-    std::filesystem::remove_all(dataDir);
-    Application::setPersistentDataPath(dataDir);
-    GameManager::resetForTests();
-    SaveData::Instance = std::make_shared<SaveData>();
-    SaveData::Instance->LevelUnlocked = levelNumber - 1;
-    SaveLoadManager::SaveGame();
-    SaveData::Instance = std::make_shared<SaveData>();
-
-    Engine engine;
-    engine.scenes().addScene(PlayScene::kName, [&levels] { PlayScene::build(levels); });
-    engine.scenes().loadScene(0);
-    engine.scenes().switchNow();
+    auto engine = FreshRun::start({.dataDir = dataDir, .savedLevel = levelNumber - 1});
+    FreshRun::openPlayScene(*engine, levels);
     AutoPlayer player(levels, levelNumber, levelNumber, nullptr);
     long limit = static_cast<long>((AutoPlayer::kLevelTimeLimitSeconds + 5.0) / GameApp::kFrameSeconds);
     for (long i = 0; i < limit && player.beforeFrame(GameApp::kFrameSeconds); ++i)
-        engine.tick(GameApp::kFrameSeconds);
+        engine->tick(GameApp::kFrameSeconds);
     if (player.results().empty()) return {levelNumber, false, 0.0, 0, 0};
     return player.results().front();
 }
@@ -65,7 +49,6 @@ int LevelCheck::run(std::FILE* out) {
 
     // The games played here keep quiet; the table says what happened.
     std::string scratch = "/tmp/waymark-check-levels-" + std::to_string(::getpid());
-    std::string previousDataDir = Application::persistentDataPath();
     bool failed = false;
     for (int n = 1; n <= LevelCatalog::kLevelCount; ++n) {
         const LevelSpec& spec = levels[n - 1];
@@ -78,7 +61,6 @@ int LevelCheck::run(std::FILE* out) {
                      verdict.c_str(), r.seconds, r.coins, spec.expectedCoins, r.keys, spec.expectedKeys);
     }
     std::filesystem::remove_all(scratch);
-    Application::setPersistentDataPath(previousDataDir);
     std::fprintf(out, "%s\n", failed ? "some levels failed" : "all 30 levels valid and won");
     return failed ? 1 : 0;
 }

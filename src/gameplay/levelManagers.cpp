@@ -5,17 +5,15 @@
 #include "gameplay/pathcreator.h"
 #include "gameplay/pathfollowScript.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneInstance.h"
 #include "platform/log/Log.h"
 #include "rewards/gameHander.h"
 #include "shell/GDK_SoundController.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 
-Ref<levelManagers> levelManagers::instance;
-
 levelManagers* levelManagers::Instance() {
-    if (!instance) instance = findObjectOfType<levelManagers>(true);
-    return instance.get();
+    return sceneInstance<levelManagers>(true);
 }
 
 void levelManagers::awake() {

@@ -54,6 +54,5 @@ public:
     static constexpr int kLevelCount = 30;
 
 private:
-    static Ref<levelManagers> instance;
     bool completionStarted_ = false;
 };

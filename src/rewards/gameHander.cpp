@@ -3,17 +3,15 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/SceneInstance.h"
 #include "platform/core/SceneManager.h"
 #include "shell/GDK_SoundController.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
 
-Ref<gameHander> gameHander::instance;
-
 gameHander* gameHander::Instance() {
-    if (!instance) instance = findObjectOfType<gameHander>(true);
-    return instance.get();
+    return sceneInstance<gameHander>(true);
 }
 
 void gameHander::start() {

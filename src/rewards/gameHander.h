@@ -65,6 +65,5 @@ public:
     static constexpr int kMaxKeys = 3;
 
 private:
-    static Ref<gameHander> instance;
     int completed_ = 0;
 };

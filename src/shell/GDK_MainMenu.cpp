@@ -1,15 +1,13 @@
 #include "shell/GDK_MainMenu.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/SceneInstance.h"
 #include "rewards/gameHander.h"
 #include "shell/GDK_SoundController.h"
 #include "state/GameManager.h"
 
-Ref<GDK_MainMenu> GDK_MainMenu::instance;
-
 GDK_MainMenu* GDK_MainMenu::Instance() {
-    if (!instance) instance = findObjectOfType<GDK_MainMenu>(true);
-    return instance.get();
+    return sceneInstance<GDK_MainMenu>(true);
 }
 
 void GDK_MainMenu::awake() {

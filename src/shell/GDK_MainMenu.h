@@ -15,7 +15,4 @@ public:
 
     void awake() override;
     void start() override;
-
-private:
-    static Ref<GDK_MainMenu> instance;
 };

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "platform/core/RunContext.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
@@ -10,14 +11,12 @@
 #include "platform/storage/JsonRecord.h"
 #include "platform/storage/Resources.h"
 
-std::unique_ptr<GDK_Settings> GDK_Settings::instance;
-
 namespace {
 
-std::function<std::string()>& modelNameSource() {
-    static std::function<std::string()> source;
-    return source;
-}
+// The run's record, read when first asked for.
+struct RunSettings {
+    std::unique_ptr<GDK_Settings> instance;
+};
 
 bool isWebLink(const std::string& url, bool httpsOnly) {
     const bool https = url.rfind("https://", 0) == 0;
@@ -157,6 +156,7 @@ std::unique_ptr<GDK_Settings> GDK_Settings::load() {
 }
 
 GDK_Settings& GDK_Settings::Instance() {
+    auto& instance = RunContext::current().get<RunSettings>().instance;
     if (!instance) instance = load();
     return *instance;
 }
@@ -183,16 +183,11 @@ bool GDK_Settings::IsBannerEnabled() {
     return Instance().EnableBanner;
 }
 
-std::string GDK_Settings::deviceModelName() {
-    auto& source = modelNameSource();
-    return source ? source() : Device::modelName();
-}
-
 bool GDK_Settings::IsAmazonDevice() {
     Instance();
     // The spellings a maker writes; each is asked of the device afresh, in this order.
     for (const char* word : {"Amazon", "amazon", "AMAZON"}) {
-        if (deviceModelName().find(word) != std::string::npos) return true;
+        if (Device::modelName().find(word) != std::string::npos) return true;
     }
     return false;
 }
@@ -305,13 +300,4 @@ std::string GDK_Settings::ReturnImageUrlString(int index) {
         return {};
     }
     return urls[static_cast<std::size_t>(index)];
-}
-
-void GDK_Settings::resetForTests() {
-    instance.reset();
-    modelNameSource() = nullptr;
-}
-
-void GDK_Settings::setModelNameSourceForTests(std::function<std::string()> source) {
-    modelNameSource() = std::move(source);
 }

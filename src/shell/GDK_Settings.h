@@ -5,7 +5,6 @@
 // record. The asset's faults are logged one line each (file and field) and the field keeps its default;
 // a missing or unreadable asset leaves every field at its default: numbers 0, switches off, links empty.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,17 +96,9 @@ public:
     // An index outside the list logs an error and gives an empty text.
     static std::string ReturnImageUrlString(int index);
 
-    // Test only: forget the shared record, so the next use reads the asset again.
-    static void resetForTests();
-    // Test only: where the device model name comes from (empty function: the device's own).
-    static void setModelNameSourceForTests(std::function<std::string()> source);
-
 private:
-    static std::unique_ptr<GDK_Settings> instance;
-
     // Reads the asset into a fresh record; what cannot be used keeps its default.
     static std::unique_ptr<GDK_Settings> load();
-    static std::string deviceModelName();
     static void BuildRateUsURL(GDK_Settings& s);
     static void BuildPrivacyURL(GDK_Settings& s);
     static void BuildFacebookURL(GDK_Settings& s);

@@ -2,16 +2,16 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneInstance.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 
-Ref<GDK_SoundController> GDK_SoundController::instance;
-
 GDK_SoundController* GDK_SoundController::Instance() {
-    return instance.get();
+    return sceneInstanceRef<GDK_SoundController>().get();
 }
 
 void GDK_SoundController::awake() {
+    Ref<GDK_SoundController>& instance = sceneInstanceRef<GDK_SoundController>();
     if (instance) {
         // The first controller stays the only one: this copy goes before any of its hooks run again.
         destroyImmediate(gameObject());
@@ -30,6 +30,7 @@ void GDK_SoundController::start() {
 }
 
 void GDK_SoundController::onDestroy() {
+    Ref<GDK_SoundController>& instance = sceneInstanceRef<GDK_SoundController>();
     if (instance.get() != this) return;
     instance.reset();
     if (sceneListener_) Engine::current().scenes().removeLoadedListener(sceneListener_);

@@ -50,6 +50,5 @@ public:
 private:
     void applyStoredSoundSwitch();
 
-    static Ref<GDK_SoundController> instance;
     int sceneListener_ = 0;
 };

@@ -2,22 +2,33 @@
 
 #include <memory>
 
+#include "platform/core/RunContext.h"
 #include "platform/log/Log.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
 
 namespace {
 
+// The run's one GameManager and its sound probe.
+struct RunGameManager {
+    std::unique_ptr<GameManager> instance;
+    std::function<bool()> sfxProbe;
+};
+
+RunGameManager& run() {
+    return RunContext::current().get<RunGameManager>();
+}
+
 std::function<bool()>& sfxProbe() {
-    static std::function<bool()> probe;
-    return probe;
+    return run().sfxProbe;
 }
 
 }  // namespace
 
 GameManager& GameManager::Instance() {
-    static GameManager instance;
-    return instance;
+    auto& instance = run().instance;
+    if (!instance) instance.reset(new GameManager());  // the constructor is ours alone
+    return *instance;
 }
 
 void GameManager::InitializeGame() {
@@ -57,9 +68,4 @@ bool GameManager::IsSFXControllerAvailable() const {
 
 void GameManager::setSFXControllerProbe(std::function<bool()> probe) {
     sfxProbe() = std::move(probe);
-}
-
-void GameManager::resetForTests() {
-    Instance() = GameManager();
-    sfxProbe() = nullptr;
 }

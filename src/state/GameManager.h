@@ -1,7 +1,7 @@
 #pragma once
 // GameManager: the run state that outlives scene loads (next scene, mode and state of play, flags between
-// menu, play scene and results) and the one-time load of the save file. One instance per run, created on
-// first use, never destroyed.
+// menu, play scene and results) and the one-time load of the save file. One instance per run (per engine;
+// the process's default run when no engine lives), created on first use and kept until the run ends.
 
 #include <functional>
 
@@ -40,11 +40,8 @@ public:
     // The sound controller registers how to tell whether it is alive; unset means there is none.
     static void setSFXControllerProbe(std::function<bool()> probe);
 
-    // Test only: a fresh run state, as at program start (the sound probe is cleared as well).
-    static void resetForTests();
-
 private:
     GameManager() = default;
     GameManager(const GameManager&) = delete;
-    GameManager& operator=(const GameManager&) = default;
+    GameManager& operator=(const GameManager&) = delete;
 };

@@ -25,6 +25,8 @@ struct SaveData {
     std::string hashedSaveData;
 
     // Replaced by new game, load and reset: always reach the record through it, never keep one across calls.
+    // Class-wide, not the engine's: a run replaces it when it loads the save (GameManager::InitializeGame),
+    // and FreshRun replaces it for tools and tests.
     static std::shared_ptr<SaveData> Instance;
 
     // Defaults: the constant, vehicle 0 unlocked of nine, sound and vibration on, everything else zero.

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "content/GameScenes.h"
+#include "app/FreshRun.h"
 #include "content/LevelBuilder.h"
 #include "content/LevelCatalog.h"
 #include "e2e/PngFile.h"
@@ -23,9 +23,6 @@
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/storage/Application.h"
-#include "state/GameManager.h"
-#include "state/SaveData.h"
 
 namespace {
 
@@ -45,18 +42,13 @@ struct Expected {
 // Builds level 1 as the program does, runs the same frames, and asks the camera where the vehicles
 // and the spots are.
 std::vector<Expected> whereLevelOneShows(const std::string& dataDir, glm::vec2& emptyGround) {
-    Screen::reset();
-    Application::setPersistentDataPath(dataDir);
-    GameManager::resetForTests();
-    SaveData::Instance = std::make_shared<SaveData>();
     auto catalog = LevelCatalog::loadAll();
     EXPECT_FALSE(catalog.error.has_value()) << catalog.error.value_or("");
     std::vector<Expected> out;
     {
-        Engine engine;
-        GameScenes::registerAll(engine.scenes(), catalog.levels);
-        engine.scenes().loadScene(0);
-        engine.scenes().switchNow();
+        auto run = FreshRun::start({.dataDir = dataDir});
+        Engine& engine = *run;
+        FreshRun::openGameScenes(engine, catalog.levels);
         for (int i = 0; i < kFrames; ++i) engine.tick(1.0f / 60.0f);
         Camera* camera = Camera::main();
         EXPECT_NE(camera, nullptr);
@@ -77,9 +69,6 @@ std::vector<Expected> whereLevelOneShows(const std::string& dataDir, glm::vec2& 
         }
         emptyGround = glm::vec2(camera->worldToScreenPoint({6.0f, 0.0f, 0.0f}));
     }
-    SaveData::Instance = std::make_shared<SaveData>();
-    GameManager::resetForTests();
-    Application::setPersistentDataPath("");
     return out;
 }
 

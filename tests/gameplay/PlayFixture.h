@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/FreshRun.h"
 #include "content/LevelBuilder.h"
 #include "content/PlayScene.h"
 #include "gameplay/levelManagers.h"
@@ -18,7 +21,6 @@
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
-#include "platform/storage/Application.h"
 #include "rewards/gameHander.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
@@ -31,12 +33,6 @@ protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("waymark-play-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        Application::setPersistentDataPath(dir_.string());
-        GameManager::resetForTests();
-        SaveData::Instance = std::make_shared<SaveData>();
-        Device::resetForTests();
     }
 
     void TearDown() override {
@@ -44,24 +40,25 @@ protected:
         std::filesystem::remove_all(dir_);
     }
 
-    // Saves the level index (as a previous run would have), then opens the play scene.
-    void open(std::vector<LevelSpec> levels, int levelIndex = 0, bool debugLevel = false, int levelnum = 0) {
+    // A new run on an empty save folder, with no scene yet.
+    void startRun(std::optional<int> savedLevel = std::nullopt) {
         engine_.reset();
-        SaveData::Instance->LevelUnlocked = levelIndex;
-        SaveLoadManager::SaveGame();
-        SaveData::Instance = std::make_shared<SaveData>();
-        engine_ = std::make_unique<Engine>();
-        engine_->scenes().addScene(PlayScene::kName, [levels, debugLevel, levelnum] {
-            PlayScene::build(levels);
-            if (debugLevel) {
-                auto* m = findObjectOfType<levelManagers>(true);
-                m->debugLevel = true;
-                m->levelnum = levelnum;
-            }
-        });
-        engine_->scenes().loadScene(0);
-        engine_->scenes().switchNow();
+        engine_ = FreshRun::start({.dataDir = dir_.string(), .savedLevel = savedLevel});
+    }
+    // The play scene on these levels in the run started last.
+    void openScene(std::vector<LevelSpec> levels, std::function<void()> afterBuild = {}) {
+        FreshRun::openPlayScene(*engine_, std::move(levels), std::move(afterBuild));
         frames(2);
+    }
+    // A new run whose save holds the level index (as a previous run would have left it), on the play scene.
+    void open(std::vector<LevelSpec> levels, int levelIndex = 0, bool debugLevel = false, int levelnum = 0) {
+        startRun(levelIndex);
+        openScene(std::move(levels), [debugLevel, levelnum] {
+            if (!debugLevel) return;
+            auto* m = findObjectOfType<levelManagers>(true);
+            m->debugLevel = true;
+            m->levelnum = levelnum;
+        });
     }
 
     void frames(int n) {

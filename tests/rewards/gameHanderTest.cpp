@@ -76,18 +76,14 @@ TEST_F(gameHanderTest, SceneStartShowsCountsIndicatorsAndTheChestScreenAtThreeKe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
+        // open() would save a fresh record over this one; save it in a new run, then build the scene.
+        startRun();
         SaveData::Instance->userKeys = c.keys;
         SaveData::Instance->UserCoins = 120;
         SaveData::Instance->userCarPercentage = 0.33f;
         SaveLoadManager::SaveGame();
         SaveData::Instance = std::make_shared<SaveData>();
-        engine_.reset();
-        // open() would save a fresh record over this one; build the scene straight away.
-        engine_ = std::make_unique<Engine>();
-        GameManager::resetForTests();
-        engine_->scenes().addScene(PlayScene::kName, [] { PlayScene::build({fixtures::oneCar()}); });
-        engine_->scenes().loadScene(0);
-        engine_->scenes().switchNow();
+        FreshRun::openPlayScene(*engine_, {fixtures::oneCar()});
         frames(1);
         EXPECT_EQ(flow().NewEnvironmentGiftScreen->activeSelf(), c.chests);
         std::vector<std::string> sprites;

@@ -4,11 +4,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/core/Engine.h"
+#include "platform/device/Device.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
@@ -21,16 +24,20 @@ namespace {
 class GDK_SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GDK_Settings::resetForTests();
         auto dir = FileSystem::createTempDirectory("waymark-settings");
         ASSERT_TRUE(dir);
         root_ = *dir;
-        Application::setDataRoot(root_);
+        restart();
     }
     void TearDown() override {
-        GDK_Settings::resetForTests();
-        Application::setDataRoot("");
+        engine_.reset();
         std::filesystem::remove_all(root_);
+    }
+
+    // A new run on the test's data root: the next use reads the asset again.
+    void restart() {
+        engine_.reset();
+        engine_ = std::make_unique<Engine>(Engine::Options{.dataRoot = root_});
     }
 
     std::string assetFile() const { return root_ + "/resources/TalvikDevKit/TalvikDevKitMaster.json"; }
@@ -60,6 +67,7 @@ protected:
     }
 
     std::string root_;
+    std::unique_ptr<Engine> engine_;
 };
 
 TEST_F(GDK_SettingsTest, WithoutTheAssetEverySettingIsItsDefaultAndOneLineSaysWhy) {
@@ -93,7 +101,7 @@ TEST_F(GDK_SettingsTest, AssetThatIsNotASettingsObjectLeavesEveryDefault) {
     const char* broken[] = {"{\"fadeDuration\": 0.5", "[0.5, 30]", "\"TalvikDevKitMaster\"", ""};
     for (const char* text : broken) {
         SCOPED_TRACE(text);
-        GDK_Settings::resetForTests();
+        restart();
         writeAsset(text);
         LogCapture log;
         expectDefaults(GDK_Settings::Instance());
@@ -130,7 +138,7 @@ TEST_F(GDK_SettingsTest, AWrongFieldKeepsItsDefaultAndTheRestStillRead) {
     };
     for (const BadField& c : cases) {
         SCOPED_TRACE(c.json);
-        GDK_Settings::resetForTests();
+        restart();
         writeAsset(std::string("{") + c.json +
                    R"(, "enableLevelLocking": true, "FacebookURL": "https://example.com/page"})");
         LogCapture log;
@@ -193,7 +201,7 @@ TEST_F(GDK_SettingsTest, OnlyTheThreeSpellingsOfAmazonGiveTheAmazonRateUsLink) {
     for (const Model& m : models) {
         SCOPED_TRACE(m.name);
         int asked = 0;
-        GDK_Settings::setModelNameSourceForTests([&] {
+        Device::setModelNameSource([&] {
             ++asked;
             return std::string(m.name);
         });
@@ -214,7 +222,7 @@ TEST_F(GDK_SettingsTest, LinkBuildersOverwriteTheLinksByBrand) {
     const Brand brands[] = {{R"("None")", ""}, {R"("NotDecidedYet")", "Something2"}};
     for (const Brand& b : brands) {
         SCOPED_TRACE(b.json);
-        GDK_Settings::resetForTests();
+        restart();
         writeAsset(std::string(R"({"AndroidBrand": )") + b.json + R"(,
             "GoogleRateusURL": "https://play.example.com/rate", "AmazonRateusURL": "https://amazon.example.com/rate",
             "PrivacyURL": "https://example.com/privacy", "FacebookURL": "https://example.com/like",

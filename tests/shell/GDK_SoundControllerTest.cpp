@@ -92,10 +92,8 @@ GDK_SoundController& makeController(const std::string& tag = "") {
 
 class GDK_SoundControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        GameManager::resetForTests();
-        SaveData::Instance = std::make_shared<SaveData>();
-    }
+    // The engine below is a fresh run; the progress record is class-wide, so it is made anew here.
+    void SetUp() override { SaveData::Instance = std::make_shared<SaveData>(); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.tick(kFrame);
     }

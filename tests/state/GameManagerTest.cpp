@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
+#include "platform/core/Engine.h"
 #include "platform/log/Log.h"
-#include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
@@ -19,22 +20,22 @@ const std::string kLoaded = "Loading Game :<color=Green> Successful</color>";
 
 class GameManagerTest : public ::testing::Test {
 protected:
+    // Each test is a new run of its own: a fresh engine on its own save folder.
     void SetUp() override {
         auto dir = FileSystem::createTempDirectory("waymark-gm");
         ASSERT_TRUE(dir);
         dir_ = *dir;
-        Application::setPersistentDataPath(dir_);
-        GameManager::resetForTests();
+        engine_ = std::make_unique<Engine>(Engine::Options{.dataDir = dir_});
         SaveData::Instance = std::make_shared<SaveData>();
     }
     void TearDown() override {
-        GameManager::resetForTests();
+        engine_.reset();
         SaveData::Instance = std::make_shared<SaveData>();
-        Application::setPersistentDataPath("");
         std::filesystem::remove_all(dir_);
     }
 
     std::string dir_;
+    std::unique_ptr<Engine> engine_;
 };
 
 TEST_F(GameManagerTest, StartsWithTheRunStartValues) {

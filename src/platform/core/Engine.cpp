@@ -3,27 +3,33 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
-#include "platform/core/MainThread.h"
 #include "platform/log/Log.h"
 
 namespace {
 // Engines that live, oldest first; the newest is the current one.
 std::vector<Engine*> liveEngines;
 Engine* currentEngine = nullptr;
+
+void makeCurrent(Engine* engine) {
+    currentEngine = engine;
+    RunContext::setCurrent(engine ? &engine->context() : nullptr);
+}
+
 // Sums of float frame times drift; a step due "now" must not slip to the next frame.
 constexpr double kClockSlack = 1e-7;
 }  // namespace
 
-Engine::Engine() : scenes_(*this) {
+Engine::Engine(Options options) : context_(std::move(options)), scenes_(*this) {
     liveEngines.push_back(this);
-    currentEngine = this;
+    makeCurrent(this);
 }
 
 Engine::~Engine() {
     // Objects that go now talk to this engine, even when a newer one is current.
     Engine* restore = currentEngine == this ? nullptr : currentEngine;
-    currentEngine = this;
+    makeCurrent(this);
     shuttingDown_ = true;
     // Every object goes as on quitting: onDisable, then onDestroy, scene and kept objects alike.
     for (std::size_t i = 0; i < objects_.size(); ++i) {
@@ -35,7 +41,7 @@ Engine::~Engine() {
     for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->second.reset();
     systems_.clear();
     std::erase(liveEngines, this);
-    currentEngine = restore ? restore : liveEngines.empty() ? nullptr : liveEngines.back();
+    makeCurrent(restore ? restore : liveEngines.empty() ? nullptr : liveEngines.back());
 }
 
 Engine& Engine::current() {
@@ -73,7 +79,7 @@ void Engine::tick(float deltaSeconds) {
     time_.inFixedStep = false;
 
     forEachSystem([](EngineSystem& s) { s.sampleInput(); });
-    MainThread::drain();
+    context_.mainThreadQueue().drain();
 
     runStarts();
     runHook(UpdateList);

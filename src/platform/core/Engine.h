@@ -10,6 +10,8 @@
 //   6. end of frame: deferred destroys, then a requested scene change
 // Components not yet started are started before step 1 too, so no fixedUpdate() comes before start().
 // Hooks run in creation order. Headless runs and tests drive tick() with a fixed frame time.
+// Each engine owns a RunContext, the run's own state (random source, main-thread queue, screen, device,
+// data paths, prefs, the game's run-wide records): a new engine is a fresh world.
 
 #include <memory>
 #include <string>
@@ -21,13 +23,16 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/RoutineScheduler.h"
+#include "platform/core/RunContext.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
 
 class Engine {
 public:
-    Engine();
+    // The save folder, data root and seed of the run; the rest of the world starts as at launch.
+    using Options = RunContext::Options;
+    explicit Engine(Options options = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -38,6 +43,7 @@ public:
 
     void tick(float deltaSeconds);
 
+    RunContext& context() { return context_; }
     TimeState& timeState() { return time_; }
     SceneManager& scenes() { return scenes_; }
     RoutineScheduler& routines() { return routines_; }
@@ -111,6 +117,7 @@ private:
         for (std::size_t i = 0; i < count; ++i) f(*systemOrder_[i]);
     }
 
+    RunContext context_;  // first made, last gone: objects still reach the run's state as they go
     TimeState time_;
     SceneManager scenes_;
     RoutineScheduler routines_;

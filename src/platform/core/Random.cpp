@@ -1,30 +1,33 @@
 #include "platform/core/Random.h"
 
-#include <random>
+#include "platform/core/RandomSource.h"
+#include "platform/core/RunContext.h"
 
 namespace {
-std::mt19937_64& generator() {
-    static std::mt19937_64 g(Random::kDefaultSeed);
-    return g;
+
+struct RunRandom {
+    explicit RunRandom(RunContext& run) : source(run.options().seed.value_or(Random::kDefaultSeed)) {}
+    RandomSource source;
+};
+
+RandomSource& source() {
+    return RunContext::current().get<RunRandom>().source;
 }
+
 }  // namespace
 
 void Random::setSeed(std::uint64_t seed) {
-    generator().seed(seed);
+    source().seed(seed);
 }
 
 int Random::range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) return minInclusive;
-    std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
-    return d(generator());
+    return source().range(minInclusive, maxExclusive);
 }
 
 float Random::range(float minInclusive, float maxInclusive) {
-    if (maxInclusive <= minInclusive) return minInclusive;
-    std::uniform_real_distribution<float> d(minInclusive, maxInclusive);
-    return d(generator());
+    return source().range(minInclusive, maxInclusive);
 }
 
 float Random::value() {
-    return range(0.0f, 1.0f);
+    return source().unitInclusive();
 }

@@ -1,22 +1,38 @@
 #include "platform/device/Device.h"
 
+#include "platform/core/RunContext.h"
 #include "platform/log/Log.h"
 
 namespace {
-int vibrations = 0;
-std::vector<std::string> opened;
+
+struct DeviceState {
+    int vibrations = 0;
+    std::vector<std::string> opened;
+    std::function<std::string()> modelName;
+};
+
+DeviceState& state() {
+    return RunContext::current().get<DeviceState>();
+}
+
 }  // namespace
 
 void Device::vibrate() {
-    ++vibrations;
+    ++state().vibrations;
 }
 
 int Device::vibrationCount() {
-    return vibrations;
+    return state().vibrations;
 }
 
 std::string Device::modelName() {
-    return "Desktop";
+    // A copy: the source may set another while it runs.
+    auto source = state().modelName;
+    return source ? source() : "Desktop";
+}
+
+void Device::setModelNameSource(std::function<std::string()> source) {
+    state().modelName = std::move(source);
 }
 
 bool Device::openUrl(std::string_view url) {
@@ -25,16 +41,11 @@ bool Device::openUrl(std::string_view url) {
         Log::error("openUrl(): refused \"" + std::string(url) + "\": only http and https links are opened");
         return false;
     }
-    opened.emplace_back(url);
+    state().opened.emplace_back(url);
     Log::info("Opening " + std::string(url));
     return true;
 }
 
 const std::vector<std::string>& Device::openedUrls() {
-    return opened;
-}
-
-void Device::resetForTests() {
-    vibrations = 0;
-    opened.clear();
+    return state().opened;
 }

@@ -2,41 +2,46 @@
 
 #include <string>
 
+#include "platform/core/RunContext.h"
 #include "platform/log/Log.h"
 
 namespace {
-int screenWidth = Screen::kDefaultWidth;
-int screenHeight = Screen::kDefaultHeight;
-float screenDpi = Screen::kDefaultDpi;
+
+// Each run starts on the headless phone screen.
+struct ScreenState {
+    int width = Screen::kDefaultWidth;
+    int height = Screen::kDefaultHeight;
+    float dpi = Screen::kDefaultDpi;
+};
+
+ScreenState& state() {
+    return RunContext::current().get<ScreenState>();
+}
+
 }  // namespace
 
 int Screen::width() {
-    return screenWidth;
+    return state().width;
 }
 int Screen::height() {
-    return screenHeight;
+    return state().height;
 }
 float Screen::dpi() {
-    return screenDpi;
+    return state().dpi;
 }
 
 void Screen::setSize(int widthPixels, int heightPixels) {
+    ScreenState& s = state();
     if (widthPixels <= 0 || heightPixels <= 0) {
         Log::error("Screen::setSize(" + std::to_string(widthPixels) + ", " + std::to_string(heightPixels) +
-                   "): both sides must be at least one pixel; the size stays " + std::to_string(screenWidth) +
-                   " x " + std::to_string(screenHeight));
+                   "): both sides must be at least one pixel; the size stays " + std::to_string(s.width) +
+                   " x " + std::to_string(s.height));
         return;
     }
-    screenWidth = widthPixels;
-    screenHeight = heightPixels;
+    s.width = widthPixels;
+    s.height = heightPixels;
 }
 
 void Screen::setDpi(float dotsPerInch) {
-    if (dotsPerInch > 0.0f) screenDpi = dotsPerInch;
-}
-
-void Screen::reset() {
-    screenWidth = kDefaultWidth;
-    screenHeight = kDefaultHeight;
-    screenDpi = kDefaultDpi;
+    if (dotsPerInch > 0.0f) state().dpi = dotsPerInch;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Screen: the size and density of the display the game draws on. Headless runs use a portrait
-// phone screen; the window sets the real size when it opens and whenever it is resized.
+// Screen: the size and density of the display the game draws on, one per run. Each run starts on a
+// portrait phone screen; the window sets the real size when it opens and whenever it is resized.
 
 class Screen {
 public:
@@ -13,6 +13,4 @@ public:
     static float dpi();
     static void setSize(int widthPixels, int heightPixels);
     static void setDpi(float dotsPerInch);
-    // Back to the headless phone screen; tests that change the size call this when they end.
-    static void reset();
 };

@@ -6,10 +6,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/core/RunContext.h"
 #include "platform/input/Screen.h"
 
 namespace {
-Ref<Camera> cachedMain;
+// The run's main camera as last found.
+struct MainCamera {
+    Ref<Camera> cached;
+};
 
 bool qualifiesAsMain(const Camera* c) {
     return c && c->isActiveAndEnabled() && c->gameObject().compareTag(Camera::kMainCameraTag);
@@ -17,6 +21,7 @@ bool qualifiesAsMain(const Camera* c) {
 }  // namespace
 
 Camera* Camera::main() {
+    Ref<Camera>& cachedMain = RunContext::current().get<MainCamera>().cached;
     Camera* cached = cachedMain.get();
     if (qualifiesAsMain(cached)) return cached;
     cachedMain.reset();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "platform/core/RunContext.h"
 #include "platform/storage/FileSystem.h"
 
 #ifndef WAYMARK_DATA_ROOT
@@ -14,19 +15,17 @@
 
 namespace {
 
-std::string& dataPathOverride() {
-    static std::string dir;
-    return dir;
-}
+// The run's own choices; its options give the first ones.
+struct ApplicationState {
+    explicit ApplicationState(RunContext& run)
+        : dataPathOverride(run.options().dataDir), dataRootOverride(run.options().dataRoot) {}
+    std::string dataPathOverride;
+    std::string dataRootOverride;
+    std::atomic<bool> quit{false};
+};
 
-std::string& dataRootOverride() {
-    static std::string dir;
-    return dir;
-}
-
-std::atomic<bool>& quitFlag() {
-    static std::atomic<bool> flag{false};
-    return flag;
+ApplicationState& state() {
+    return RunContext::current().get<ApplicationState>();
 }
 
 // Unset and empty variables count as absent.
@@ -43,7 +42,7 @@ std::string homeFolder() {
 }
 
 std::string resolveDataPath() {
-    if (!dataPathOverride().empty()) return dataPathOverride();
+    if (const std::string& dir = state().dataPathOverride; !dir.empty()) return dir;
     if (const char* dir = env("WAYMARK_DATA_DIR")) return dir;
     // The XDG rules ignore a relative XDG_DATA_HOME.
     if (const char* xdg = env("XDG_DATA_HOME"); xdg && xdg[0] == '/') return FileSystem::join(xdg, "waymark");
@@ -60,17 +59,17 @@ std::string Application::persistentDataPath() {
 }
 
 void Application::setPersistentDataPath(const std::string& dir) {
-    dataPathOverride() = dir;
+    state().dataPathOverride = dir;
 }
 
 std::string Application::dataRoot() {
-    if (!dataRootOverride().empty()) return dataRootOverride();
+    if (const std::string& dir = state().dataRootOverride; !dir.empty()) return dir;
     if (const char* root = env("WAYMARK_DATA_ROOT")) return root;
     return WAYMARK_DATA_ROOT;
 }
 
 void Application::setDataRoot(const std::string& dir) {
-    dataRootOverride() = dir;
+    state().dataRootOverride = dir;
 }
 
 std::string Application::platform() {
@@ -88,11 +87,8 @@ std::string Application::platform() {
 }
 
 void Application::quit() {
-    quitFlag() = true;
+    state().quit = true;
 }
 bool Application::quitRequested() {
-    return quitFlag();
-}
-void Application::resetQuitForTests() {
-    quitFlag() = false;
+    return state().quit;
 }

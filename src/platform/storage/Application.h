@@ -1,19 +1,22 @@
 #pragma once
 // Application: where the game keeps its files, which platform it runs on, and the request to quit.
+// The folders and the request belong to the run: Engine::Options give an engine its folders before
+// its first scene builds, and the setters change the current run's.
 
 #include <string>
 
 class Application {
 public:
     // The folder for progress and preferences, created when first asked for. First match wins:
-    // setPersistentDataPath (the app's --data-dir), $WAYMARK_DATA_DIR, $XDG_DATA_HOME/waymark,
-    // $HOME/.local/share/waymark.
+    // setPersistentDataPath or the run's dataDir (the app's --data-dir), $WAYMARK_DATA_DIR,
+    // $XDG_DATA_HOME/waymark, $HOME/.local/share/waymark.
     static std::string persistentDataPath();
     // An empty text clears the override.
     static void setPersistentDataPath(const std::string& dir);
 
-    // The game's read-only data folder (levels, resources, sounds). First match wins: setDataRoot,
-    // $WAYMARK_DATA_ROOT, the data/ folder of the source tree the program was built from.
+    // The game's read-only data folder (levels, resources, sounds). First match wins: setDataRoot or
+    // the run's dataRoot, $WAYMARK_DATA_ROOT, the data/ folder of the source tree the program was built
+    // from.
     static std::string dataRoot();
     // An empty text clears the override.
     static void setDataRoot(const std::string& dir);
@@ -24,5 +27,4 @@ public:
     // Asks the app loop to end after the current frame; the loop polls quitRequested().
     static void quit();
     static bool quitRequested();
-    static void resetQuitForTests();
 };

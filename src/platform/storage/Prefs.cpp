@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/RunContext.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonRecord.h"
@@ -18,9 +19,9 @@ struct Store {
     std::map<std::string, int, std::less<>> values;  // sorted, so the file is the same for the same entries
 };
 
+// Each run reads the file of its own data folder afresh.
 Store& store() {
-    static Store s;
-    return s;
+    return RunContext::current().get<Store>();
 }
 
 std::string filePath() {
@@ -101,8 +102,4 @@ bool Prefs::save() {
     JsonRecord::Writer writer;
     for (const auto& [key, value] : loaded().values) writer.add(key, value);
     return FileSystem::writeAtomic(filePath(), writer.text());
-}
-
-void Prefs::reloadForTests() {
-    store() = Store{};
 }

@@ -15,7 +15,4 @@ public:
     static void deleteAll();
     // Writes the store now; false (logged) when the file could not be written.
     static bool save();
-
-    // Test only: forgets the copy in memory, so the next call reads the file of the current data folder.
-    static void reloadForTests();
 };

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/MainThread.h"
@@ -27,4 +29,68 @@ TEST(MainThreadTest, WorkPostedWhileDrainingWaitsForTheNextFrame) {
     EXPECT_EQ(second, 0);
     engine.tick(1.0f / 60.0f);
     EXPECT_EQ(second, 1);
+}
+
+TEST(MainThreadTest, ManyWorkersPostingAtOnceLoseNothing) {
+    Engine engine;
+    std::atomic<int> posted{0};
+    int ran = 0;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w) {
+        workers.push_back(MainThread::startWorker([&] {
+            for (int i = 0; i < 500; ++i) {
+                MainThread::post([&ran] { ++ran; });
+                ++posted;
+            }
+        }));
+    }
+    // The frame loop drains while the workers still post: each post lands in this frame or the next.
+    while (posted < 2000) engine.tick(1.0f / 60.0f);
+    for (auto& w : workers) w.join();
+    engine.tick(1.0f / 60.0f);
+    EXPECT_EQ(ran, 2000);
+}
+
+TEST(MainThreadTest, AWorkerPostsToTheEngineItWasStartedForEvenWhenAnotherIsCurrent) {
+    Engine first;
+    int ranOnFirst = 0;
+    std::atomic<bool> go{false};
+    std::thread worker = MainThread::startWorker([&] {
+        while (!go) std::this_thread::yield();
+        MainThread::post([&] { ++ranOnFirst; });
+    });
+    {
+        Engine second;
+        go = true;
+        worker.join();
+        second.tick(1.0f / 60.0f);
+        EXPECT_EQ(ranOnFirst, 0) << "the newer engine does not run the first one's work";
+        EXPECT_EQ(MainThread::pending(), 0u);
+    }
+    first.tick(1.0f / 60.0f);
+    EXPECT_EQ(ranOnFirst, 1);
+}
+
+TEST(MainThreadTest, WorkForAnEngineThatHasEndedIsDroppedNotRun) {
+    auto alive = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = alive;
+    bool ran = false;
+    std::atomic<bool> go{false};
+    std::thread late;
+    {
+        Engine ended;
+        MainThread::post([&ran, alive] { ran = true; });  // waiting when its engine ends
+        alive.reset();
+        late = MainThread::startWorker([&] {
+            while (!go) std::this_thread::yield();
+            MainThread::post([&ran] { ran = true; });
+        });
+    }
+    EXPECT_TRUE(watch.expired()) << "waiting work is thrown away with its engine";
+    Engine next;
+    go = true;
+    late.join();
+    next.tick(1.0f / 60.0f);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(MainThread::pending(), 0u);
 }

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Engine.h"
 #include "platform/input/Screen.h"
 #include "platform/log/Log.h"
 
 TEST(ScreenTest, HeadlessIsAPortraitPhoneAndBadSizesAreRefused) {
-    Screen::reset();
+    Engine engine;
     EXPECT_EQ(Screen::width(), 1080);
     EXPECT_EQ(Screen::height(), 1920);
     EXPECT_GT(Screen::dpi(), 0.0f);
@@ -14,5 +15,4 @@ TEST(ScreenTest, HeadlessIsAPortraitPhoneAndBadSizesAreRefused) {
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(Screen::width(), 540);
     EXPECT_EQ(Screen::height(), 960);
-    Screen::reset();
 }

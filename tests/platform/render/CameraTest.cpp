@@ -137,7 +137,6 @@ TEST(CameraTest, ViewportDefaultsToTheScreenAndFollowsIt) {
     EXPECT_NEAR(cam.worldToScreenPoint({5, 0, 10}).x, 500.0f, 1e-3f);
     cam.resetPixelRect();
     EXPECT_EQ(cam.pixelRect(), (Rect{0, 0, 1920, 1080}));
-    Screen::reset();
 }
 
 TEST(CameraTest, MainIsTheFirstEnabledTaggedCameraAndIsFoundAgain) {

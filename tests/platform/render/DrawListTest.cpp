@@ -328,7 +328,6 @@ TEST(DrawListTest, TextsAndImagesCarryWhatTheRendererNeeds) {
     EXPECT_EQ(b.fillMethod, Image::FillMethod::Horizontal);
     EXPECT_EQ(b.fillOrigin, 1);
     EXPECT_FLOAT_EQ(b.fillAmount, 0.25f);
-    Screen::reset();
 }
 
 TEST(DrawListTest, FogComesFromTheScenesRenderSettings) {

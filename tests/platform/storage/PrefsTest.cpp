@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Engine.h"
 #include "platform/log/Log.h"
-#include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
 
 using ::testing::HasSubstr;
@@ -21,21 +22,23 @@ protected:
         auto dir = FileSystem::createTempDirectory("waymark-prefs");
         ASSERT_TRUE(dir);
         dir_ = *dir;
-        Application::setPersistentDataPath(dir_);
-        Prefs::reloadForTests();
+        restart();
     }
     void TearDown() override {
-        Prefs::reloadForTests();
-        Application::setPersistentDataPath("");
+        engine_.reset();
         std::filesystem::remove_all(dir_);
     }
 
     std::string file() const { return FileSystem::join(dir_, "prefs.json"); }
 
-    // What the game sees after a restart.
-    void restart() { Prefs::reloadForTests(); }
+    // What the game sees after a restart: a new run on the same folder reads the file afresh.
+    void restart() {
+        engine_.reset();
+        engine_ = std::make_unique<Engine>(Engine::Options{.dataDir = dir_});
+    }
 
     std::string dir_;
+    std::unique_ptr<Engine> engine_;
 };
 
 TEST_F(PrefsTest, ValuesSurviveARestart) {

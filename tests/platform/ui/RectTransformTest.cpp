@@ -118,7 +118,6 @@ TEST(RectTransformTest, LaysOutThroughParentsAndScalesToTheScreen) {
         expectRect(menu.frame->screenRect(), c.frame);
         expectRect(menu.bar->screenRect(), c.bar);
     }
-    Screen::reset();
 }
 
 TEST(RectTransformTest, LocalRectIsInCanvasUnitsAroundThePivot) {
@@ -132,7 +131,6 @@ TEST(RectTransformTest, LocalRectIsInCanvasUnitsAroundThePivot) {
         expectRect(menu.popup->rect(), {-150, -150, 300, 300});
         expectRect(menu.frame->rect(), {-140, -140, 280, 280});
     }
-    Screen::reset();
 }
 
 TEST(RectTransformTest, OffsetsAndAnchoredPositionDescribeTheSameRect) {

@@ -1,0 +1,42 @@
+#include "app/FreshRun.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "content/GameScenes.h"
+#include "content/PlayScene.h"
+#include "state/SaveData.h"
+#include "state/SaveLoadManager.h"
+
+std::unique_ptr<Engine> FreshRun::start(const Options& options) {
+    if (!options.dataDir.empty()) {
+        std::error_code ignored;  // a folder that is not there is as empty as it gets
+        std::filesystem::remove_all(options.dataDir, ignored);
+    }
+    auto engine = std::make_unique<Engine>(Engine::Options{options.dataDir, options.dataRoot, options.seed});
+    SaveData::Instance = std::make_shared<SaveData>();
+    if (options.savedLevel) {
+        SaveData::Instance->LevelUnlocked = *options.savedLevel;
+        SaveLoadManager::SaveGame();
+        // What the run starts from is the file; the menu loads it when the play scene wakes.
+        SaveData::Instance = std::make_shared<SaveData>();
+    }
+    return engine;
+}
+
+void FreshRun::openPlayScene(Engine& engine, std::vector<LevelSpec> levels,
+                             std::function<void()> afterBuild) {
+    engine.scenes().addScene(PlayScene::kName,
+                             [levels = std::move(levels), afterBuild = std::move(afterBuild)] {
+                                 PlayScene::build(levels);
+                                 if (afterBuild) afterBuild();
+                             });
+    engine.scenes().loadScene(PlayScene::kName);
+    engine.scenes().switchNow();
+}
+
+void FreshRun::openGameScenes(Engine& engine, std::vector<LevelSpec> levels) {
+    GameScenes::registerAll(engine.scenes(), std::move(levels));
+    engine.scenes().loadScene(0);
+    engine.scenes().switchNow();
+}
