@@ -1,6 +1,7 @@
 #include "content/LevelBuilder.h"
 
 #include "gameplay/LevelManageeach.h"
+#include "gameplay/Tags.h"
 #include "gameplay/TruckAddition.h"
 #include "gameplay/endPointHolder.h"
 #include "gameplay/pathcreator.h"
@@ -64,7 +65,7 @@ MeshPtr contactHull(const Mesh& body) {
 
 GameObject& buildStartPoint(GameObject& level, const VehicleSpec& v) {
     GameObject& pad = child(level, std::string("StartPoint_") + v.name, {v.start.x, 0.0f, v.start.z});
-    pad.tag = "StartPoint";
+    pad.tag = Tags::StartPoint;
     pad.transform().setRotation(yaw(v.startHeading));
     glm::vec4 tint = glm::mix(LevelBuilder::colourOf(v.colour), glm::vec4(1.0f), 0.55f);
     // The pad's origin is on the ground, where its vehicle stands; the slab shows above it.
@@ -80,7 +81,7 @@ GameObject& buildStartPoint(GameObject& level, const VehicleSpec& v) {
 GameObject& buildVehicle(GameObject& level, const VehicleSpec& v, GameObject& startPoint,
                          GameObject& drawPlane) {
     GameObject& car = child(level, v.name);
-    car.tag = "Player";
+    car.tag = Tags::Player;
     car.layer = Layers::IgnoreRaycast;  // the finger presses the start point beneath, not the car
     car.transform().setPosition({v.start.x, LevelBuilder::kVehicleRideHeight, v.start.z});
     car.transform().setRotation(yaw(v.startHeading));
@@ -125,7 +126,7 @@ void buildSpot(GameObject& level, const SpotSpec& s, int index) {
     GameObject& spot =
         child(level, std::string("Spot_") + LevelBuilder::nameOf(s.colour) + "_" + std::to_string(index),
               {s.position.x, 0.0f, s.position.z});
-    spot.tag = "endpoints";
+    spot.tag = Tags::endpoints;
     spot.transform().setRotation(yaw(s.heading));
     addMesh(spot, MeshFactory::parkingSpot(LevelBuilder::colourOf(s.colour), s.shape, 3.4f));
     auto& volume = spot.addComponent<BoxCollider>();
@@ -143,7 +144,7 @@ void buildSpot(GameObject& level, const SpotSpec& s, int index) {
 
 void buildPickup(GameObject& level, const glm::vec3& at, bool key, int index) {
     GameObject& p = child(level, (key ? "GoldKey_" : "Coin_") + std::to_string(index), {at.x, 0.9f, at.z});
-    p.tag = key ? "goldkey" : "coins";
+    p.tag = key ? Tags::goldkey : Tags::coins;
     p.layer = Layers::IgnoreRaycast;
     addMesh(p, key ? MeshFactory::key() : MeshFactory::coin(0.6f));
     auto& volume = p.addComponent<SphereCollider>();
@@ -160,23 +161,23 @@ void buildHurdle(GameObject& level, const HurdleSpec& h, int index) {
     volume.sharedMesh = mesh;
     switch (h.kind) {
         case HurdleSpec::Kind::Fixed:
-            o.tag = "hurdle";
+            o.tag = Tags::hurdle;
             break;
         case HurdleSpec::Kind::Editable: {
-            o.tag = "Editablehurdle";
+            o.tag = Tags::Editablehurdle;
             auto& body = o.addComponent<Rigidbody>();
             body.setMass(2.0f);
             break;
         }
         case HurdleSpec::Kind::Placeable:
-            o.tag = "placeablehurdles";
+            o.tag = Tags::placeablehurdles;
             break;
     }
 }
 
 void buildSand(GameObject& level, const AreaSpec& a, int index) {
     GameObject& s = child(level, "Sand_" + std::to_string(index), {a.center.x, 0.0f, a.center.z});
-    s.tag = "sand";
+    s.tag = Tags::sand;
     addMesh(s, MeshFactory::box({a.size.x, 0.06f, a.size.y}, {0.86f, 0.76f, 0.52f, 1.0f}));
     auto& volume = s.addComponent<BoxCollider>();
     volume.size = {a.size.x, 0.1f, a.size.y};

@@ -97,7 +97,7 @@ void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
     auto& menu = canvasObject.addComponent<GDK_MainMenu>();
 
     GameObject& cameraObject = GameObject::create("Main Camera");
-    cameraObject.tag = "MainCamera";
+    cameraObject.tag = Camera::kMainCameraTag;
     auto& camera = cameraObject.addComponent<Camera>();
     camera.backgroundColor = {0.55f, 0.78f, 0.95f, 1.0f};
     // Framed on the default board now, and on the level's own once it is built.

@@ -23,9 +23,42 @@ void VehicleParts::setVolumesTrigger(bool trigger) const {
     if (mesh) mesh->isTrigger = trigger;
 }
 
-void VehicleParts::goToStartPoint(bool withRotation) const {
+void VehicleParts::goToStartPoint(Heading heading) const {
     if (!creator || !creator->startPoint) return;
     Transform& home = creator->startPoint->transform();
     object.transform().setPosition(home.position());
-    if (withRotation) object.transform().setRotation(home.rotation());
+    if (heading == Heading::StartPoint) object.transform().setRotation(home.rotation());
+}
+
+void VehicleParts::takeBackFromPhysics() const {
+    setKinematic(true);
+    setVolumesTrigger(true);
+}
+
+void VehicleParts::handToPhysics() const {
+    if (follower) follower->stop();
+    setKinematic(false);
+    setVolumesTrigger(false);
+}
+
+void VehicleParts::sendHome() const {
+    setKinematic(true);
+    if (follower) follower->stop();
+    goToStartPoint(Heading::StartPoint);
+}
+
+void VehicleParts::eraseRouteAndSendHome(RetryVolumes volumes) const {
+    // Unlike the other sends, the retry moves the vehicle before its body turns kinematic.
+    if (creator) creator->eraseRoute();
+    goToStartPoint(Heading::StartPoint);
+    setKinematic(true);
+    if (volumes == RetryVolumes::Mesh && mesh) mesh->isTrigger = true;
+    if (line) line->setEnabled(false);
+}
+
+void VehicleParts::setOff() const {
+    goToStartPoint(Heading::Keep);
+    if (follower) follower->startFrom(pathfollowScript::kFirstNode);
+    setKinematic(true);
+    if (controller) controller->resetArrival();
 }

@@ -1,5 +1,6 @@
 #include "gameplay/endPointHolder.h"
 
+#include "gameplay/Tags.h"
 #include "gameplay/planeController.h"
 #include "platform/physics/Collider.h"
 
@@ -9,27 +10,27 @@ void endPointHolder::start() {
 
 planeController* endPointHolder::ownVehicle(Collider& other) const {
     GameObject& o = other.gameObject();
-    if (!o.compareTag("Player")) return nullptr;
+    if (!o.compareTag(Tags::Player)) return nullptr;
     auto* vehicle = o.getComponent<planeController>();
     return vehicle && vehicle->planecolor == endpointcolor ? vehicle : nullptr;
 }
 
 void endPointHolder::onTriggerEnter(Collider& other) {
     auto* vehicle = ownVehicle(other);
-    if (vehicle && vehicle->Arrived) gameObject().tag = "Untagged";
+    if (vehicle && vehicle->Arrived) gameObject().tag = Tags::Untagged;
 }
 
 void endPointHolder::onTriggerStay(Collider& other) {
     auto* vehicle = ownVehicle(other);
     if (!vehicle) return;
     ONMyParticle();
-    if (vehicle->Arrived) gameObject().tag = "Untagged";
+    if (vehicle->Arrived) gameObject().tag = Tags::Untagged;
 }
 
 void endPointHolder::onTriggerExit(Collider& other) {
     if (!ownVehicle(other)) return;
     OffMyParticle();
-    gameObject().tag = "endpoints";
+    gameObject().tag = Tags::endpoints;
 }
 
 void endPointHolder::OffMyParticle() {

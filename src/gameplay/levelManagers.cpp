@@ -2,8 +2,6 @@
 
 #include "gameplay/LevelManageeach.h"
 #include "gameplay/VehicleParts.h"
-#include "gameplay/pathcreator.h"
-#include "gameplay/pathfollowScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneInstance.h"
 #include "platform/log/Log.h"
@@ -21,7 +19,7 @@ void levelManagers::awake() {
 }
 
 void levelManagers::fixedUpdate() {
-    Time::setTargetFrameRate(60);
+    Time::setTargetFrameRate(kTargetFrameRate);
 }
 
 void levelManagers::Playlevel() {
@@ -68,7 +66,7 @@ void levelManagers::startCompletionCheck() {
 }
 
 Routine levelManagers::callForCheckLevelComplete() {
-    co_await seconds(0.2f);
+    co_await seconds(kSettleSeconds);
     checkLevelComplete();
 }
 
@@ -83,61 +81,35 @@ void levelManagers::checkLevelComplete() {
 }
 
 Routine levelManagers::gamecarsStartTo() {
-    co_await seconds(0.5f);
+    co_await seconds(kHandOverSeconds);
     startRoutine(gameCompleteCall());
 }
 
 Routine levelManagers::gameCompleteCall() {
-    co_await seconds(0.0f);
+    co_await seconds(0.0f);  // resumes in a later frame
     if (gameHander* flow = gameHander::Instance()) flow->GameCompleted();
 }
-
-namespace {
-// The retry and the route-begin resets share these steps per vehicle.
-void sendHome(GameObject& vehicle) {
-    VehicleParts parts(vehicle);
-    parts.setKinematic(true);
-    if (parts.follower) parts.follower->moving = false;
-    parts.goToStartPoint(true);
-}
-
-void eraseRouteAndSendHome(GameObject& vehicle, bool meshToTrigger) {
-    VehicleParts parts(vehicle);
-    if (parts.creator) {
-        parts.creator->deleteAll();
-        parts.creator->pointsOnLine.clear();
-    }
-    parts.goToStartPoint(true);
-    if (parts.follower) {
-        parts.follower->pointsToFollow2.clear();
-        parts.follower->moving = false;
-    }
-    parts.setKinematic(true);
-    if (meshToTrigger && parts.mesh) parts.mesh->isTrigger = true;
-    if (parts.line) parts.line->setEnabled(false);
-    if (parts.follower) parts.follower->CurrentNode = 1;
-}
-}  // namespace
 
 void levelManagers::ResetAllPlanes() {
     if (gameHander* flow = gameHander::Instance()) flow->callbackkeys();
     ++GameManager::Instance().ShowIngameAd;
     ButtonPressed();
+    // A helping car's volumes keep their mode.
     for (auto& v : Planes) {
-        if (v) eraseRouteAndSendHome(*v, true);
+        if (v) VehicleParts(*v).eraseRouteAndSendHome(VehicleParts::RetryVolumes::Mesh);
     }
     for (auto& v : HelpingCars) {
-        if (v) eraseRouteAndSendHome(*v, false);
+        if (v) VehicleParts(*v).eraseRouteAndSendHome(VehicleParts::RetryVolumes::Keep);
     }
 }
 
 void levelManagers::ResetAllPlanesPositions() {
     if (gameHander* flow = gameHander::Instance()) flow->callbackkeys();
     for (auto& v : Planes) {
-        if (v) sendHome(*v);
+        if (v) VehicleParts(*v).sendHome();
     }
     for (auto& v : HelpingCars) {
-        if (v) sendHome(*v);
+        if (v) VehicleParts(*v).sendHome();
     }
 }
 

@@ -48,10 +48,16 @@ public:
     void ButtonPressed();
 
     // Starts callForCheckLevelComplete() on this component: each arrival and departure judges the
-    // count 0.2 s after it.
+    // count kSettleSeconds after it.
     void startCompletionCheck();
 
     static constexpr int kLevelCount = 30;
+    // How long the count of parked vehicles must hold before it is judged.
+    static constexpr float kSettleSeconds = 0.2f;
+    // From the level being won to the result flow (plus one frame).
+    static constexpr float kHandOverSeconds = 0.5f;
+    // Asked of the platform at every physics step.
+    static constexpr int kTargetFrameRate = 60;
 
 private:
     bool completionStarted_ = false;

@@ -3,6 +3,7 @@
 #include <limits>
 #include <optional>
 
+#include "gameplay/Tags.h"
 #include "gameplay/VehicleParts.h"
 #include "gameplay/levelManagers.h"
 #include "gameplay/pathfollowScript.h"
@@ -26,6 +27,8 @@ std::optional<RaycastHit> pointerHit() {
 
 // Markers and the trail look up at this point, as the board's art expects.
 constexpr glm::vec3 kMarkerFacePoint{0.0f, 1.0f, 0.0f};
+// The trail's child that faces that point as the finger moves.
+constexpr int kTrailFacingChild = 1;
 }  // namespace
 
 void pathcreator::awake() {
@@ -48,21 +51,21 @@ void pathcreator::update() {
         if (!hit) return;
         GameObject* target = hit->gameObject;
         bool ownStart = startPoint && target == startPoint.get();
-        if (target->compareTag("StartPoint") && !ownStart) canDraw = false;
+        if (target->compareTag(Tags::StartPoint) && !ownStart) canDraw_ = false;
         if (ownStart) restartAtStartPoint();
-        if (canDraw) {
-            bool onSpot = target->compareTag("endpoints");
+        if (canDraw_) {
+            bool onSpot = target->compareTag(Tags::endpoints);
             // The point where the finger reaches a spot always joins the route: without it the route
             // can end up to `difference` short of the spot, and the car then stops before it.
             float distance = DistanceToLastPoint(hit->point);
             if (distance > difference || (onSpot && distance > 0.0f)) addMarker(hit->point);
-            if (onSpot || target->compareTag("sand")) {
-                canDraw = false;
+            if (onSpot || target->compareTag(Tags::sand)) {
+                canDraw_ = false;
                 startRun();
             }
         }
-    } else if (Input::buttonUp("Fire1") && canDraw) {
-        canDraw = false;
+    } else if (Input::buttonUp("Fire1") && canDraw_) {
+        canDraw_ = false;
         startRun();
         VehicleParts(gameObject()).setKinematic(true);
         flow->DrawLineSoundDelete();
@@ -70,9 +73,9 @@ void pathcreator::update() {
 }
 
 float pathcreator::DistanceToLastPoint(const glm::vec3& point) const {
-    if (pointsOnLine.empty()) return std::numeric_limits<float>::infinity();
+    if (pointsOnLine_.empty()) return std::numeric_limits<float>::infinity();
     float y = transform().position().y;
-    glm::vec3 last = pointsOnLine.back();
+    glm::vec3 last = pointsOnLine_.back();
     return glm::distance(glm::vec3(last.x, y, last.z), glm::vec3(point.x, y, point.z));
 }
 
@@ -84,6 +87,12 @@ void pathcreator::deleteAll() {
     }
 }
 
+void pathcreator::eraseRoute() {
+    deleteAll();
+    if (auto* follower = getComponent<pathfollowScript>()) follower->eraseRoute();
+    pointsOnLine_.clear();
+}
+
 void pathcreator::beginRoute() {
     if (GDK_MainMenu* menu = GDK_MainMenu::Instance(); menu && menu->promo) menu->promo->setActive(false);
     if (levelManagers* manager = levelManagers::Instance()) manager->ResetAllPlanesPositions();
@@ -91,36 +100,24 @@ void pathcreator::beginRoute() {
     if (gameHander* flow = gameHander::Instance()) flow->DrawLineSoundCreate();
 
     VehicleParts parts(gameObject());
-    deleteAll();
+    eraseRoute();
     if (parts.controller) {
         parts.controller->resetHurdles();
         parts.controller->resetCoins();
     }
-    if (parts.follower) {
-        parts.follower->pointsToFollow2.clear();
-        parts.follower->moving = false;
-    }
+    // Kinematic before the move home; the heading is the route's own, not the start point's.
     parts.setKinematic(true);
-    if (parts.follower) parts.follower->CurrentNode = 1;
-    parts.goToStartPoint(false);
-    canDraw = true;
-    pointsOnLine.clear();
+    parts.goToStartPoint(VehicleParts::Heading::Keep);
+    canDraw_ = true;
     transform().setEulerAngles({0.0f, rotationAmount, 0.0f});
-    if (parts.follower) parts.follower->pointsToFollow2.clear();
 }
 
 void pathcreator::restartAtStartPoint() {
-    VehicleParts parts(gameObject());
+    // The body keeps its mode: a vehicle still thrown by a hurdle is taken back by its own reset.
     if (linerenderer) linerenderer->setEnabled(true);
-    deleteAll();
-    if (parts.follower) {
-        parts.follower->pointsToFollow2.clear();
-        parts.follower->moving = false;
-        parts.follower->CurrentNode = 1;
-    }
-    parts.goToStartPoint(true);
-    canDraw = true;
-    pointsOnLine.clear();
+    eraseRoute();
+    VehicleParts(gameObject()).goToStartPoint(VehicleParts::Heading::StartPoint);
+    canDraw_ = true;
 }
 
 void pathcreator::addMarker(const glm::vec3& hitPoint) {
@@ -129,19 +126,21 @@ void pathcreator::addMarker(const glm::vec3& hitPoint) {
     GameObject& marker = instantiate(cube, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (TrailParticle) {
         TrailParticle->transform().setPosition(at);
-        if (Transform* second = TrailParticle->transform().child(1)) second->lookAt(kMarkerFacePoint);
+        if (Transform* facing = TrailParticle->transform().child(kTrailFacingChild)) {
+            facing->lookAt(kMarkerFacePoint);
+        }
     }
-    if (auto* follower = getComponent<pathfollowScript>()) follower->pointsToFollow2.push_back(&marker);
+    if (auto* follower = getComponent<pathfollowScript>()) follower->addMarker(marker);
     marker.transform().lookAt(kMarkerFacePoint);
-    pointsOnLine.push_back(marker.transform().position());
+    pointsOnLine_.push_back(marker.transform().position());
     if (linerenderer) {
-        linerenderer->setPositionCount(static_cast<int>(pointsOnLine.size()));
-        linerenderer->setPositions(pointsOnLine);
+        linerenderer->setPositionCount(static_cast<int>(pointsOnLine_.size()));
+        linerenderer->setPositions(pointsOnLine_);
     }
 }
 
 void pathcreator::startRun() {
-    if (auto* follower = getComponent<pathfollowScript>()) follower->moving = true;
+    if (auto* follower = getComponent<pathfollowScript>()) follower->drive();
     startAllPlanesToogather();
 }
 
@@ -149,38 +148,25 @@ void pathcreator::startAllPlanesToogather() {
     levelManagers* manager = levelManagers::Instance();
     if (!manager) return;
     manager->planesArrived = 0;
-    auto go = [](const Ref<GameObject>& vehicle) {
-        if (!vehicle) return;
-        VehicleParts parts(*vehicle);
-        parts.goToStartPoint(false);
-        if (parts.follower) {
-            parts.follower->CurrentNode = 0;
-            parts.follower->moving = true;
-        }
-        parts.setKinematic(true);
-        // Everyone starts from home, so no one stands on a spot: the flags agree with the zeroed count
-        // and the exits that the move home causes take nothing more off it.
-        if (parts.controller) parts.controller->Arrived = false;
-    };
-    for (auto& v : manager->Planes) go(v);
-    for (auto& v : manager->HelpingCars) go(v);
+    // Everyone starts from home, so no one stands on a spot: the arrival flags agree with the zeroed
+    // count and the exits that the move home causes take nothing more off it.
+    for (auto& v : manager->Planes) {
+        if (v) VehicleParts(*v).setOff();
+    }
+    for (auto& v : manager->HelpingCars) {
+        if (v) VehicleParts(*v).setOff();
+    }
 }
 
 void pathcreator::ResetMeNew() {
     if (gameHander* flow = gameHander::Instance()) flow->callbackkeys();
-    VehicleParts parts(gameObject());
-    deleteAll();
-    if (parts.follower) parts.follower->pointsToFollow2.clear();
+    eraseRoute();
     if (linerenderer) linerenderer->setEnabled(false);
-    if (parts.follower) parts.follower->moving = false;
-    parts.setKinematic(true);
-    parts.setVolumesTrigger(true);
-    if (parts.follower) parts.follower->CurrentNode = 1;
-    parts.goToStartPoint(false);
-    canDraw = false;
-    pointsOnLine.clear();
-    if (startPoint) transform().setRotation(startPoint->transform().rotation());
-    if (parts.follower) parts.follower->pointsToFollow2.clear();
+    // Under the game's control again before it moves home.
+    VehicleParts parts(gameObject());
+    parts.takeBackFromPhysics();
+    parts.goToStartPoint(VehicleParts::Heading::StartPoint);
+    canDraw_ = false;
 }
 
 const Template& pathcreator::trailTemplate() const {

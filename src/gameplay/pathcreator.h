@@ -2,6 +2,8 @@
 // pathcreator: turns the player's finger into this vehicle's route. A press on the vehicle's start point
 // begins it, markers are dropped along the finger at least `difference` apart, and reaching a parking
 // spot or sand, or lifting the finger, sets every vehicle with a route off together.
+// The route (its markers, points and drawing flag) is this component's own; others read the views
+// below and erase it through eraseRoute() or ResetMeNew().
 
 #include <vector>
 
@@ -20,11 +22,11 @@ public:
     Ref<GameObject> startPoint;
     Ref<LineRenderer> linerenderer;
     float rotationAmount = 0.0f;
-    std::vector<glm::vec3> pointsOnLine;
+    const std::vector<glm::vec3>& pointsOnLine = pointsOnLine_;  // read-only view
     UiEvent<const std::vector<glm::vec3>&> onNewPathCreated;
     Template cube;
-    bool canDraw = false;
-    float difference = 3.0f;
+    const bool& canDraw = canDraw_;  // read-only view
+    float difference = kDefaultMarkerSpacingMetres;
     Ref<GameObject> PlaneonDraw;
 
     void awake() override;
@@ -34,9 +36,15 @@ public:
     void deleteAll();
     void startAllPlanesToogather();
     void ResetMeNew();
+    // Destroys the markers and forgets the route in both lists; the follower stops (see
+    // pathfollowScript::eraseRoute). The line and the vehicle's pose are the caller's.
+    void eraseRoute();
 
     // The trail effect following the finger while this route is drawn (none before the first press).
     GameObject* trail() const { return TrailParticle.get(); }
+
+    // Markers are dropped when the finger is more than this far (horizontally) from the last one.
+    static constexpr float kDefaultMarkerSpacingMetres = 3.0f;
 
 private:
     void beginRoute();
@@ -46,4 +54,6 @@ private:
     const Template& trailTemplate() const;
 
     Ref<GameObject> TrailParticle;
+    std::vector<glm::vec3> pointsOnLine_;
+    bool canDraw_ = false;
 };

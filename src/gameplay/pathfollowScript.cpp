@@ -8,8 +8,8 @@
 #include "rewards/gameHander.h"
 
 GameObject* pathfollowScript::currentMarker() const {
-    if (CurrentNode < 0 || CurrentNode >= static_cast<int>(pointsToFollow2.size())) return nullptr;
-    return pointsToFollow2[CurrentNode].get();
+    if (CurrentNode_ < 0 || CurrentNode_ >= static_cast<int>(pointsToFollow2_.size())) return nullptr;
+    return pointsToFollow2_[CurrentNode_].get();
 }
 
 float pathfollowScript::horizontalDistanceToCurrent() const {
@@ -21,29 +21,52 @@ float pathfollowScript::horizontalDistanceToCurrent() const {
 }
 
 float pathfollowScript::CheckDistanceForNextNode() const {
-    if (CurrentNode == static_cast<int>(pointsToFollow2.size()) - 1) return 0.0f;
+    if (CurrentNode_ == static_cast<int>(pointsToFollow2_.size()) - 1) return 0.0f;
     return horizontalDistanceToCurrent();
 }
 
 void pathfollowScript::CheckForNextNode() {
     if (!currentMarker()) return;
     if (horizontalDistanceToCurrent() > nextNodeDiffr) return;
-    if (CurrentNode == static_cast<int>(pointsToFollow2.size()) - 1) {
-        moving = false;
+    if (CurrentNode_ == static_cast<int>(pointsToFollow2_.size()) - 1) {
+        moving_ = false;
     } else {
-        ++CurrentNode;
+        ++CurrentNode_;
     }
 }
 
+void pathfollowScript::addMarker(GameObject& marker) {
+    pointsToFollow2_.push_back(&marker);
+}
+
+void pathfollowScript::eraseRoute() {
+    pointsToFollow2_.clear();
+    moving_ = false;
+    CurrentNode_ = kNodeAfterReset;
+}
+
+void pathfollowScript::stop() {
+    moving_ = false;
+}
+
+void pathfollowScript::startFrom(int node) {
+    CurrentNode_ = node;
+    moving_ = true;
+}
+
+void pathfollowScript::drive() {
+    moving_ = true;
+}
+
 void pathfollowScript::fixedUpdate() {
-    if (!moving || pointsToFollow2.empty()) return;
+    if (!moving_ || pointsToFollow2_.empty()) return;
     gameHander* flow = gameHander::Instance();
     if (flow && flow->gameComplete) return;
     GameObject* marker = currentMarker();
     if (!marker) {
         // The route was cut under the vehicle (its markers erased or the node past the end): it stops
         // rather than chase a marker that is not there.
-        moving = false;
+        moving_ = false;
         return;
     }
 
@@ -52,7 +75,7 @@ void pathfollowScript::fixedUpdate() {
     float t;
     if (d > kSlowDownDistance) {
         Log::info("Down speed");
-        t = Speed / 6.0f * dt;
+        t = Speed / kFarSpeedDivisor * dt;
     } else {
         t = Speed * dt;
     }
@@ -70,7 +93,7 @@ void pathfollowScript::fixedUpdate() {
     // Standing right above the marker there is no direction to face: keep the heading.
     if (glm::length(direction) > 1e-5f) {
         glm::quat wanted = MathUtil::lookRotation(direction, MathUtil::kUp);
-        me.setRotation(MathUtil::rotateTowards(me.rotation(), wanted, dt * RotationSpeed * 1.4f));
+        me.setRotation(MathUtil::rotateTowards(me.rotation(), wanted, dt * RotationSpeed * kTurnRateFactor));
     }
     CheckForNextNode();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gameplay/Tags.h"
 #include "gameplay/VehicleParts.h"
 #include "gameplay/endPointHolder.h"
 #include "gameplay/levelManagers.h"
@@ -23,9 +24,9 @@ void vibrateIfAllowed() {
 }  // namespace
 
 void planeController::start() {
-    for (GameObject* o : GameObject::findObjectsWithTag("coins")) coins.push_back(o);
-    for (GameObject* o : GameObject::findObjectsWithTag("goldkey")) coins.push_back(o);
-    for (GameObject* o : GameObject::findObjectsWithTag("Editablehurdle")) EditableHurdles.push_back(o);
+    for (GameObject* o : GameObject::findObjectsWithTag(Tags::coins)) coins.push_back(o);
+    for (GameObject* o : GameObject::findObjectsWithTag(Tags::goldkey)) coins.push_back(o);
+    for (GameObject* o : GameObject::findObjectsWithTag(Tags::Editablehurdle)) EditableHurdles.push_back(o);
     getPosAndRot();
 }
 
@@ -50,14 +51,10 @@ void planeController::resetHurdles() {
     }
 }
 
-void planeController::showPickups() {
+void planeController::resetCoins() {
     for (auto& c : coins) {
         if (c) c->setActive(true);
     }
-}
-
-void planeController::resetCoins() {
-    showPickups();
     if (gameHander* flow = gameHander::Instance()) flow->TotalcoinsCollected = 0;
     resetHurdles();
 }
@@ -66,42 +63,38 @@ void planeController::onTriggerEnter(Collider& otherVolume) {
     GameObject& other = otherVolume.gameObject();
     gameHander* flow = gameHander::Instance();
     // A vehicle with two volumes meets a pickup twice in one step; the first meeting hides it.
-    if (other.compareTag("coins") && other.activeInHierarchy()) {
+    if (other.compareTag(Tags::coins) && other.activeInHierarchy()) {
         other.setActive(false);
         if (flow) flow->UpdateCoins();
     }
-    if (other.compareTag("goldkey") && other.activeInHierarchy()) {
+    if (other.compareTag(Tags::goldkey) && other.activeInHierarchy()) {
         other.setActive(false);
         if (flow) flow->UpdateKeys();
     }
-    if (other.compareTag("Player")) crashInto(other);
-    if ((other.compareTag("hurdle") || other.compareTag("Editablehurdle")) &&
-        gameObject().compareTag("Player")) {
+    if (other.compareTag(Tags::Player)) crashInto(other);
+    if ((other.compareTag(Tags::hurdle) || other.compareTag(Tags::Editablehurdle)) &&
+        gameObject().compareTag(Tags::Player)) {
         hitHurdle(other);
     }
-    if (other.compareTag("endpoints")) arriveAt(other);
+    if (other.compareTag(Tags::endpoints)) arriveAt(other);
 }
 
 void planeController::crashInto(GameObject& other) {
     vibrateIfAllowed();
     gameHander* flow = gameHander::Instance();
     if (flow) {
-        instantiateForSeconds(flow->PlaneCrashWithPlane, 2.0f);
+        instantiateForSeconds(flow->PlaneCrashWithPlane, kCrashSoundSeconds);
         Collider* volume = other.getComponent<MeshCollider>();
         glm::vec3 at = volume ? volume->closestPointOnBounds(other.transform().position())
                               : other.transform().position();
-        instantiateForSeconds(flow->PlaneHitParticle, 4.0f, at);
+        instantiateForSeconds(flow->PlaneHitParticle, kCrashSparksSeconds, at);
     }
     VehicleParts me(gameObject());
     VehicleParts them(other);
-    if (them.follower) them.follower->moving = false;
-    if (me.follower) me.follower->moving = false;
-    me.setKinematic(false);
-    them.setKinematic(false);
-    if (me.box) me.box->isTrigger = false;
-    if (me.mesh) me.mesh->isTrigger = false;
-    if (them.mesh) them.mesh->isTrigger = false;
-    if (them.box) them.box->isTrigger = false;
+    // Nothing reads these switches before the next physics step, so one vehicle after the other is
+    // the same as step by step for both.
+    me.handToPhysics();
+    them.handToPhysics();
     if (me.body) me.body->addForce(MathUtil::kForward * PowerForce2, ForceMode::Impulse);
     if (them.body) them.body->addRelativeForce(-MathUtil::kForward * PowerForce2, ForceMode::Impulse);
     GameManager::Instance().ResultPending = true;
@@ -112,13 +105,13 @@ void planeController::hitHurdle(GameObject& hurdle) {
     vibrateIfAllowed();
     Log::info("stop!");
     VehicleParts me(gameObject());
-    if (me.follower) me.follower->moving = false;
-    me.setVolumesTrigger(false);
-    me.setKinematic(false);
+    me.handToPhysics();
     if (auto* volume = hurdle.getComponent<MeshCollider>()) volume->isTrigger = false;
-    if (me.body) me.body->addForce(MathUtil::kForward * (0.5f * PowerForce), ForceMode::Impulse);
+    if (me.body) me.body->addForce(MathUtil::kForward * (kHurdleForceShare * PowerForce), ForceMode::Impulse);
     startRoutine(AfterHurdle());
-    if (gameHander* flow = gameHander::Instance()) instantiateForSeconds(flow->HurdleHitSound, 1.0f);
+    if (gameHander* flow = gameHander::Instance()) {
+        instantiateForSeconds(flow->HurdleHitSound, kHurdleSoundSeconds);
+    }
 }
 
 bool planeController::isCounted() const {
@@ -132,15 +125,17 @@ void planeController::arriveAt(GameObject& spot) {
     auto* holder = spot.getComponent<endPointHolder>();
     if (!holder || holder->endpointcolor != planecolor) return;
     // Counted once: a second volume of the same vehicle entering the same spot adds nothing.
-    if (Arrived) return;
+    if (Arrived_) return;
     levelManagers* manager = levelManagers::Instance();
     // A helping vehicle on a spot of its colour must not stand in for a counted one.
     if (manager && isCounted()) {
         ++manager->planesArrived;
         manager->startCompletionCheck();
     }
-    Arrived = true;
-    if (gameHander* flow = gameHander::Instance()) instantiateForSeconds(flow->PlaneReachDestination, 2.0f);
+    Arrived_ = true;
+    if (gameHander* flow = gameHander::Instance()) {
+        instantiateForSeconds(flow->PlaneReachDestination, kArrivalSoundSeconds);
+    }
 }
 
 void planeController::onTriggerExit(Collider& otherVolume) {
@@ -149,9 +144,9 @@ void planeController::onTriggerExit(Collider& otherVolume) {
     if (!holder || holder->endpointcolor != planecolor) return;
     // Only a vehicle that was counted is uncounted, whichever of the spot's and the vehicle's exit
     // handlers runs first (the spot's restores its "endpoints" tag).
-    if (!Arrived) return;
+    if (!Arrived_) return;
     pathCreator = nullptr;
-    Arrived = false;
+    Arrived_ = false;
     if (levelManagers* manager = levelManagers::Instance(); manager && isCounted()) {
         --manager->planesArrived;
         manager->startCompletionCheck();
@@ -161,7 +156,7 @@ void planeController::onTriggerExit(Collider& otherVolume) {
 
 Routine planeController::resetPlanes(Ref<GameObject> Opponent) {
     if (gameHander* flow = gameHander::Instance()) flow->callbackkeys();
-    co_await seconds(2.0f);
+    co_await seconds(kCrashResetSeconds);
     if (auto* mine = getComponent<pathcreator>()) mine->ResetMeNew();
     if (Opponent) {
         if (auto* theirs = Opponent->getComponent<pathcreator>()) theirs->ResetMeNew();
@@ -173,12 +168,13 @@ Routine planeController::resetPlanes(Ref<GameObject> Opponent) {
 }
 
 Routine planeController::AfterHurdle() {
-    co_await seconds(1.3f);
+    co_await seconds(kHurdleResetSeconds);
     VehicleParts me(gameObject());
-    me.setKinematic(true);
-    me.setVolumesTrigger(true);
+    me.takeBackFromPhysics();
     if (me.creator) me.creator->ResetMeNew();
-    showPickups();
-    if (gameHander* flow = gameHander::Instance()) flow->TotalcoinsCollected = 0;
-    resetHurdles();
+    resetCoins();
+}
+
+void planeController::resetArrival() {
+    Arrived_ = false;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // planeController: what a driving vehicle's contacts mean: coins and golden keys are picked up, another
 // vehicle is a crash that sends both home, a hurdle throws the vehicle back, and the spot of its own
-// colour counts it as arrived.
+// colour counts it as arrived. `Arrived` is this component's own; the run's start clears it through
+// resetArrival().
 
 #include <vector>
 
@@ -23,7 +24,7 @@ class planeController : public Component {
 public:
     BezierPath* pathCreator = nullptr;
     EndOfPathInstruction end = EndOfPathInstruction::Stop;
-    bool Arrived = false;
+    const bool& Arrived = Arrived_;  // read-only view
     planecolors planecolor = planecolors::blue;
     std::vector<Ref<GameObject>> EditableHurdles;
     std::vector<glm::vec3> EditableHurdlesPos;
@@ -40,6 +41,19 @@ public:
     void resetCoins();
     Routine resetPlanes(Ref<GameObject> Opponent);
     Routine AfterHurdle();
+    // A run starts from home, off every spot.
+    void resetArrival();
+
+    // How long the vehicles concerned are left to physics before they are sent home.
+    static constexpr float kCrashResetSeconds = 2.0f;
+    static constexpr float kHurdleResetSeconds = 1.3f;
+    // A hurdle throws the vehicle with this share of PowerForce.
+    static constexpr float kHurdleForceShare = 0.5f;
+    // Lifetimes of the sounds and effects copied for each contact.
+    static constexpr float kCrashSoundSeconds = 2.0f;
+    static constexpr float kCrashSparksSeconds = 4.0f;
+    static constexpr float kHurdleSoundSeconds = 1.0f;
+    static constexpr float kArrivalSoundSeconds = 2.0f;
 
     const std::vector<Ref<GameObject>>& pickups() const { return coins; }
 
@@ -47,9 +61,9 @@ private:
     void crashInto(GameObject& other);
     void hitHurdle(GameObject& hurdle);
     void arriveAt(GameObject& spot);
-    void showPickups();
     // Whether this vehicle is one of the level's counted vehicles (not a helping one).
     bool isCounted() const;
 
     std::vector<Ref<GameObject>> coins;
+    bool Arrived_ = false;
 };

@@ -24,12 +24,12 @@ void gameHander::start() {
 }
 
 void gameHander::UpdateCoins() {
-    instantiateForSeconds(CoinCollectSound, 1.0f);
+    instantiateForSeconds(CoinCollectSound, kPickupSoundSeconds);
     ++TotalcoinsCollected;
 }
 
 void gameHander::UpdateKeys() {
-    instantiateForSeconds(CoinCollectSound, 1.0f);
+    instantiateForSeconds(CoinCollectSound, kPickupSoundSeconds);
     ++totalkeyscollected;
     SaveData& save = *SaveData::Instance;
     save.userKeys = std::min(save.userKeys + 1, kMaxKeys);

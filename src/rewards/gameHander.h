@@ -63,6 +63,8 @@ public:
     int completedCount() const { return completed_; }
 
     static constexpr int kMaxKeys = 3;
+    // How long the sound of a coin or key picked up is kept.
+    static constexpr float kPickupSoundSeconds = 1.0f;
 
 private:
     int completed_ = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/PlayFixture.h"
+#include "gameplay/Tags.h"
 #include "gameplay/endPointHolder.h"
 #include "platform/log/Log.h"
 #include "platform/physics/MeshCollider.h"
@@ -188,7 +189,7 @@ TEST_F(VehicleContactsTest, HelpingCarsNeverCount) {
 
 TEST_F(VehicleContactsTest, VehicleWithoutThePlayerTagIgnoresHurdles) {
     open({hurdleAhead(HurdleSpec::Kind::Fixed)});
-    vehicle("BlueCar").tag = "Untagged";
+    vehicle("BlueCar").tag = Tags::Untagged;
     LogCapture log;
     drawRoute(line({0, 0, -10}, {0, 0, 6}));
     seconds(1.5f);
