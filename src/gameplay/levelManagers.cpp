@@ -14,6 +14,10 @@ levelManagers* levelManagers::Instance() {
     return sceneInstance<levelManagers>(true);
 }
 
+Ref<levelManagers>& levelManagers::instance() {
+    return sceneInstanceRef<levelManagers>();
+}
+
 void levelManagers::awake() {
     Playlevel();
 }

@@ -16,6 +16,8 @@ class GDK_MainMenu;
 class levelManagers : public Component {
 public:
     static levelManagers* Instance();
+    // The cached live levelManagers of this run, empty until Instance() finds it or after a reload.
+    static Ref<levelManagers>& instance();
 
     std::vector<Template> Levels;
     std::vector<Ref<GameObject>> Planes;

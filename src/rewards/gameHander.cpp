@@ -14,6 +14,10 @@ gameHander* gameHander::Instance() {
     return sceneInstance<gameHander>(true);
 }
 
+Ref<gameHander>& gameHander::instance() {
+    return sceneInstanceRef<gameHander>();
+}
+
 void gameHander::start() {
     SaveData& save = *SaveData::Instance;
     if (save.userKeys >= kMaxKeys && NewEnvironmentGiftScreen) NewEnvironmentGiftScreen->setActive(true);

@@ -16,6 +16,8 @@
 class gameHander : public Component {
 public:
     static gameHander* Instance();
+    // The cached live gameHander of this run, empty until Instance() finds it or after a reload.
+    static Ref<gameHander>& instance();
 
     int TotalcoinsCollected = 0;
     bool GameStart = false;
