@@ -31,13 +31,16 @@ long long AllocationCount::byMalloc() {
 
 #if WAYMARK_COUNT_ALLOCATIONS
 
-// glibc's own entry points, so that the replacements below can count and pass on.
+// glibc's own entry points, so that the replacements below can count and pass on; their names are
+// glibc's, reserved ones by design.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
 void* __libc_realloc(void* p, std::size_t size);
 void* __libc_memalign(std::size_t alignment, std::size_t size);
 void __libc_free(void* p);
+// NOLINTEND(bugprone-reserved-identifier)
 
 void* malloc(std::size_t size) {
     mallocCount.fetch_add(1, std::memory_order_relaxed);

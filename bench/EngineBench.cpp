@@ -33,7 +33,8 @@ void buildScene(Engine& engine, int objects, int routines) {
     Engine::BuildScope scope(engine);
     for (int i = 0; i < objects; ++i) {
         auto& o = GameObject::create("object");
-        o.transform().setPosition({float(i % 40), 0.0f, float(i / 40)});
+        const int row = i / 40;
+        o.transform().setPosition({float(i % 40), 0.0f, float(row)});
         switch (i % 4) {
             case 0:
                 o.addComponent<Spinner>();

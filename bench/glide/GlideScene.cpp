@@ -304,8 +304,9 @@ Scene build(const GlideSettings& s, Tally& tally, std::vector<std::int64_t>& int
             j = std::clamp(j, 0, s.markers - 2);
             pos = (routes[r][j] + routes[r][j + 1]) / 2.0f;
         } else {
+            const int column = c % 5, row = c / 5;
             pos =
-                glm::vec3(static_cast<float>((c % 5 - 2) * 3.0), 0.0f, static_cast<float>((c / 5 - 2) * 3.0));
+                glm::vec3(static_cast<float>((column - 2) * 3.0), 0.0f, static_cast<float>((row - 2) * 3.0));
         }
         auto& coinObject = GameObject::create("Coin" + std::to_string(c));
         coinObject.layer = kTriggerLayer;

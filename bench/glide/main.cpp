@@ -110,7 +110,8 @@ std::string parseArgs(int argc, char** argv, Options& o) {
         std::string value = a.substr(eq + 1);
         if (key == "shot") return "shot=: this benchmark has no window, so there is no picture to save";
         int n = 0;
-        if (!parseWhole(value, n)) return key + " wants a whole number, got '" + value + "'";
+        if (!parseWhole(value, n))
+            return key.append(" wants a whole number, got '").append(value).append("'");
         if (key == "vehicles") {
             o.scene.vehicles = n;
         } else if (key == "frames") {
@@ -220,6 +221,7 @@ Run spawnRun(const std::string& self, const GlideSettings& s, int frames, const 
                                      "ray=" + std::to_string(s.ray ? 1 : 0),
                                      "glide=" + std::to_string(s.glide)};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
