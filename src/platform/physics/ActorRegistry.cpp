@@ -274,9 +274,24 @@ bool ActorRegistry::readLayers(PhysicsActor& a) {
 }
 
 void ActorRegistry::refindPairs(PhysicsActor& a) {
+    btCollisionObject* object = a.object.get();
     // Bullet asks the broad phase's filter only when a pair forms; a new proxy forms them all anew.
-    world_.refreshBroadphaseProxy(a.object.get());
-    world_.updateSingleAabb(a.object.get());
+    world_.refreshBroadphaseProxy(object);
+    world_.updateSingleAabb(object);
+    // Bullet keeps a sleeping body's contact points instead of looking for them again, and those of
+    // these pairs went with the old proxy: sleeping bodies on either side look again, or a resting
+    // contact would read as ended.
+    const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    btBroadphasePairArray& pairs =
+        world_.getBroadphase()->getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        if (pairs[i].m_pProxy0 != proxy && pairs[i].m_pProxy1 != proxy) continue;
+        for (const btBroadphaseProxy* side : {pairs[i].m_pProxy0, pairs[i].m_pProxy1}) {
+            PhysicsActor* actor =
+                PhysicsActor::of(static_cast<const btCollisionObject*>(side->m_clientObject));
+            if (actor && actor->dynamic) actor->body()->activate(true);
+        }
+    }
 }
 
 void ActorRegistry::layerMoved(PhysicsActor& a) {

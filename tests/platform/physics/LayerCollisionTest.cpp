@@ -194,3 +194,27 @@ TEST(LayerCollisionTest, IgnoringGoesBothWaysAndRefusesLayersOutside0To31) {
         capture.contains("Physics::ignoreLayerCollision(-1, 3): layers are 0 to 31; nothing changed"));
     EXPECT_FALSE(Physics::getIgnoreLayerCollision(3, 32));
 }
+
+TEST(LayerCollisionTest, ASleepingBodyKeepsItsContactWhenALayerChangesUnderIt) {
+    Scene s;
+    Engine engine;
+    Physics::ignoreLayerCollision(5, 6);  // any pair: the matrix is in use
+    auto& ball = s.object("ball", {0.0f, 0.99f, 0.0f});
+    s.sphere(ball, 0.5f, false);
+    auto& rb = s.body(ball, false);
+    rb.setUseGravity(true);
+    auto& floor = s.object("floor", {0.0f, 0.0f, 0.0f});
+    s.box(floor, {10.0f, 1.0f, 10.0f}, false);
+    int steps = 0;
+    while (!rb.isSleeping() && steps < 1000) {
+        engine.tick(kStep);
+        ++steps;
+    }
+    ASSERT_TRUE(rb.isSleeping());
+    s.log.clear();
+    floor.layer = 3;  // still touching the ball's layer
+    s.steps(engine, 2);
+    const int at = steps + 1;
+    EXPECT_THAT(s.log, ElementsAreArray(joined({both("ball", "floor", "hitStay", at),
+                                                both("ball", "floor", "hitStay", at + 1)})));
+}
