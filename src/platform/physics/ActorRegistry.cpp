@@ -136,21 +136,6 @@ void ActorRegistry::removeBody(Rigidbody& rb) {
     bodies_.pop_back();
 }
 
-int ActorRegistry::slotOf(const PhysicsActor& actor, int childIndex) const {
-    if (!actor.rigidbody) return actor.staticSlot;
-    if (actor.object->getCollisionShape() != actor.compound.get()) {
-        return actor.childSlots.empty() ? -1 : actor.childSlots.front();
-    }
-    if (childIndex < 0 || childIndex >= actor.compound->getNumChildShapes()) return -1;
-    return actor.compound->getChildShape(childIndex)->getUserIndex();
-}
-
-int ActorRegistry::singleSlot(const PhysicsActor& a) const {
-    if (!a.rigidbody) return a.staticSlot;
-    if (a.object->getCollisionShape() == a.compound.get() || a.childSlots.empty()) return -1;
-    return a.childSlots.front();
-}
-
 void ActorRegistry::markPending(int slot) {
     if (slots_[slot].pending) return;
     slots_[slot].pending = true;
@@ -298,7 +283,7 @@ void ActorRegistry::layerMoved(PhysicsActor& a) {
     readLayers(a);
     // Also when the set of layers stayed: a compound's children are kept apart one by one, and the
     // pair algorithms of the old layers must go.
-    if (!layers_.allTouch()) refindPairs(a);
+    refindPairs(a);
 }
 
 void ActorRegistry::refilter(std::uint32_t layers) {
@@ -472,17 +457,22 @@ void ActorRegistry::syncBody(PhysicsActor& a, bool forStep) {
 
 void ActorRegistry::sync(bool forStep) {
     refreshAttachments();
+    // A layer is a plain field of the object: read like the collider's own fields, but only while
+    // the matrix keeps some layers apart; before that no layer changes what touches. The first
+    // sync with the matrix in use catches up on the changes made meanwhile.
+    if (!layers_.allTouch()) {
+        for (ColliderSlot& s : slots_) {
+            if (!s.actor) continue;
+            if (const int layer = s.collider->gameObject().layer; layer != s.layer) {
+                s.layer = layer;
+                layerMoved(*s.actor);
+            }
+        }
+    }
     // Over the slots, not the actors: they lie together in memory, and the actor is needed only
     // when something changed.
     for (int slot = 0; slot < static_cast<int>(slots_.size()); ++slot) {
-        ColliderSlot& s = slots_[slot];
-        if (!s.actor) continue;
-        // A layer is a plain field of the object: read it like the collider's own fields.
-        if (const int layer = s.collider->gameObject().layer; layer != s.layer) {
-            s.layer = layer;
-            layerMoved(*s.actor);
-        }
-        if (s.body || syncStatic(slot)) continue;
+        if (!slots_[slot].actor || slots_[slot].body || syncStatic(slot)) continue;
         // Its shape can no longer be made (a mesh taken away): wait for a usable one.
         detach(slot);
         markPending(slot);

@@ -42,7 +42,8 @@ public:
     // Fits in waiting colliders only.
     void refreshAttachments();
     void writeBack();
-    // The layer matrix changed for these layers: their actors find their pairs again.
+    // The layer matrix changed for these layers: their actors find their pairs again. After sync(),
+    // which has read the layers if the matrix is now in use.
     void refilter(std::uint32_t layers);
     // Every body takes its settings again (gravity changed).
     void reapplyBodySettings();
@@ -51,9 +52,20 @@ public:
     const ColliderSlot& slot(int index) const { return slots_[index]; }
     bool holds(int slot, std::uint32_t generation) const { return slots_[slot].generation == generation; }
     // The slot of the collider behind a Bullet child index of the actor's shape, or -1.
-    int slotOf(const PhysicsActor& actor, int childIndex) const;
+    int slotOf(const PhysicsActor& actor, int childIndex) const {
+        if (!actor.rigidbody) return actor.staticSlot;
+        if (actor.object->getCollisionShape() != actor.compound.get()) {
+            return actor.childSlots.empty() ? -1 : actor.childSlots.front();
+        }
+        if (childIndex < 0 || childIndex >= actor.compound->getNumChildShapes()) return -1;
+        return actor.compound->getChildShape(childIndex)->getUserIndex();
+    }
     // The slot of an actor made of one volume, or -1 for a body with a compound of several.
-    int singleSlot(const PhysicsActor& actor) const;
+    int singleSlot(const PhysicsActor& actor) const {
+        if (!actor.rigidbody) return actor.staticSlot;
+        if (actor.object->getCollisionShape() == actor.compound.get() || actor.childSlots.empty()) return -1;
+        return actor.childSlots.front();
+    }
 
 private:
     void markPending(int slot);
@@ -64,6 +76,7 @@ private:
     void finishShape(PhysicsActor& actor);
     // Reads the layers of the actor's colliders into it; true when they changed.
     bool readLayers(PhysicsActor& actor);
+    // A collider of the actor changed layer while the matrix is in use.
     void layerMoved(PhysicsActor& actor);
     // Drops the actor's pairs and finds them again through the broad phase's tests.
     void refindPairs(PhysicsActor& actor);

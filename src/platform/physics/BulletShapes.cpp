@@ -12,33 +12,19 @@ namespace {
 constexpr float kHullMargin = 0.01f;
 // Bullet's box margin sits inside the box; it must stay below the half size.
 constexpr float kBoxMargin = 0.04f;
-constexpr float kMinExtent = 1e-4f;
 
 }  // namespace
-
-glm::vec3 BulletShapes::boxHalfExtents(const Collider::Shape& shape, const glm::vec3& scale) {
-    return glm::max(shape.halfExtents * glm::abs(scale), glm::vec3(kMinExtent));
-}
-
-float BulletShapes::sphereRadius(const Collider::Shape& shape, const glm::vec3& scale) {
-    const glm::vec3 s = glm::abs(scale);
-    return std::max(shape.radius * std::max({s.x, s.y, s.z}), kMinExtent);
-}
-
-float BulletShapes::probeRadius(float radius) {
-    return std::max(radius, kMinExtent);
-}
 
 std::unique_ptr<btCollisionShape> BulletShapes::make(const Collider::Shape& shape, const glm::vec3& scale) {
     switch (shape.kind) {
         case Collider::Shape::Kind::Box: {
-            const glm::vec3 h = boxHalfExtents(shape, scale);
+            const glm::vec3 h = BulletShapes::boxHalfExtents(shape, scale);
             auto box = std::make_unique<btBoxShape>(toBt(h));
             box->setMargin(std::min(kBoxMargin, 0.5f * std::min({h.x, h.y, h.z})));
             return box;
         }
         case Collider::Shape::Kind::Sphere:
-            return std::make_unique<btSphereShape>(sphereRadius(shape, scale));
+            return std::make_unique<btSphereShape>(BulletShapes::sphereRadius(shape, scale));
         case Collider::Shape::Kind::ConvexHull: {
             if (!shape.mesh || shape.mesh->vertices.empty()) return nullptr;
             auto hull = std::make_unique<btConvexHullShape>();

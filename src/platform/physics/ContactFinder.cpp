@@ -79,7 +79,7 @@ bool ContactFinder::childPairNeeded(const btCollisionShape* a, const btCollision
     const ColliderSlot& y = actors_.slot(slotB);
     if (!x.collider || !y.collider || !x.actor || !y.actor) return true;
     // The pair of bodies passed the broad phase on some pair of their layers, maybe not this one.
-    if (!layers_.touches(x.layer, y.layer)) return false;
+    if (!layers_.allTouch() && !layers_.touches(x.layer, y.layer)) return false;
     if (x.collider->isTrigger || y.collider->isTrigger) return !testTrigger(slotA, slotB);
     // Two solid volumes of which neither moves under the simulation give no callback
     // (gatherContacts drops their points): a kinematic body's solid child against the ground.

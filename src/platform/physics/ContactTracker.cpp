@@ -55,35 +55,9 @@ void ContactTracker::buildPairs() {
     }
 }
 
-void ContactTracker::dispatch(Receiver& receiver) {
-    buildPairs();
-    // Pairs whose collider left since the last step (disabled, deactivated, destroyed) are
-    // dropped without an exit.
-    std::erase_if(lastPairs_, [&](const Pair& p) { return !alive(p, receiver); });
-    std::size_t i = 0, j = 0;
-    // Both lists are sorted by key: one merge walk gives exits, enters and stays in id order.
-    while (i < lastPairs_.size() || j < pairs_.size()) {
-        if (j == pairs_.size() || (i < lastPairs_.size() && lastPairs_[i].key() < pairs_[j].key())) {
-            send(lastPairs_[i++], Phase::Exit, receiver);
-        } else if (i == lastPairs_.size() || pairs_[j].key() < lastPairs_[i].key()) {
-            send(pairs_[j++], Phase::Enter, receiver);
-        } else {
-            ++i;
-            send(pairs_[j++], Phase::Stay, receiver);
-        }
-    }
-    lastPairs_.swap(pairs_);
-}
-
-void ContactTracker::send(const Pair& p, Phase phase, Receiver& receiver) {
-    if (!alive(p, receiver)) return;
-    std::span<const ContactPoint> seenFromA;
-    if (phase != Phase::Exit) seenFromA = std::span(contacts_).subspan(p.contactBegin, p.contactCount);
-    receiver.deliver(p, true, phase, seenFromA);
-    // The first side's calls may have ended the pair.
-    if (!alive(p, receiver)) return;
+std::span<const ContactPoint> ContactTracker::flipped(std::span<const ContactPoint> seenFromA) {
     flipped_.clear();
     for (const ContactPoint& c : seenFromA)
         flipped_.push_back(ContactPoint{c.point, -c.normal, c.separation, c.otherCollider, c.thisCollider});
-    receiver.deliver(p, false, phase, flipped_);
+    return flipped_;
 }

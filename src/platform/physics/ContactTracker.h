@@ -45,19 +45,14 @@ public:
         auto key() const { return std::tie(a.id, b.id, kind); }
     };
 
-    // Where the calls go: the physics world, which knows the slots and the components.
-    class Receiver {
-    public:
-        // Whether the slot still holds the collider it held at that generation.
-        virtual bool holds(int slot, std::uint32_t generation) const = 0;
-        // One side's calls: to pair.a about pair.b when toA, else the other way round, with the
-        // contact points seen from that side (none for triggers and exits).
-        virtual void deliver(const Pair& pair, bool toA, Phase phase,
-                             std::span<const ContactPoint> contacts) = 0;
-
-    protected:
-        ~Receiver() = default;
-    };
+    // The calls go to a receiver, the physics world, which knows the slots and the components. It
+    // is a template parameter rather than an interface, as these calls sit in the step's hottest
+    // loop. It provides:
+    //   bool holds(int slot, std::uint32_t generation) const
+    //       whether the slot still holds the collider it held at that generation
+    //   void deliver(const Pair& pair, bool toA, Phase phase, std::span<const ContactPoint> contacts)
+    //       one side's calls: to pair.a about pair.b when toA, else the other way round, with the
+    //       contact points seen from that side (none for triggers and exits)
 
     ContactTracker();
 
@@ -70,14 +65,14 @@ public:
                     float separation, const glm::vec3& velocityXMinusY);
     // Sends this step's exits, enters and stays; then this step's pairs are the ones to compare
     // the next step with.
+    template <class Receiver>
     void dispatch(Receiver& receiver);
 
-    bool alive(const Pair& pair, const Receiver& receiver) const {
+    template <class Receiver>
+    static bool alive(const Pair& pair, const Receiver& receiver) {
         return receiver.holds(pair.a.slot, pair.a.generation) &&
                receiver.holds(pair.b.slot, pair.b.generation);
     }
-    // The pairs of the last dispatched step, in key order.
-    std::span<const Pair> pairs() const { return lastPairs_; }
 
 private:
     struct Finding {
@@ -92,9 +87,48 @@ private:
     void add(const Member& x, const Member& y, Kind kind, const glm::vec3& point,
              const glm::vec3& normalTowardsX, float separation, const glm::vec3& velocityXMinusY);
     void buildPairs();
+    // This step's contact points of an enter or stay, seen from pair.a.
+    std::span<const ContactPoint> contactsOf(const Pair& pair) const {
+        return std::span(contacts_).subspan(pair.contactBegin, pair.contactCount);
+    }
+    // The same points seen from pair.b, in a list kept for it.
+    std::span<const ContactPoint> flipped(std::span<const ContactPoint> seenFromA);
+    template <class Receiver>
     void send(const Pair& pair, Phase phase, Receiver& receiver);
 
     std::vector<Finding> findings_;
     std::vector<Pair> pairs_, lastPairs_;
     std::vector<ContactPoint> contacts_, flipped_;
 };
+
+template <class Receiver>
+void ContactTracker::dispatch(Receiver& receiver) {
+    buildPairs();
+    // Pairs whose collider left since the last step (disabled, deactivated, destroyed) are
+    // dropped without an exit.
+    std::erase_if(lastPairs_, [&](const Pair& p) { return !alive(p, receiver); });
+    std::size_t i = 0, j = 0;
+    // Both lists are sorted by key: one merge walk gives exits, enters and stays in id order.
+    while (i < lastPairs_.size() || j < pairs_.size()) {
+        if (j == pairs_.size() || (i < lastPairs_.size() && lastPairs_[i].key() < pairs_[j].key())) {
+            send(lastPairs_[i++], Phase::Exit, receiver);
+        } else if (i == lastPairs_.size() || pairs_[j].key() < lastPairs_[i].key()) {
+            send(pairs_[j++], Phase::Enter, receiver);
+        } else {
+            ++i;
+            send(pairs_[j++], Phase::Stay, receiver);
+        }
+    }
+    lastPairs_.swap(pairs_);
+}
+
+template <class Receiver>
+void ContactTracker::send(const Pair& p, Phase phase, Receiver& receiver) {
+    if (!alive(p, receiver)) return;
+    const std::span<const ContactPoint> seenFromA =
+        phase == Phase::Exit ? std::span<const ContactPoint>() : contactsOf(p);
+    receiver.deliver(p, true, phase, seenFromA);
+    // The first side's calls may have ended the pair.
+    if (!alive(p, receiver)) return;
+    receiver.deliver(p, false, phase, seenFromA.empty() ? seenFromA : flipped(seenFromA));
+}

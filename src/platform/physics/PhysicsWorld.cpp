@@ -17,7 +17,7 @@
 
 using namespace BulletConvert;
 
-struct PhysicsWorld::Impl : ContactTracker::Receiver {
+struct PhysicsWorld::Impl {
     // Records the narrow phase's findings before the solver sees them.
     class World : public btDiscreteDynamicsWorld {
     public:
@@ -40,10 +40,11 @@ struct PhysicsWorld::Impl : ContactTracker::Receiver {
     void prepareQuery();
     void dispatchCallbacks();
 
-    bool holds(int slot, std::uint32_t generation) const override { return actors.holds(slot, generation); }
+    // The contact tracker's receiver.
+    bool holds(int slot, std::uint32_t generation) const { return actors.holds(slot, generation); }
     // Calls the hook on the components of the side's collider's object, then of its body's object.
     void deliver(const ContactTracker::Pair& p, bool toA, ContactTracker::Phase phase,
-                 std::span<const ContactPoint> contacts) override;
+                 std::span<const ContactPoint> contacts);
     // False once the pair has gone.
     bool deliverTo(GameObject& target, const ContactTracker::Pair& p, bool toA, ContactTracker::Phase phase,
                    std::span<const ContactPoint> contacts);
@@ -104,15 +105,14 @@ void PhysicsWorld::Impl::deliver(const ContactTracker::Pair& p, bool toA, Contac
 bool PhysicsWorld::Impl::deliverTo(GameObject& target, const ContactTracker::Pair& p, bool toA,
                                    ContactTracker::Phase phase, std::span<const ContactPoint> contacts) {
     using Phase = ContactTracker::Phase;
+    // The pair is alive here, and while it stays alive its slots hold these two colliders.
+    Collider& self = *actors.slot(toA ? p.a.slot : p.b.slot).collider;
+    Collider& other = *actors.slot(toA ? p.b.slot : p.a.slot).collider;
     // Index loop: a callback may add components; each one may also end the pair.
     for (std::size_t k = 0; k < target.components().size(); ++k) {
-        if (!tracker.alive(p, *this)) return false;
+        if (!ContactTracker::alive(p, *this)) return false;
         Component* c = target.components()[k].get();
         if (c->isDestroyed() || !c->hasAwoken()) continue;
-        const ColliderSlot& selfSlot = actors.slot(toA ? p.a.slot : p.b.slot);
-        const ColliderSlot& otherSlot = actors.slot(toA ? p.b.slot : p.a.slot);
-        Collider& self = *selfSlot.collider;
-        Collider& other = *otherSlot.collider;
         if (p.kind == ContactTracker::Kind::Trigger) {
             switch (phase) {
                 case Phase::Enter:
@@ -131,7 +131,7 @@ bool PhysicsWorld::Impl::deliverTo(GameObject& target, const ContactTracker::Pai
         collision.collider = &other;
         collision.gameObject = &other.gameObject();
         collision.transform = &other.transform();
-        collision.rigidbody = otherSlot.body;
+        collision.rigidbody = actors.slot(toA ? p.b.slot : p.a.slot).body;
         collision.thisCollider = &self;
         collision.relativeVelocity = toA ? p.relativeVelocity : -p.relativeVelocity;
         collision.contacts = contacts;
@@ -147,7 +147,7 @@ bool PhysicsWorld::Impl::deliverTo(GameObject& target, const ContactTracker::Pai
                 break;
         }
     }
-    return tracker.alive(p, *this);
+    return ContactTracker::alive(p, *this);
 }
 
 // Bullet's heap is set before anything of Bullet's is made.

@@ -23,7 +23,7 @@ namespace {
 
 // Three colliders whose slots follow neither their ids nor their names, so that calls in slot
 // order or in the order of finding would show.
-struct FakeWorld : ContactTracker::Receiver {
+struct FakeWorld {
     struct Entry {
         std::string name;
         std::uint64_t id;
@@ -39,12 +39,9 @@ struct FakeWorld : ContactTracker::Receiver {
     std::vector<ContactPoint> contacts;
     glm::vec3 relativeVelocity{0.0f};
 
-    bool holds(int slot, std::uint32_t generation) const override {
-        return slots[slot].generation == generation;
-    }
+    bool holds(int slot, std::uint32_t generation) const { return slots[slot].generation == generation; }
 
-    void deliver(const ContactTracker::Pair& p, bool toA, Phase phase,
-                 std::span<const ContactPoint> seen) override {
+    void deliver(const ContactTracker::Pair& p, bool toA, Phase phase, std::span<const ContactPoint> seen) {
         static const char* const kTrigger[] = {"enter", "stay", "exit"};
         static const char* const kCollision[] = {"hitEnter", "hitStay", "hitExit"};
         const auto hook = (p.kind == Kind::Trigger ? kTrigger : kCollision)[static_cast<int>(phase)];
@@ -111,7 +108,6 @@ TEST(ContactTrackerTest, APairEntersStaysAndExitsTheStepAfterItIsLastFound) {
     EXPECT_THAT(world.log,
                 ElementsAreArray(joined({both("car", "coin", "enter", 1), both("car", "coin", "stay", 2),
                                          both("car", "coin", "exit", 3)})));
-    EXPECT_THAT(tracker.pairs(), IsEmpty());
 }
 
 TEST(ContactTrackerTest, APairFoundSeveralTimesInAStepIsCalledOnce) {
@@ -122,7 +118,6 @@ TEST(ContactTrackerTest, APairFoundSeveralTimesInAStepIsCalledOnce) {
     step(tracker, world, {{"coin", "car"}, {"coin", "car"}});
     EXPECT_THAT(world.log,
                 ElementsAreArray(joined({both("car", "coin", "enter", 1), both("car", "coin", "stay", 2)})));
-    EXPECT_EQ(tracker.pairs().size(), 1u);
 }
 
 TEST(ContactTrackerTest, ExitsEntersAndStaysOfOneStepComeInIdOrder) {

@@ -218,3 +218,20 @@ TEST(LayerCollisionTest, ASleepingBodyKeepsItsContactWhenALayerChangesUnderIt) {
     EXPECT_THAT(s.log, ElementsAreArray(joined({both("ball", "floor", "hitStay", at),
                                                 both("ball", "floor", "hitStay", at + 1)})));
 }
+
+TEST(LayerCollisionTest, LayersSetBeforeAnyPairIsIgnoredCountOnceOneIs) {
+    Scene s;
+    Engine engine;
+    auto& car = s.kinematicBox("car", {0.3f, 0.0f, 0.0f});
+    auto& coin = s.coin("coin", {0.0f, 0.0f, 0.0f});
+    engine.tick(kStep);
+    // While every layer touches, a layer changes nothing; then it does.
+    car.layer = 8;
+    coin.layer = 9;
+    engine.tick(kStep);
+    Physics::ignoreLayerCollision(8, 9);
+    engine.tick(kStep);
+    EXPECT_THAT(s.log,
+                ElementsAreArray(joined({both("car", "coin", "enter", 1), both("car", "coin", "stay", 2),
+                                         both("car", "coin", "exit", 3)})));
+}
