@@ -97,50 +97,43 @@ void step(ContactTracker& tracker, FakeWorld& world, const std::vector<Finding>&
 
 }  // namespace
 
-TEST(ContactTrackerTest, APairEntersStaysAndExitsTheStepAfterItIsLastFound) {
-    ContactTracker tracker;
-    FakeWorld world;
-    step(tracker, world, {{"coin", "car"}});
-    step(tracker, world, {{"coin", "car"}});
-    step(tracker, world, {});
-    step(tracker, world, {});
-    // The lower id (the car) hears first, whichever way round the pair was found.
-    EXPECT_THAT(world.log,
-                ElementsAreArray(joined({both("car", "coin", "enter", 1), both("car", "coin", "stay", 2),
-                                         both("car", "coin", "exit", 3)})));
-}
+struct ScriptCase {
+    const char* name;
+    std::vector<std::vector<Finding>> steps;
+    std::vector<std::string> expected;
+};
 
-TEST(ContactTrackerTest, APairFoundSeveralTimesInAStepIsCalledOnce) {
-    ContactTracker tracker;
-    FakeWorld world;
-    // Found once by the exact trigger test and twice more among Bullet's points, either way round.
-    step(tracker, world, {{"car", "coin"}, {"coin", "car"}, {"car", "coin"}});
-    step(tracker, world, {{"coin", "car"}, {"coin", "car"}});
-    EXPECT_THAT(world.log,
-                ElementsAreArray(joined({both("car", "coin", "enter", 1), both("car", "coin", "stay", 2)})));
-}
-
-TEST(ContactTrackerTest, ExitsEntersAndStaysOfOneStepComeInIdOrder) {
-    ContactTracker tracker;
-    FakeWorld world;
-    step(tracker, world, {{"gate", "coin"}, {"gate", "car"}});
-    world.log.clear();
-    // Ids: car 10, gate 20, coin 30. Car-gate ends, car-coin begins, gate-coin goes on.
-    step(tracker, world, {{"gate", "coin"}, {"coin", "car"}});
-    EXPECT_THAT(world.log,
-                ElementsAreArray(joined({both("car", "gate", "exit", 2), both("car", "coin", "enter", 2),
-                                         both("gate", "coin", "stay", 2)})));
-}
-
-TEST(ContactTrackerTest, ATriggerAndACollisionOfTheSameTwoCollidersAreSeparatePairs) {
-    ContactTracker tracker;
-    FakeWorld world;
-    step(tracker, world, {{"car", "coin", Kind::Collision}});
-    world.log.clear();
-    // The coin's trigger switch went on: the collision ends as the trigger pair begins.
-    step(tracker, world, {{"car", "coin", Kind::Trigger}});
-    EXPECT_THAT(world.log, ElementsAreArray(
-                               joined({both("car", "coin", "enter", 2), both("car", "coin", "hitExit", 2)})));
+TEST(ContactTrackerTest, EachStepsFindingsBecomeOneCallPerPairAndPhaseInIdOrder) {
+    // Ids: car 10, gate 20, coin 30; slots: coin 0, car 1, gate 2.
+    const ScriptCase cases[] = {
+        // The lower id (the car) hears first, whichever way round the pair was found.
+        {"enters, stays, and exits the step after it is last found",
+         {{{"coin", "car"}}, {{"coin", "car"}}, {}, {}},
+         joined({both("car", "coin", "enter", 1), both("car", "coin", "stay", 2),
+                 both("car", "coin", "exit", 3)})},
+        // Found by the exact trigger test and again among Bullet's points, either way round.
+        {"found several times in a step",
+         {{{"car", "coin"}, {"coin", "car"}, {"car", "coin"}}, {{"coin", "car"}, {"coin", "car"}}},
+         joined({both("car", "coin", "enter", 1), both("car", "coin", "stay", 2)})},
+        // Car-gate ends, car-coin begins and gate-coin goes on in one step: key order, not kind.
+        {"exits, enters and stays of one step",
+         {{{"gate", "coin"}, {"gate", "car"}}, {{"gate", "coin"}, {"coin", "car"}}},
+         joined({both("car", "gate", "enter", 1), both("gate", "coin", "enter", 1),
+                 both("car", "gate", "exit", 2), both("car", "coin", "enter", 2),
+                 both("gate", "coin", "stay", 2)})},
+        // The coin's trigger switch went on: the collision ends as the trigger pair begins.
+        {"a trigger and a collision of the same two colliders",
+         {{{"car", "coin", Kind::Collision}}, {{"car", "coin", Kind::Trigger}}},
+         joined({both("car", "coin", "hitEnter", 1), both("car", "coin", "enter", 2),
+                 both("car", "coin", "hitExit", 2)})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContactTracker tracker;
+        FakeWorld world;
+        for (const auto& findings : c.steps) step(tracker, world, findings);
+        EXPECT_THAT(world.log, ElementsAreArray(c.expected));
+    }
 }
 
 TEST(ContactTrackerTest, ContactPointsArriveInTheOrderFoundSeenFromEachSide) {
