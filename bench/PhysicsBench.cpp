@@ -37,11 +37,15 @@ struct Coin : Component {
     void onTriggerEnter(Collider&) override { ++touched; }
 };
 
+constexpr int kGroundLayer = 8;
+constexpr int kVehicleLayer = 9;
+
 void buildBoard() {
     for (int i = 0; i < 20; ++i) {  // ground tiles, 5 x 4
         auto& tile = GameObject::create("tile");
         tile.transform().setPosition(
             {-10.0f + 5.0f * static_cast<float>(i % 5), -0.5f, 2.0f + 5.0f * (i / 5)});
+        tile.layer = kGroundLayer;
         tile.addComponent<BoxCollider>().size = {5.0f, 1.0f, 5.0f};
     }
     for (int i = 0; i < 60; ++i) {  // coins, 10 x 6
@@ -57,6 +61,7 @@ void buildBoard() {
     for (int i = 0; i < 8; ++i) {  // vehicles, one lane each
         auto& car = GameObject::create("car");
         car.tag = "Player";
+        car.layer = kVehicleLayer;
         car.transform().setPosition(
             {-10.0f + 2.5f * static_cast<float>(i), 0.5f, 2.0f + 2.0f * static_cast<float>(i)});
         car.addComponent<BoxCollider>().size = {1.0f, 1.0f, 1.6f};  // resting on the ground tiles
@@ -65,8 +70,9 @@ void buildBoard() {
     }
 }
 
-void BM_FixedStep(benchmark::State& state) {
+void fixedSteps(benchmark::State& state, bool groundIgnored) {
     Engine engine;
+    if (groundIgnored) Physics::ignoreLayerCollision(kGroundLayer, kVehicleLayer);
     buildBoard();
     for (int i = 0; i < 500; ++i) engine.tick(kStep);  // past start-up and every pool's first growth
     long long steps = engine.system<PhysicsWorld>().stepCount();
@@ -80,7 +86,17 @@ void BM_FixedStep(benchmark::State& state) {
     for (Coin* c : engine.findObjectsOfType<Coin>()) touched += c->touched;
     state.counters["coin_enters"] = touched;
 }
+
+void BM_FixedStep(benchmark::State& state) {
+    fixedSteps(state, false);
+}
 BENCHMARK(BM_FixedStep)->Unit(benchmark::kMicrosecond);
+
+// The same board with the vehicles on a layer that ignores the ground's: those pairs never form.
+void BM_FixedStepGroundIgnored(benchmark::State& state) {
+    fixedSteps(state, true);
+}
+BENCHMARK(BM_FixedStepGroundIgnored)->Unit(benchmark::kMicrosecond);
 
 // A fan of rays from a camera above the board, as pointer rays would come.
 void castRays(benchmark::State& state, bool autoSync) {

@@ -127,7 +127,7 @@ void Engine::destroy(Object& target, float delaySeconds) {
 }
 
 void Engine::destroyImmediate(Object& target) {
-    if (callbackDepth > 0) {
+    if (inCallback()) {
         Log::error("destroyImmediate() during a trigger callback; use destroy()");
         destroy(target);
         return;

@@ -84,10 +84,22 @@ public:
         Engine& engine_;
     };
 
-    // Physics marks its callback dispatch so destroyImmediate can refuse there.
-    int callbackDepth = 0;
+    // Open while physics sends its trigger and collision calls: destroyImmediate() is refused
+    // there (it becomes a destroy()). Scopes nest.
+    class CallbackScope {
+    public:
+        explicit CallbackScope(Engine& engine) : engine_(engine) { ++engine_.callbackDepth_; }
+        ~CallbackScope() { --engine_.callbackDepth_; }
+        CallbackScope(const CallbackScope&) = delete;
+        CallbackScope& operator=(const CallbackScope&) = delete;
+
+    private:
+        Engine& engine_;
+    };
+    bool inCallback() const { return callbackDepth_ > 0; }
 
 private:
+    int callbackDepth_ = 0;  // open callback scopes
     friend class GameObject;
     friend class Component;
     friend class SceneManager;

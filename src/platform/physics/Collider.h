@@ -18,6 +18,8 @@
 // - Switching isTrigger while overlapping ends the trigger pair with an exit at the next step
 //   (and a collision may begin there), and the other way round.
 // - A trigger pair needs the volumes to really overlap; a solid contact counts within 1 cm.
+// - Volumes on two layers that ignore each other (Physics::ignoreLayerCollision) never meet: no
+//   calls, no pushing. The layer is the collider's own object's.
 // - Callbacks may destroy either object with destroy() (destroyImmediate() is refused while they
 //   run). The object lives to the end of the frame, so later steps of that frame still report
 //   it; then its pairs go silently. Deactivating or disabling takes effect at once, even between
@@ -61,7 +63,7 @@ public:
     virtual Shape shape() const = 0;
 
 private:
-    friend class PhysicsWorld;
+    friend class ActorRegistry;
     PhysicsWorld* world_ = nullptr;  // set while registered
     int slot_ = -1;
 };

@@ -23,6 +23,14 @@ std::vector<Collider*> Physics::overlapSphere(const glm::vec3& center, float rad
     return world().overlapSphere(center, radius, layerMask);
 }
 
+void Physics::ignoreLayerCollision(int layer1, int layer2, bool ignore) {
+    world().ignoreLayerCollision(layer1, layer2, ignore);
+}
+
+bool Physics::getIgnoreLayerCollision(int layer1, int layer2) {
+    return world().getIgnoreLayerCollision(layer1, layer2);
+}
+
 glm::vec3 Physics::gravity() {
     return world().gravity();
 }

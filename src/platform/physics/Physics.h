@@ -33,6 +33,14 @@ public:
     static std::vector<Collider*> overlapSphere(const glm::vec3& center, float radius,
                                                 int layerMask = AllLayers);
 
+    // Volumes on two layers that ignore each other never touch: they do not push each other and
+    // get no trigger or collision calls, and the broad phase never pairs them. Symmetric; every
+    // pair of layers touches at first. From the next step on: overlaps of a pair now ignored end
+    // with an exit, and a pair allowed again enters. Ray casts and overlap tests keep to their own
+    // layer masks. Layers are 0..31; an object on another layer touches everything.
+    static void ignoreLayerCollision(int layer1, int layer2, bool ignore = true);
+    static bool getIgnoreLayerCollision(int layer1, int layer2);
+
     // Default (0, -9.81, 0).
     static glm::vec3 gravity();
     static void setGravity(const glm::vec3& gravity);

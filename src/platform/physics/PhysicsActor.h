@@ -11,7 +11,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-class Collider;
+#include "platform/physics/Collider.h"
+
 class Rigidbody;
 
 struct PhysicsActor {
@@ -25,8 +26,11 @@ struct PhysicsActor {
     std::vector<int> childSlots;  // in the order they joined
     bool dynamic = false;         // a body that is not kinematic
     bool hasTrigger = false;      // a body: some collider of it is a trigger (updated each sync)
-    bool shapeDirty = false;      // children changed: pick the shape, redo mass and bounds
-    int listIndex = -1;           // position in the world's body or static list
+    // The layers of its colliders, one bit each, for the broad phase's layer test; `unlayered`: one
+    // of them is on a layer outside 0..31, which the layer matrix never keeps apart.
+    std::uint32_t layers = 0;
+    bool unlayered = false;
+    int listIndex = -1;  // position in the world's body or static list
 
     // Pose the transform had when last synced, to see game code move it.
     glm::vec3 lastPosition{0.0f};
@@ -39,4 +43,10 @@ struct PhysicsActor {
     glm::quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
     btRigidBody* body() const { return static_cast<btRigidBody*>(object.get()); }
+    // A body: some collider of it is a trigger; a static actor: its collider is one.
+    bool anyTrigger() const { return rigidbody ? hasTrigger : staticCollider->isTrigger; }
+    // The actor behind a Bullet collision object of the world, or null for one of no actor.
+    static PhysicsActor* of(const btCollisionObject* object) {
+        return object ? static_cast<PhysicsActor*>(object->getUserPointer()) : nullptr;
+    }
 };

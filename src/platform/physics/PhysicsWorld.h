@@ -4,14 +4,14 @@
 // overlaps into trigger and collision callbacks. Game code reaches it through Physics.
 //
 // One fixed step:
-//   1. colliders and bodies that joined, left or changed are fitted in; moved transforms are read
-//      (kinematic bodies, static colliders, teleported dynamic bodies)
-//   2. Bullet steps once; the narrow phase's overlaps are recorded, trigger contacts are removed
-//      before the solver so triggers never push. Trigger pairs of boxes and balls are tested
-//      exactly while Bullet walks its pairs, and get no contact points at all
+//   1. colliders and bodies that joined, left or changed are fitted in; moved transforms and
+//      changed layers are read (ActorRegistry)
+//   2. Bullet steps once; pairs on layers that ignore each other never form, the narrow phase's
+//      overlaps are recorded, trigger contacts are removed before the solver so triggers never
+//      push (ContactFinder)
 //   3. dynamic bodies write their poses to their transforms
-//   4. this step's pairs, sorted by the two collider ids, are compared with the last step's and
-//      the enter/stay/exit callbacks go out, with Engine::callbackDepth raised
+//   4. this step's pairs are compared with the last step's and the enter/stay/exit callbacks go
+//      out (ContactTracker), inside an Engine::CallbackScope
 // A step's callbacks describe the poses the step began with: where fixedUpdate() left kinematic
 // bodies and static colliders, and where the last step left dynamic bodies.
 // Steady state allocates nothing: the pair and contact lists keep their capacity.
@@ -43,6 +43,13 @@ public:
     void raycastAll(const Ray& ray, float maxDistance, int layerMask, std::vector<RaycastHit>& out);
     // Colliders touching or inside the ball, in creation order, triggers included.
     std::vector<Collider*> overlapSphere(const glm::vec3& center, float radius, int layerMask);
+
+    // Layers that ignore each other: their volumes are never tested against each other, so they
+    // neither push nor report. Takes effect at the next step: overlaps of a pair now ignored end
+    // with an exit, and a pair allowed again enters. Queries are not affected. Default: none.
+    // Layers are 0..31; other values are refused with an error.
+    void ignoreLayerCollision(int layerA, int layerB, bool ignore);
+    bool getIgnoreLayerCollision(int layerA, int layerB) const;
 
     glm::vec3 gravity() const { return gravity_; }
     void setGravity(const glm::vec3& gravity);

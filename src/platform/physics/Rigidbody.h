@@ -88,7 +88,7 @@ public:
     void onDestroy() override;
 
 private:
-    friend class PhysicsWorld;
+    friend class ActorRegistry;
     // Pushes every setting to the Bullet body; the world calls it when the body enters or its
     // colliders change (the inertia depends on them).
     void applySettings();

@@ -90,13 +90,33 @@ TEST(DestroyTest, DestroyImmediateInsideACallbackIsDeferredWithAnError) {
     LogCapture capture;
     auto& o = GameObject::create("o");
     Ref<GameObject> ref = &o;
-    engine.callbackDepth = 1;
-    destroyImmediate(o);
-    engine.callbackDepth = 0;
+    {
+        Engine::CallbackScope callbacks(engine);
+        destroyImmediate(o);
+    }
     EXPECT_TRUE(ref);
     EXPECT_TRUE(capture.contains("destroyImmediate() during a trigger callback; use destroy()"));
     engine.tick(kFrame);
     EXPECT_FALSE(ref);
+}
+
+TEST(DestroyTest, DestroyImmediateIsRefusedUntilTheOutermostCallbackScopeCloses) {
+    Engine engine;
+    LogCapture capture;
+    auto& first = GameObject::create("first");
+    auto& second = GameObject::create("second");
+    Ref<GameObject> firstRef = &first, secondRef = &second;
+    {
+        Engine::CallbackScope outer(engine);
+        { Engine::CallbackScope inner(engine); }
+        destroyImmediate(first);
+        EXPECT_TRUE(firstRef);
+    }
+    destroyImmediate(second);
+    EXPECT_FALSE(secondRef);
+    EXPECT_TRUE(firstRef);  // deferred to the end of the frame
+    engine.tick(kFrame);
+    EXPECT_FALSE(firstRef);
 }
 
 TEST(DestroyTest, ObjectDestroyingItselfDuringUpdateIsSafe) {

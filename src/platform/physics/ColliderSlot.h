@@ -1,0 +1,38 @@
+#pragma once
+// ColliderSlot: the physics world's record of one registered collider: its Bullet shape, the actor
+// it is part of and what it was last built and placed from. Internal: only platform/physics .cpp
+// files include this header.
+
+#include <cstdint>
+#include <memory>
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/physics/Collider.h"
+
+class Rigidbody;
+class Transform;
+struct PhysicsActor;
+
+struct ColliderSlot {
+    Collider* collider = nullptr;          // null while the slot is free
+    const Transform* transform = nullptr;  // the collider's, read at every sync
+    std::uint32_t generation = 0;          // rises whenever the slot is freed, so old pairs read as gone
+    PhysicsActor* actor = nullptr;         // null while waiting to be fitted in (or without a usable shape)
+    Rigidbody* body = nullptr;             // the body it is part of, null when static
+    std::unique_ptr<btCollisionShape> shape;
+    Collider::Shape built;  // what `shape` was made from
+    glm::vec3 builtScale{1.0f};
+    int layer = 0;               // its object's layer at the last sync
+    bool atOrigin = false;       // part of a body, at the body's origin and unturned
+    bool pending = false;        // listed among the colliders waiting to be fitted in
+    glm::mat4 lastMatrix{0.0f};  // static: world matrix at the last sync
+    // Static: the transform's change stamp at the last sync. Part of a body on another object: the
+    // highest stamp between the collider and the body when the relative pose was last worked out.
+    std::uint64_t poseStamp = 0;
+    // Part of a body on another object: pose relative to the body at the last sync.
+    glm::vec3 relPosition{0.0f};
+    glm::quat relRotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
