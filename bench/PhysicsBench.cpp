@@ -43,16 +43,18 @@ constexpr int kVehicleLayer = 9;
 void buildBoard() {
     for (int i = 0; i < 20; ++i) {  // ground tiles, 5 x 4
         auto& tile = GameObject::create("tile");
+        const int row = i / 5;
         tile.transform().setPosition(
-            {-10.0f + 5.0f * static_cast<float>(i % 5), -0.5f, 2.0f + 5.0f * (i / 5)});
+            {-10.0f + 5.0f * static_cast<float>(i % 5), -0.5f, 2.0f + 5.0f * static_cast<float>(row)});
         tile.layer = kGroundLayer;
         tile.addComponent<BoxCollider>().size = {5.0f, 1.0f, 5.0f};
     }
     for (int i = 0; i < 60; ++i) {  // coins, 10 x 6
         auto& coin = GameObject::create("coin");
         coin.tag = "coins";
+        const int row = i / 10;
         coin.transform().setPosition(
-            {-9.0f + 2.0f * static_cast<float>(i % 10), 0.5f, 2.0f + 2.5f * (i / 10)});
+            {-9.0f + 2.0f * static_cast<float>(i % 10), 0.5f, 2.0f + 2.5f * static_cast<float>(row)});
         auto& trigger = coin.addComponent<SphereCollider>();
         trigger.radius = 0.4f;
         trigger.isTrigger = true;
@@ -106,8 +108,9 @@ void castRays(benchmark::State& state, bool autoSync) {
     Physics::setAutoSyncTransforms(autoSync);
     std::vector<Ray> rays;
     for (int i = 0; i < 1000; ++i) {
+        const int row = i / 40;
         glm::vec3 target(-12.0f + 24.0f * static_cast<float>(i % 40) / 39.0f, 0.0f,
-                         17.0f * static_cast<float>(i / 40) / 24.0f);
+                         17.0f * static_cast<float>(row) / 24.0f);
         rays.emplace_back(glm::vec3(0.0f, 20.0f, -10.0f), target - glm::vec3(0.0f, 20.0f, -10.0f));
     }
     int hits = 0;

@@ -348,7 +348,8 @@ bool ActorRegistry::syncStatic(int slot) {
         s.poseStamp = stamp;
         const glm::mat4& m = t.localToWorldMatrix();
         // Bitwise: cheaper than 16 float compares, and a -0/+0 flip only costs a needless update.
-        moved = std::memcmp(&m, &s.lastMatrix, sizeof m) != 0;
+        moved =
+            std::memcmp(&m, &s.lastMatrix, sizeof m) != 0;  // NOLINT(bugprone-suspicious-memory-comparison)
     }
     glm::vec3 scale = moved ? t.lossyScale() : s.builtScale;
     if (!(shape == s.built) || scale != s.builtScale) {
