@@ -23,7 +23,8 @@ public:
     static glm::vec4 colourOf(planecolors colour);
     static const char* nameOf(planecolors colour);
 
-    // Heights on the board: the top of the ground, of a start point and of a spot.
+    // Heights on the board: the top of the ground, the top of a start point's pad, and the height at
+    // which a vehicle stands.
     static constexpr float kGroundTop = 0.0f;
     static constexpr float kPadHeight = 0.1f;
     static constexpr float kVehicleRideHeight = 0.0f;

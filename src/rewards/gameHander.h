@@ -61,7 +61,7 @@ public:
 
     // The level is won: credit its coins, move on to the next level, save and play it.
     void GameCompleted();
-    // Times GameCompleted() took effect in this visit of the scene (never more than one).
+    // Times GameCompleted() was called in this visit of the scene; only the first takes effect.
     int completedCount() const { return completed_; }
 
     static constexpr int kMaxKeys = 3;
