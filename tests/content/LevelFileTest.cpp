@@ -63,7 +63,7 @@ TEST(LevelFileTest, RejectsBadLevelNamingFileAndField) {
     };
     const BadLevel kBad[] = {
         {"not json", "{\"name\": ", "not valid JSON"},
-        {"not an object", "[1, 2]", "level: expected an object"},
+        {"not an object", "[1, 2]", "top level: expected a JSON object"},
         {"bad colour", with("\"colour\": \"blue\", \"start\"", "\"colour\": \"teal\", \"start\""),
          "vehicles[0].colour: expected one of"},
         {"no spot for a vehicle",
