@@ -149,8 +149,14 @@ TEST_F(HarnessTest, BrokenLevelFileIsOneLineAndStatusTwo) {
 TEST_F(HarnessTest, BrokenScriptIsOneLineAndStatusTwo) {
     struct Case {
         const char* name;
-        const char* json;
+        std::string json;
         const char* message;
+    };
+    auto farPoints = [](int count) {
+        std::string points;
+        for (int i = 0; i < count; ++i)
+            points += i == 0 ? "[-5000, 0, 0]" : i % 2 ? ", [5000, 0, 0]" : ", [-5000, 0, 0]";
+        return points;
     };
     const Case cases[] = {
         {"not json", "{", "not valid JSON"},
@@ -160,6 +166,11 @@ TEST_F(HarnessTest, BrokenScriptIsOneLineAndStatusTwo) {
         {"bad point", R"({"steps": [{"down": "here"}]})", "steps[0].down: expected a point"},
         {"back in time", R"({"steps": [{"at": 2, "wait": true}, {"at": 1, "wait": true}]})", "steps[1].at"},
         {"unknown key", R"({"steps": [{"key": "Home"}]})", "steps[0].key"},
+        {"nested 100000 deep", R"({"steps": [{"down": )" + std::string(100000, '['),
+         "steps[0].down[0][0][0][0][0][0][0][0][0][0][0][0][0]: expected at most 16 levels of nesting"},
+        // Counted before it is built: these few points would make tens of millions of events.
+        {"stroke too long", R"({"steps": [{"stroke": {"world": [)" + farPoints(2000) + "]}}]}",
+         "steps[0]: expected at most 200000 input events in the script, got more"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -276,9 +276,15 @@ TEST_F(SaveLoadManagerTest, UnusableFileIsKeptAsideAndReplacedByDefaults) {
         std::function<std::string(const std::string& saved)> contents;  // unused for the folder
         const char* fault;
         bool folder = false;
+        bool movedAside = false;  // not read, so the file itself is kept
     };
     const Case cases[] = {
-        {"a folder in its place", nullptr, "cannot be read (Is a directory)", true},
+        {"a folder in its place", nullptr, "cannot be read (Is a directory)", true, true},
+        {"larger than any save file", [](const std::string& s) { return s + std::string(300 << 10, ' '); },
+         "expected at most 262144 bytes", false, true},
+        {"nested 100000 deep",
+         [](const std::string&) { return R"({"isPlayerUnlocked": )" + std::string(100000, '['); },
+         "isPlayerUnlocked[0][0][0][0][0][0][0]: expected at most 8 levels of nesting"},
         {"garbage", [](const std::string&) { return std::string("\x01\x02 garbage"); },
          "not valid JSON at byte 1"},
         {"truncated", [](const std::string& s) { return s.substr(0, s.size() / 2); },
@@ -331,10 +337,14 @@ TEST_F(SaveLoadManagerTest, UnusableFileIsKeptAsideAndReplacedByDefaults) {
         EXPECT_THAT(lines[0].text, HasSubstr("; kept as SaveFile.json.rejected; starting from defaults"));
         const auto texts = log.texts();
         const std::vector<std::string> rest(texts.begin() + 1, texts.end());
-        if (c.folder) {
+        if (c.movedAside) {
             // Moved aside, so the reset finds nothing to delete.
             EXPECT_THAT(rest, ElementsAre(kChangesDetected, kCreatingNewFile, savingLine(file_), kLoaded));
-            EXPECT_TRUE(std::filesystem::is_directory(file_ + ".rejected"));
+            if (c.folder) {
+                EXPECT_TRUE(std::filesystem::is_directory(file_ + ".rejected"));
+            } else {
+                EXPECT_EQ(FileSystem::readText(file_ + ".rejected"), contents);
+            }
         } else {
             EXPECT_THAT(rest, ElementsAre(kChangesDetected, kCreatingNewFile, resetLine(file_),
                                           savingLine(file_), savingLine(file_), kLoaded));
