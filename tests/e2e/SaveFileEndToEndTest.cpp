@@ -97,6 +97,23 @@ TEST(SaveFileEndToEndTest, UnwritableDumpIsAnErrorNotACrash) {
     EXPECT_THAT(r.output, HasSubstr("--dump: cannot write"));
 }
 
+TEST(SaveFileEndToEndTest, DumpOfALogLineThatIsNotUtf8IsWrittenNotACrash) {
+    // The log names the save folder, and a folder name may hold any bytes; 0xFF is written as U+FFFD.
+    TempDir dir;
+    auto data = dir.path / (std::string("bad\xff") + "folder");
+    const std::string written = std::string("bad\xEF\xBF\xBD") + "folder";
+    auto dump = dir.path / "state.json";
+    RunResult r = runWaymark("--headless --data-dir " + shellQuote(data.string()) + " --seconds 0.1 --dump " +
+                             shellQuote(dump.string()));
+    ASSERT_EQ(r.status, 0) << r.output;
+    JsonDocument d = JsonDocument::parse(readFile(dump));
+    ASSERT_TRUE(d.ok()) << d.error();
+    bool named = false;
+    for (const JsonValue& line : d.value()["log"].elements())
+        named = named || line["text"].stringValue().find(written) != std::string::npos;
+    EXPECT_TRUE(named) << d.value()["log"];
+}
+
 TEST(SaveFileEndToEndTest, HelpListsTheFlags) {
     RunResult r = runWaymark("--help");
     EXPECT_EQ(r.status, 0);
