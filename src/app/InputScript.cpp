@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonDocument.h"
@@ -166,11 +169,14 @@ InputScript::Result InputScript::parse(std::string_view fileName, std::string_vi
             e.kind = ScriptEvent::Kind::Wait;
             script.events.push_back(e);
         } else {
-            const char* name = s.field("down").present() ? "down" : s.field("move").present() ? "move" : "up";
-            e.kind = name[0] == 'd'   ? ScriptEvent::Kind::Down
-                     : name[0] == 'm' ? ScriptEvent::Kind::Move
-                                      : ScriptEvent::Kind::Up;
-            e.point = point(s.field(name));
+            for (auto [name, kind] :
+                 {std::pair{"down", ScriptEvent::Kind::Down}, std::pair{"move", ScriptEvent::Kind::Move},
+                  std::pair{"up", ScriptEvent::Kind::Up}}) {
+                if (JsonReader where = s.field(name); where.present()) {
+                    e.kind = kind;
+                    e.point = point(where);
+                }
+            }
             script.events.push_back(e);
         }
         if (script.events.size() > kMaxEvents) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonDocument.h"
@@ -84,6 +85,13 @@ glm::vec4 hexColour(const JsonReader& r, glm::vec4 fallback) {
     return {byte(0), byte(1), byte(2), 1.0f};
 }
 
+// A required list of 1 to maxEntries entries; an empty one is refused as `whenEmpty`.
+std::size_t nonEmptyList(const JsonReader& r, std::size_t maxEntries, const char* whenEmpty) {
+    std::size_t count = r.asList(0, maxEntries);
+    if (count == 0 && r.present() && r.value()->isArray() && r.value()->empty()) r.expected(whenEmpty);
+    return count;
+}
+
 VehicleSpec vehicle(const JsonReader& r, glm::vec2 halfBoard) {
     VehicleSpec v;
     if (!r.expectObject()) return v;
@@ -109,9 +117,7 @@ LevelSpec parseLevel(const JsonReader& r) {
     glm::vec2 half = s.boardSize * 0.5f;
 
     JsonReader vehicles = r.field("vehicles");
-    std::size_t count = vehicles.asList(0, 4);
-    if (vehicles.present() && vehicles.value()->isArray() && vehicles.value()->empty())
-        vehicles.expected("one to four vehicles");
+    std::size_t count = nonEmptyList(vehicles, 4, "one to four vehicles");
     for (std::size_t i = 0; i < count; ++i) s.vehicles.push_back(vehicle(vehicles.index(i), half));
     JsonReader helpers = r.field("helpers");
     count = helpers.listOrEmpty(0, 4);
@@ -196,9 +202,7 @@ LevelSpec parseLevel(const JsonReader& r) {
     }
     if (!sol.expectObject()) return s;
     JsonReader strokes = sol.field("strokes");
-    count = strokes.asList(0, 16);
-    if (strokes.present() && strokes.value()->isArray() && strokes.value()->empty())
-        strokes.expected("at least one stroke");
+    count = nonEmptyList(strokes, 16, "at least one stroke");
     for (std::size_t i = 0; i < count; ++i) {
         JsonReader st = strokes.index(i);
         RouteSpec route;
@@ -212,9 +216,7 @@ LevelSpec parseLevel(const JsonReader& r) {
         if (route.vehicle < 0 && !vehicleName.empty())
             who.expected("the name of one of the level's vehicles");
         JsonReader pts = st.field("points");
-        std::size_t n = pts.asList(0, 256);
-        if (pts.present() && pts.value()->isArray() && pts.value()->empty())
-            pts.expected("at least one point");
+        std::size_t n = nonEmptyList(pts, 256, "at least one point");
         for (std::size_t p = 0; p < n; ++p) route.points.push_back(boardPoint(pts.index(p), half));
         s.solution.push_back(std::move(route));
     }

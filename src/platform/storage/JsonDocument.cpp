@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
-#include <unordered_set>
+#include <set>
 
 #include "platform/storage/JsonReader.h"
 
@@ -80,9 +80,9 @@ public:
 private:
     struct Frame {
         JsonValue* container;
-        bool hasKey = false;                   // in an object, between a key and its value
-        std::string key;                       // that key
-        std::unordered_set<std::string> keys;  // every key so far, in an object
+        bool hasKey = false;         // in an object, between a key and its value
+        std::string key;             // that key
+        std::set<std::string> keys;  // every key so far, in an object (a tree: no hash to flood)
     };
 
     bool refuse(std::string field, std::string message) {

@@ -58,10 +58,6 @@ JsonReader JsonReader::index(std::size_t i) const {
     return JsonReader(*document_, element, std::move(path));
 }
 
-bool JsonReader::failed() const {
-    return !document_->ok();
-}
-
 std::vector<std::string> JsonReader::keys() const {
     std::vector<std::string> out;
     if (!value_) return out;

@@ -36,8 +36,6 @@ public:
     // "" at the top level.
     const std::string& path() const { return path_; }
     const JsonDocument& document() const { return *document_; }
-    // True once the document holds any fault.
-    bool failed() const;
 
     // The keys of an object, in order; empty for anything else.
     std::vector<std::string> keys() const;
