@@ -3,12 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <ostream>
 
-namespace {
+#include "platform/storage/JsonText.h"
 
-using Json = nlohmann::ordered_json;
+namespace {
 
 const std::string& emptyString() {
     static const std::string empty;
@@ -20,29 +19,6 @@ const JsonValue& nullValue() {
 }
 
 }  // namespace
-
-// Written through the library so that numbers and escapes come out exactly as the game's files have
-// always had them: the save file's hash is over this text.
-struct JsonValueAccess {
-    static Json toLibrary(const JsonValue& value) {
-        return std::visit(
-            [](const auto& v) -> Json {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, JsonValue::Array>) {
-                    Json list = Json::array();
-                    for (const JsonValue& element : v) list.push_back(toLibrary(element));
-                    return list;
-                } else if constexpr (std::is_same_v<T, JsonValue::Object>) {
-                    Json object = Json::object();
-                    for (const auto& [key, member] : v) object.emplace(key, toLibrary(member));
-                    return object;
-                } else {
-                    return Json(v);
-                }
-            },
-            value.v_);
-    }
-};
 
 JsonValue JsonValue::array(std::initializer_list<JsonValue> elements) {
     JsonValue value;
@@ -75,7 +51,7 @@ JsonValue::Type JsonValue::type() const {
         case 3:
             return Type::Integer;
         case 4:
-            return Type::Number;
+            return Type::Float;
         case 5:
             return Type::String;
         case 6:
@@ -185,11 +161,11 @@ bool JsonValue::erase(std::string_view key) {
 }
 
 std::string JsonValue::compact() const {
-    return JsonValueAccess::toLibrary(*this).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return JsonText::write(*this, -1);
 }
 
 std::string JsonValue::pretty() const {
-    return JsonValueAccess::toLibrary(*this).dump(2, ' ', false, Json::error_handler_t::replace);
+    return JsonText::write(*this, 2);
 }
 
 bool JsonValue::operator==(const JsonValue& other) const {

@@ -23,7 +23,7 @@
 
 class JsonValue {
 public:
-    enum class Type { Null, Bool, Integer, Number, String, Array, Object };
+    enum class Type { Null, Bool, Integer, Float, String, Array, Object };
     using Array = std::vector<JsonValue>;
     using Member = std::pair<std::string, JsonValue>;
     using Object = std::vector<Member>;
@@ -57,7 +57,7 @@ public:
     bool isNull() const { return type() == Type::Null; }
     bool isBool() const { return type() == Type::Bool; }
     bool isInteger() const { return type() == Type::Integer; }
-    bool isFloat() const { return type() == Type::Number; }
+    bool isFloat() const { return type() == Type::Float; }
     bool isNumber() const { return isInteger() || isFloat(); }
     bool isString() const { return type() == Type::String; }
     bool isArray() const { return type() == Type::Array; }
@@ -110,7 +110,7 @@ public:
     bool operator==(const JsonValue& other) const;
 
 private:
-    friend struct JsonValueAccess;  // the writer, in JsonValue.cpp
+    friend struct JsonTextWriter;  // in JsonText.cpp
     Storage v_;
 };
 
