@@ -13,6 +13,7 @@ std::string bytes(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }
 
+// Builds the value from the library's parse events; the first refusal (returning false) stops the parser.
 class Builder {
 public:
     explicit Builder(const JsonLimits& limits) : limits_(limits) {}
