@@ -3,49 +3,81 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-
-#include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/storage/FileSystem.h"
+#include "platform/storage/JsonDocument.h"
+#include "platform/storage/JsonReader.h"
+#include "platform/storage/JsonValue.h"
 
 namespace {
 
-using Json = nlohmann::json;
+// A script of many thousand steps is still far below these; the events it makes are capped apart.
+constexpr JsonLimits kLimits{
+    .maxBytes = 16u << 20, .maxDepth = 16, .maxEntries = InputScript::kMaxEvents, .maxStringBytes = 4096};
 
-struct StepError {
-    std::string message;
-};
+constexpr const char* kPointForm = "a point [x, y] in pixels or {\"world\": [x, y, z]}";
+constexpr const char* kWorldForm = "a point [x, y, z]";
 
-[[noreturn]] void fail(const std::string& where, const std::string& what) {
-    throw StepError{where + ": " + what};
+// The finite numbers of a list of exactly `count` numbers, or an empty list.
+std::vector<float> numbers(const JsonValue* v, std::size_t count) {
+    if (!v || !v->isArray() || v->size() != count) return {};
+    std::vector<float> out;
+    for (const JsonValue& n : v->elements()) {
+        if (!n.isNumber() || !std::isfinite(n.numberValue())) return {};
+        out.push_back(static_cast<float>(n.numberValue()));
+    }
+    return out;
 }
 
-bool finite(const Json& v) {
-    return v.is_number() && std::isfinite(v.get<double>());
+std::optional<glm::vec3> worldPoint(const JsonReader& r) {
+    auto n = numbers(r.value(), 3);
+    if (n.empty()) {
+        r.expected(kWorldForm);
+        return std::nullopt;
+    }
+    glm::vec3 p(n[0], n[1], n[2]);
+    if (!std::isfinite(glm::length(p)) || glm::length(p) > 1e4f) {
+        r.expected("a world point within 10000 of the origin");
+        return std::nullopt;
+    }
+    return p;
 }
 
-ScriptPoint point(const Json& v, const std::string& where) {
+ScriptPoint point(const JsonReader& r) {
     ScriptPoint p;
-    if (v.is_array() && v.size() == 2 && finite(v[0]) && finite(v[1])) {
-        p.value = {v[0].get<float>(), v[1].get<float>(), 0.0f};
-        if (std::abs(p.value.x) > 1e5f || std::abs(p.value.y) > 1e5f) fail(where, "pixel out of range");
+    if (auto n = numbers(r.value(), 2); !n.empty()) {
+        p.value = {n[0], n[1], 0.0f};
+        if (std::abs(p.value.x) > 1e5f || std::abs(p.value.y) > 1e5f)
+            r.expected("a pixel within 100000 of the origin");
         return p;
     }
-    if (v.is_object() && v.contains("world")) {
-        const Json& w = v["world"];
-        if (w.is_array() && w.size() == 3 && finite(w[0]) && finite(w[1]) && finite(w[2])) {
-            p.world = true;
-            p.value = {w[0].get<float>(), w[1].get<float>(), w[2].get<float>()};
-            if (glm::length(p.value) > 1e4f) fail(where, "world point out of range");
-            return p;
-        }
+    JsonReader world = r.field("world");
+    if (!r.value() || !r.value()->isObject() || !world.present()) {
+        r.expected(kPointForm);
+        return p;
     }
-    fail(where, "expected a point [x, y] in pixels or {\"world\": [x, y, z]}");
+    p.world = true;
+    if (auto w = worldPoint(world)) p.value = *w;
+    return p;
 }
 
-Key keyNamed(const Json& v, const std::string& where) {
-    if (v.is_string() && (v == "Back" || v == "Escape")) return Key::Back;
-    fail(where, "expected the key \"Back\"");
+std::string tooLong() {
+    return "expected at most " + std::to_string(InputScript::kMaxEvents) +
+           " input events in the script, got more";
+}
+
+// The game seconds of "at" or "after": 0 to a day.
+double seconds(const JsonReader& r) {
+    const JsonValue* v = r.value();
+    if (!v->isNumber() || !std::isfinite(v->numberValue()) || v->numberValue() < 0 ||
+        v->numberValue() > 86400) {
+        r.expected("game seconds from 0 to 86400");
+        return 0.0;
+    }
+    return v->numberValue();
 }
 
 }  // namespace
@@ -75,80 +107,90 @@ double InputScript::addStroke(const std::vector<glm::vec3>& worldPoints, double 
 }
 
 InputScript::Result InputScript::parse(std::string_view fileName, std::string_view text) {
-    const std::string file(fileName);
-    Json root = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded()) return {file + ": not valid JSON"};
-    if (!root.is_object() || !root.contains("steps") || !root["steps"].is_array()) {
-        return {file + ": expected an object with a list \"steps\""};
+    JsonDocument document = JsonDocument::parse(text, kLimits, std::string(fileName));
+    if (!document.ok()) return {document.error()};
+    JsonReader root = document.root();
+    JsonReader steps = root.field("steps");
+    if (!root.value()->isObject() || !steps.present() || !steps.value()->isArray()) {
+        root.expected("an object with a list \"steps\"");
+        return {document.error()};
     }
     InputScript script;
     double time = 0.0;
-    try {
-        const Json& steps = root["steps"];
-        for (std::size_t i = 0; i < steps.size(); ++i) {
-            std::string where = file + ": steps[" + std::to_string(i) + "]";
-            const Json& s = steps[i];
-            if (!s.is_object()) fail(where, "expected an object");
-            if (s.contains("at") && s.contains("after"))
-                fail(where, "\"at\" and \"after\" cannot both be given");
-            if (s.contains("at")) {
-                if (!finite(s["at"]) || s["at"].get<double>() < 0 || s["at"].get<double>() > 86400) {
-                    fail(where + ".at", "expected game seconds from 0 to 86400");
-                }
-                double at = s["at"].get<double>();
-                if (at + 1e-9 < time) fail(where + ".at", "steps must not go back in time");
-                time = at;
-            } else if (s.contains("after")) {
-                if (!finite(s["after"]) || s["after"].get<double>() < 0 || s["after"].get<double>() > 86400) {
-                    fail(where + ".after", "expected game seconds from 0 to 86400");
-                }
-                time += s["after"].get<double>();
-            }
-            int actions = 0;
-            for (const char* a : {"down", "move", "up", "key", "wait", "stroke"}) actions += s.contains(a);
-            if (actions != 1) fail(where, "expected exactly one of down, move, up, key, wait, stroke");
-            ScriptEvent e;
-            e.time = time;
-            if (s.contains("down") || s.contains("move") || s.contains("up")) {
-                const char* name = s.contains("down") ? "down" : s.contains("move") ? "move" : "up";
-                e.kind = s.contains("down")   ? ScriptEvent::Kind::Down
-                         : s.contains("move") ? ScriptEvent::Kind::Move
-                                              : ScriptEvent::Kind::Up;
-                e.point = point(s[name], where + "." + name);
-                script.events.push_back(e);
-            } else if (s.contains("key")) {
-                e.kind = ScriptEvent::Kind::Key;
-                e.key = keyNamed(s["key"], where + ".key");
-                script.events.push_back(e);
-            } else if (s.contains("wait")) {
-                e.kind = ScriptEvent::Kind::Wait;
-                script.events.push_back(e);
-            } else {
-                const Json& st = s["stroke"];
-                if (!st.is_object() || !st.contains("world") || !st["world"].is_array() ||
-                    st["world"].empty()) {
-                    fail(where + ".stroke", "expected {\"world\": [[x, y, z], ...]}");
-                }
-                std::vector<glm::vec3> pts;
-                for (std::size_t p = 0; p < st["world"].size(); ++p) {
-                    ScriptPoint sp = point(Json{{"world", st["world"][p]}},
-                                           where + ".stroke.world[" + std::to_string(p) + "]");
-                    pts.push_back(sp.value);
-                }
-                time = script.addStroke(pts, time, kFrameSeconds);
-            }
-            if (script.events.size() > kMaxEvents) fail(where, "the script is too long");
+    // The first fault ends the script: later steps' times depend on it.
+    for (std::size_t i = 0; i < steps.value()->size() && document.ok(); ++i) {
+        JsonReader s = steps.index(i);
+        if (!s.expectObject()) break;
+        JsonReader at = s.field("at"), after = s.field("after");
+        if (at.present() && after.present()) {
+            s.expected("\"at\" or \"after\", not both");
+        } else if (at.present()) {
+            double when = seconds(at);
+            if (document.ok() && when + 1e-9 < time) at.expected("a time no earlier than the step before");
+            time = when;
+        } else if (after.present()) {
+            time += seconds(after);
         }
-    } catch (const StepError& e) {
-        return {e.message};
+        if (!document.ok()) break;
+        int actions = 0;
+        for (const char* a : {"down", "move", "up", "key", "wait", "stroke"}) actions += s.field(a).present();
+        if (actions != 1) {
+            s.expected("exactly one of down, move, up, key, wait, stroke");
+            break;
+        }
+        ScriptEvent e;
+        e.time = time;
+        if (JsonReader stroke = s.field("stroke"); stroke.present()) {
+            JsonReader world = stroke.field("world");
+            if (!stroke.value()->isObject() || !world.present() || !world.value()->isArray() ||
+                world.value()->empty()) {
+                stroke.expected("{\"world\": [[x, y, z], ...]}");
+                break;
+            }
+            std::vector<glm::vec3> pts;
+            for (std::size_t p = 0; p < world.value()->size(); ++p) {
+                if (auto w = worldPoint(world.index(p))) pts.push_back(*w);
+            }
+            if (!document.ok()) break;
+            // Counted before it is added: a few far-apart points would otherwise make millions of events.
+            double strokeEvents = 2;
+            for (std::size_t p = 1; p < pts.size(); ++p)
+                strokeEvents += std::max(1.0, std::ceil(double(glm::distance(pts[p - 1], pts[p]))));
+            if (double(script.events.size()) + strokeEvents > double(kMaxEvents)) {
+                s.fail(tooLong());
+                break;
+            }
+            time = script.addStroke(pts, time, kFrameSeconds);
+        } else if (JsonReader key = s.field("key"); key.present()) {
+            e.kind = ScriptEvent::Kind::Key;
+            e.key = key.asEnum<Key>({{"Back", Key::Back}, {"Escape", Key::Back}});
+            script.events.push_back(e);
+        } else if (s.field("wait").present()) {
+            e.kind = ScriptEvent::Kind::Wait;
+            script.events.push_back(e);
+        } else {
+            for (auto [name, kind] :
+                 {std::pair{"down", ScriptEvent::Kind::Down}, std::pair{"move", ScriptEvent::Kind::Move},
+                  std::pair{"up", ScriptEvent::Kind::Up}}) {
+                if (JsonReader where = s.field(name); where.present()) {
+                    e.kind = kind;
+                    e.point = point(where);
+                }
+            }
+            script.events.push_back(e);
+        }
+        if (script.events.size() > kMaxEvents) {
+            s.fail(tooLong());
+        }
     }
+    if (!document.ok()) return {document.error()};
     return {std::move(script)};
 }
 
 InputScript::Result InputScript::load(const std::string& path) {
     std::string name = std::filesystem::path(path).filename().string();
-    std::string error;
-    auto text = FileSystem::readText(path, &error);
-    if (!text) return {path + ": cannot be read (" + error + ")"};
+    std::string fault;
+    auto text = JsonDocument::readFile(path, kLimits.maxBytes, &fault);
+    if (!text) return {path + ": " + fault};
     return parse(name, *text);
 }

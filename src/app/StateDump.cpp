@@ -1,7 +1,5 @@
 #include "app/StateDump.h"
 
-#include <nlohmann/json.hpp>
-
 #include "content/LevelBuilder.h"
 #include "gameplay/levelManagers.h"
 #include "gameplay/pathcreator.h"
@@ -11,16 +9,15 @@
 #include "platform/log/Log.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonRecord.h"
+#include "platform/storage/JsonValue.h"
 #include "rewards/gameHander.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 
 namespace {
-using Json = nlohmann::ordered_json;
-
-Json gameManagerJson() {
+JsonValue gameManagerJson() {
     const GameManager& g = GameManager::Instance();
-    Json j;
+    JsonValue j;
     j["GameInitialized"] = g.GameInitialized;
     j["FirstLaunch"] = g.FirstLaunch;
     j["CurrentLevel"] = g.CurrentLevel;
@@ -38,12 +35,12 @@ Json gameManagerJson() {
     j["IsSFXControllerAvailable"] = g.IsSFXControllerAvailable();
     return j;
 }
-Json vec3(const glm::vec3& v) {
-    return Json::array({v.x, v.y, v.z});
+JsonValue vec3(const glm::vec3& v) {
+    return JsonValue::array({v.x, v.y, v.z});
 }
 
-Json vehicleJson(GameObject& v, bool counted) {
-    Json j;
+JsonValue vehicleJson(GameObject& v, bool counted) {
+    JsonValue j;
     j["name"] = v.name;
     auto* controller = v.getComponent<planeController>();
     auto* follower = v.getComponent<pathfollowScript>();
@@ -60,8 +57,8 @@ Json vehicleJson(GameObject& v, bool counted) {
     return j;
 }
 
-Json playJson() {
-    Json j;
+JsonValue playJson() {
+    JsonValue j;
     gameHander* flow = gameHander::Instance();
     levelManagers* manager = levelManagers::Instance();
     j["GameStart"] = flow && flow->GameStart;
@@ -71,13 +68,13 @@ Json playJson() {
     j["planesArrived"] = manager ? manager->planesArrived : 0;
     j["TotalcoinsCollected"] = flow ? flow->TotalcoinsCollected : 0;
     j["totalkeyscollected"] = flow ? flow->totalkeyscollected : 0;
-    Json vehicles = Json::array();
+    JsonValue vehicles = JsonValue::array();
     if (manager) {
         for (auto& v : manager->Planes) {
-            if (v) vehicles.push_back(vehicleJson(*v, true));
+            if (v) vehicles.push(vehicleJson(*v, true));
         }
         for (auto& v : manager->HelpingCars) {
-            if (v) vehicles.push_back(vehicleJson(*v, false));
+            if (v) vehicles.push(vehicleJson(*v, false));
         }
     }
     j["vehicles"] = std::move(vehicles);
@@ -87,22 +84,20 @@ Json playJson() {
 }  // namespace
 
 std::string StateDump::build(Engine& engine) {
-    Json j;
+    JsonValue j;
     j["frame"] = engine.timeState().frameCount;
     j["gameSeconds"] = engine.timeState().time;
-    j["scene"] = {{"name", engine.scenes().activeSceneName()}, {"index", engine.scenes().activeSceneIndex()}};
-    if (SaveData::Instance) {
-        j["saveData"] = Json::parse(JsonRecord::write(*SaveData::Instance));
-    } else {
-        j["saveData"] = nullptr;
-    }
+    j["scene"] = JsonValue::object(
+        {{"name", engine.scenes().activeSceneName()}, {"index", engine.scenes().activeSceneIndex()}});
+    // As the save file writes it, so floats show their shortest form.
+    j["saveData"] = SaveData::Instance ? JsonRecord::toJson(*SaveData::Instance) : JsonValue();
     j["gameManager"] = gameManagerJson();
     j["play"] = playJson();
-    Json log = Json::array();
+    JsonValue log = JsonValue::array();
     for (auto& line : Log::recent())
-        log.push_back({{"level", Log::levelName(line.level)}, {"text", line.text}});
+        log.push(JsonValue::object({{"level", Log::levelName(line.level)}, {"text", line.text}}));
     j["log"] = std::move(log);
-    return j.dump(2) + "\n";
+    return j.pretty() + "\n";
 }
 
 bool StateDump::write(Engine& engine, const std::string& path) {

@@ -8,7 +8,10 @@
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
+#include "platform/storage/JsonDocument.h"
+#include "platform/storage/JsonReader.h"
 #include "platform/storage/JsonRecord.h"
+#include "platform/storage/JsonValue.h"
 #include "platform/storage/Resources.h"
 
 namespace {
@@ -27,94 +30,101 @@ bool isWebLink(const std::string& url, bool httpsOnly) {
     return true;
 }
 
+// The asset is a few hundred bytes written by hand; these only bound a damaged one.
+constexpr JsonLimits kAssetLimits{
+    .maxBytes = 1u << 20, .maxDepth = 16, .maxEntries = 4096, .maxStringBytes = 64u << 10};
+
 // Reads the asset field by field: a field that is wrong is reported and keeps its default, so one typo
 // does not cost the rest of the settings.
 class AssetReader {
 public:
-    AssetReader(const JsonRecord::Reader& reader, std::string file)
-        : reader_(reader), file_(std::move(file)) {}
+    explicit AssetReader(const JsonDocument& document) : document_(document) {}
 
+    // A read that faults gives 0 or an empty text, so the checks below see only values that were read.
     void seconds(const char* key, float& out) {
-        float v = 0.0f;
-        if (!fetch(key, v)) return;
-        if (v < 0.0f) return fault(std::string(key) + ": must not be negative, got " + std::to_string(v));
-        out = v;
+        read(key, out, [](const JsonReader& r) {
+            float v = r.asFloat();
+            if (v < 0.0f) r.expected("a number of seconds, not negative");
+            return v;
+        });
     }
 
     void count(const char* key, int& out) {
-        int v = 0;
-        if (!fetch(key, v)) return;
-        if (v < 0) return fault(std::string(key) + ": must not be negative, got " + std::to_string(v));
-        out = v;
+        read(key, out, [](const JsonReader& r) {
+            int v = r.asInt();
+            if (v < 0) r.expected("an integer, not negative");
+            return v;
+        });
     }
 
     void flag(const char* key, bool& out) {
-        bool v = false;
-        if (fetch(key, v)) out = v;
+        read(key, out, [](const JsonReader& r) { return r.asBool(); });
     }
 
     void link(const char* key, std::string& out, bool httpsOnly = false) {
-        std::string v;
-        if (!fetch(key, v)) return;
-        if (!v.empty() && !isWebLink(v, httpsOnly)) {
-            return fault(std::string(key) + ": \"" + v + "\" is not " +
-                         (httpsOnly ? "an https" : "an http or https") + " link");
-        }
-        out = std::move(v);
+        read(key, out, [httpsOnly](const JsonReader& r) {
+            std::string v = r.asString();
+            if (!v.empty() && !isWebLink(v, httpsOnly))
+                r.expected(httpsOnly ? "an https link" : "an http or https link");
+            return v;
+        });
     }
 
     void sprites(const char* key, std::vector<std::string>& out) {
-        std::vector<std::string> v;
-        if (fetch(key, v)) out = std::move(v);
+        read(key, out, [](const JsonReader& r) {
+            std::vector<std::string> v;
+            JsonRecord::readField(r, v);
+            return v;
+        });
     }
 
     // An enumeration, by its name or its stored integer.
     template <class E>
     void choice(const char* key, E& out, std::initializer_list<std::pair<const char*, E>> values) {
-        seen_.emplace_back(key);
-        if (!reader_.has(key)) return;
-        std::string allowed;
-        for (auto& [name, value] : values) {
-            allowed += (allowed.empty() ? "\"" : ", \"") + std::string(name) + "\" (" +
-                       std::to_string(static_cast<int>(value)) + ")";
-        }
-        std::string name;
-        int number = 0;
-        const bool isName = !reader_.get(key, name);
-        const bool isNumber = !isName && !reader_.get(key, number);
-        for (auto& [n, value] : values) {
-            if ((isName && name == n) || (isNumber && number == static_cast<int>(value))) {
-                out = value;
-                return;
+        read(key, out, [&](const JsonReader& r) {
+            const JsonValue& v = *r.value();
+            for (auto& [name, value] : values) {
+                if ((v.isString() && v.stringValue() == name) ||
+                    (v.isInteger() && v.intValue() == static_cast<int>(value))) {
+                    return value;
+                }
             }
-        }
-        fault(std::string(key) + ": expected one of " + allowed);
+            std::string allowed;
+            for (auto& [name, value] : values) {
+                allowed += (allowed.empty() ? "\"" : ", \"") + std::string(name) + "\" (" +
+                           std::to_string(static_cast<int>(value)) + ")";
+            }
+            r.expected("one of " + allowed);
+            return out;
+        });
     }
 
-    void reportUnknownKeys() {
-        for (const std::string& key : reader_.keys()) {
+    // Every fault in the order found, then the keys no setting reads.
+    void report() {
+        for (const std::string& fault : document_.errors()) Log::error(fault + "; using the default");
+        for (const std::string& key : document_.root().keys()) {
             bool known = false;
             for (const std::string& s : seen_) known = known || s == key;
-            if (!known) Log::warning(file_ + ": unknown setting \"" + key + "\"; ignored");
+            if (!known) {
+                Log::warning(document_.file() + ": unknown setting " + JsonValue(key).compact() +
+                             "; ignored");
+            }
         }
     }
 
 private:
-    template <class T>
-    bool fetch(const char* key, T& out) {
+    // Reads a present key with `parse`; the result is kept only when it added no fault.
+    template <class T, class Parse>
+    void read(const char* key, T& out, Parse parse) {
         seen_.emplace_back(key);
-        if (!reader_.has(key)) return false;
-        if (auto error = reader_.get(key, out)) {
-            fault(*error);
-            return false;
-        }
-        return true;
+        JsonReader r = document_.root().field(key);
+        if (!r.present()) return;
+        const std::size_t faultsBefore = document_.errorCount();
+        T value = parse(r);
+        if (document_.errorCount() == faultsBefore) out = std::move(value);
     }
 
-    void fault(const std::string& what) { Log::error(file_ + ": " + what + "; using the default"); }
-
-    const JsonRecord::Reader& reader_;
-    std::string file_;
+    const JsonDocument& document_;
     std::vector<std::string> seen_;
 };
 
@@ -126,12 +136,12 @@ std::unique_ptr<GDK_Settings> GDK_Settings::load() {
     if (!text) return s;
     const std::string file = FileSystem::join(FileSystem::join(Application::dataRoot(), "resources"),
                                               std::string(kResourcePath) + ".json");
-    JsonRecord::Reader reader;
-    if (auto error = reader.parse(*text)) {
-        Log::error(file + ": " + *error + "; every setting keeps its default");
+    JsonDocument document = JsonDocument::parse(*text, kAssetLimits, file);
+    if (!document.ok() || !document.root().expectObject()) {
+        Log::error(document.error() + "; every setting keeps its default");
         return s;
     }
-    AssetReader r(reader, file);
+    AssetReader r(document);
     r.choice("AndroidBrand", s->AndroidBrand,
              {{"NotDecidedYet", AndroidBrandNames::NotDecidedYet}, {"None", AndroidBrandNames::None}});
     r.choice("IOSBrand", s->IOSBrand, {{"None", IOSBrandNames::None}});
@@ -151,7 +161,7 @@ std::unique_ptr<GDK_Settings> GDK_Settings::load() {
     r.sprites("InterstitialImage", s->InterstitialImage);
     // Fetched without the player's say-so, so only over TLS.
     r.link("FileURL", s->FileURL, /*httpsOnly=*/true);
-    r.reportUnknownKeys();
+    r.report();
     return s;
 }
 

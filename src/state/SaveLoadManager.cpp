@@ -14,6 +14,9 @@
 namespace {
 
 constexpr const char* kFileName = "SaveFile.json";
+// Ten fields and one short list; anything near these sizes is not a file the game wrote.
+constexpr JsonLimits kLimits{
+    .maxBytes = 256u << 10, .maxDepth = 8, .maxEntries = 1000, .maxStringBytes = 4096};
 
 // Callers may have cleared the shared record; saving or loading then works on defaults.
 SaveData& record() {
@@ -65,14 +68,14 @@ void SaveLoadManager::LoadGame() {
         return;
     }
 
-    std::string readError;
-    const std::optional<std::string> text = FileSystem::readText(path, &readError);
+    std::string readFault;
+    const std::optional<std::string> text = JsonDocument::readFile(path, kLimits.maxBytes, &readFault);
     std::optional<std::string> fault;
     if (!text) {
-        fault = "cannot be read (" + readError + ")";
+        fault = readFault;
     } else {
         // Fields present in the file overwrite the record; a wrong type leaves the record untouched.
-        fault = JsonRecord::read(record(), *text);
+        fault = JsonRecord::read(record(), *text, kLimits);
     }
     if (!fault && GetHashedData(JsonConvertor()) != record().hashedSaveData) {
         fault = "the hash does not match the contents";

@@ -5,8 +5,8 @@
 // Hash: SHA-256 over the JSON of ClassObject() (constant Password, empty hashedSaveData) followed by the
 // Password held in SaveData::Instance, each byte in uppercase hex without a leading zero ("5", "AB").
 // The hash covers the record written out again, not the file's text, so whitespace and key order in the
-// file do not matter. A file that is refused for any reason (unreadable, not JSON, wrong types, hash
-// mismatch) is kept as "SaveFile.json.rejected" before defaults replace it.
+// file do not matter. A file that is refused for any reason (unreadable, too large, not JSON, wrong types,
+// hash mismatch) is kept as "SaveFile.json.rejected" before defaults replace it.
 
 #include <string>
 #include <string_view>

@@ -63,7 +63,7 @@ TEST(LevelFileTest, RejectsBadLevelNamingFileAndField) {
     };
     const BadLevel kBad[] = {
         {"not json", "{\"name\": ", "not valid JSON"},
-        {"not an object", "[1, 2]", "level: expected an object"},
+        {"not an object", "[1, 2]", "top level: expected a JSON object"},
         {"bad colour", with("\"colour\": \"blue\", \"start\"", "\"colour\": \"teal\", \"start\""),
          "vehicles[0].colour: expected one of"},
         {"no spot for a vehicle",
@@ -85,6 +85,16 @@ TEST(LevelFileTest, RejectsBadLevelNamingFileAndField) {
         {"no solution", with("\"solution\"", "\"nothing\""), "solution: missing"},
         {"twin names", with("\"name\": \"RedHelper\"", "\"name\": \"BlueCar\""), "used twice"},
         {"too many sceneries", with("\"sceneries\": 2", "\"sceneries\": 99"), "sceneries"},
+        // Hostile files are refused by the reader's limits, not by running out of stack or memory.
+        {"nested 100000 deep", with("\"coins\": [[0, -3]]", "\"coins\": " + std::string(100000, '[')),
+         "coins[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]: expected at most 16 levels of nesting"},
+        {"heading beyond a double", with("\"heading\": 0", "\"heading\": 1e999"),
+         "vehicles[0].heading: expected a finite number, got 1e999"},
+        {"colour given twice",
+         with("\"colour\": \"blue\", \"start\"", "\"colour\": \"blue\", \"colour\": \"red\", \"start\""),
+         "vehicles[0]: expected each key once"},
+        {"larger than any level", with("\"Fixture\"", "\"Fixture\"" + std::string(2 << 20, ' ')),
+         "expected at most 1048576 bytes"},
     };
     for (const auto& c : kBad) {
         SCOPED_TRACE(c.name);

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "e2e/RunBinary.h"
+#include "platform/storage/JsonDocument.h"
 
 using ::testing::HasSubstr;
-using Json = nlohmann::json;
+using Json = JsonValue;
 
 namespace {
 
@@ -56,7 +56,7 @@ protected:
                                  env());
         if (out) *out = r;
         EXPECT_EQ(r.status, 0) << r.output;
-        return Json::parse(readFile(dump), nullptr, false);
+        return JsonDocument::parse(readFile(dump)).value();
     }
 
     std::string env() const { return "WAYMARK_DATA_ROOT=" + shellQuote(dataRoot.str()); }
@@ -65,13 +65,13 @@ protected:
         return R"({"after": 0.1, "stroke": {"world": )" + points + "}}";
     }
     static Json vehicle(const Json& dump, const std::string& name) {
-        for (auto& v : dump["play"]["vehicles"]) {
+        for (auto& v : dump["play"]["vehicles"].elements()) {
             if (v["name"] == name) return v;
         }
         return {};
     }
     static bool logged(const Json& dump, const std::string& text) {
-        for (auto& l : dump["log"]) {
+        for (auto& l : dump["log"].elements()) {
             if (l["text"] == text) return true;
         }
         return false;
@@ -87,15 +87,15 @@ TEST_F(HarnessTest, CarsMeetingHeadOnCrashAndGoHome) {
     std::string script = R"({"steps": [)" + stroke("[[-8, 0.1, 0], [5, 0, 0]]") + "," +
                          stroke("[[8, 0.1, 0], [-5, 0, 0]]") + "]}";
     Json mid = play(script, 1.2);
-    EXPECT_EQ(mid["gameManager"]["ResultPending"], true) << mid["play"].dump();
+    EXPECT_EQ(mid["gameManager"]["ResultPending"], true) << mid["play"];
     Json after = play(script, 4.0);
     EXPECT_EQ(after["gameManager"]["ResultPending"], false);
     for (const char* name : {"BlueCar", "RedCar"}) {
         SCOPED_TRACE(name);
         Json v = vehicle(after, name);
         EXPECT_EQ(v["markers"], 0);
-        EXPECT_NEAR(v["position"][0].get<double>(), std::string(name) == "BlueCar" ? -8.0 : 8.0, 1e-3);
-        EXPECT_NEAR(v["position"][2].get<double>(), 0.0, 1e-3);
+        EXPECT_NEAR(v["position"][0].numberValue(), std::string(name) == "BlueCar" ? -8.0 : 8.0, 1e-3);
+        EXPECT_NEAR(v["position"][2].numberValue(), 0.0, 1e-3);
     }
 }
 
@@ -105,12 +105,12 @@ TEST_F(HarnessTest, TheSameScriptGivesTheSameDumpEveryRun) {
     Json a = play(script, 1.5), b = play(script, 1.5);
     a.erase("log");
     b.erase("log");  // the log names the save folder, which differs
-    EXPECT_EQ(a.dump(), b.dump());
+    EXPECT_EQ(a.compact(), b.compact());
 }
 
 TEST_F(HarnessTest, RouteIntoAHurdleThrowsTheCarBack) {
     Json d = play(R"({"steps": [)" + stroke("[[-8, 0.1, 0], [-8, 0, 5], [-8, 0, 9]]") + "]}", 1.0);
-    EXPECT_TRUE(logged(d, "stop!")) << d["log"].dump();
+    EXPECT_TRUE(logged(d, "stop!")) << d["log"];
     Json home = play(R"({"steps": [)" + stroke("[[-8, 0.1, 0], [-8, 0, 5], [-8, 0, 9]]") + "]}", 3.0);
     EXPECT_EQ(vehicle(home, "BlueCar")["markers"], 0);
 }
@@ -123,8 +123,8 @@ TEST_F(HarnessTest, RouteEndingInSandStartsTheRun) {
     Json d = play(script, 0.6);
     Json red = vehicle(d, "RedCar");
     EXPECT_EQ(red["drawing"], false);
-    EXPECT_GE(red["markers"].get<int>(), 2);
-    EXPECT_LT(red["position"][2].get<double>(), -2.0) << "it drove off towards the sand";
+    EXPECT_GE(red["markers"].intValue(), 2);
+    EXPECT_LT(red["position"][2].numberValue(), -2.0) << "it drove off towards the sand";
 }
 
 TEST_F(HarnessTest, ASpotOfAnotherColourDoesNotCount) {
@@ -149,8 +149,14 @@ TEST_F(HarnessTest, BrokenLevelFileIsOneLineAndStatusTwo) {
 TEST_F(HarnessTest, BrokenScriptIsOneLineAndStatusTwo) {
     struct Case {
         const char* name;
-        const char* json;
+        std::string json;
         const char* message;
+    };
+    auto farPoints = [](int count) {
+        std::string points;
+        for (int i = 0; i < count; ++i)
+            points += i == 0 ? "[-5000, 0, 0]" : i % 2 ? ", [5000, 0, 0]" : ", [-5000, 0, 0]";
+        return points;
     };
     const Case cases[] = {
         {"not json", "{", "not valid JSON"},
@@ -160,6 +166,11 @@ TEST_F(HarnessTest, BrokenScriptIsOneLineAndStatusTwo) {
         {"bad point", R"({"steps": [{"down": "here"}]})", "steps[0].down: expected a point"},
         {"back in time", R"({"steps": [{"at": 2, "wait": true}, {"at": 1, "wait": true}]})", "steps[1].at"},
         {"unknown key", R"({"steps": [{"key": "Home"}]})", "steps[0].key"},
+        {"nested 100000 deep", R"({"steps": [{"down": )" + std::string(100000, '['),
+         "steps[0].down[0][0][0][0][0][0][0][0][0][0][0][0][0]: expected at most 16 levels of nesting"},
+        // Counted before it is built: these few points would make tens of millions of events.
+        {"stroke too long", R"({"steps": [{"stroke": {"world": [)" + farPoints(2000) + "]}}]}",
+         "steps[0]: expected at most 200000 input events in the script, got more"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,11 +205,11 @@ TEST(AutoplayTest, AllThirtyLevelsAreWonFromAFreshFolderAndTheSaveFollows) {
         if (at != std::string::npos) coins += std::stoi(line.substr(at + 6));
     }
     EXPECT_EQ(won, 30);
-    Json file = Json::parse(readFile(save.path / "SaveFile.json"));
+    Json file = JsonDocument::parse(readFile(save.path / "SaveFile.json")).value();
     // The last win raised the index past the end and saved it; the scene built after it plays the
     // last level again, held at index 29.
     EXPECT_EQ(file["LevelUnlocked"], 30);
-    Json d = Json::parse(readFile(dump));
+    Json d = JsonDocument::parse(readFile(dump)).value();
     EXPECT_EQ(d["saveData"]["LevelUnlocked"], 29);
     EXPECT_EQ(file["UserCoins"], coins);
     EXPECT_GT(coins, 0);

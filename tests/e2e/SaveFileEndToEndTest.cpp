@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "e2e/RunBinary.h"
+#include "platform/storage/JsonDocument.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -19,13 +19,13 @@ TEST(SaveFileEndToEndTest, FirstRunCreatesTheFileSecondVerifiesEditedIsRejected)
     RunResult first = runWaymark("--headless --data-dir " + shellQuote(dir.str()) + " --seconds 1");
     ASSERT_EQ(first.status, 0) << first.output;
     EXPECT_THAT(first.output, HasSubstr("New Save Game File Created" + save.string()));
-    auto json = nlohmann::ordered_json::parse(readFile(save));
+    JsonValue json = JsonDocument::parse(readFile(save)).value();
     std::vector<std::string> keys;
-    for (auto& [k, v] : json.items()) keys.push_back(k);
+    for (auto& [k, v] : json.members()) keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"Password", "UserCoins", "LevelUnlocked", "isPlayerUnlocked",
                                               "userKeys", "selectedcar", "userCarPercentage", "sound",
                                               "vibration", "hashedSaveData"}));
-    std::string hash = json["hashedSaveData"];
+    std::string hash = json["hashedSaveData"].stringValue();
     EXPECT_GE(hash.size(), 32u);
     EXPECT_LE(hash.size(), 64u);
     EXPECT_EQ(hash.find_first_not_of("0123456789ABCDEF"), std::string::npos);
@@ -43,7 +43,7 @@ TEST(SaveFileEndToEndTest, FirstRunCreatesTheFileSecondVerifiesEditedIsRejected)
     RunResult third = runWaymark("--headless --data-dir " + shellQuote(dir.str()) + " --seconds 1");
     ASSERT_EQ(third.status, 0) << third.output;
     EXPECT_THAT(third.output, HasSubstr("Changes Detected"));
-    auto after = nlohmann::ordered_json::parse(readFile(save));
+    JsonValue after = JsonDocument::parse(readFile(save)).value();
     EXPECT_EQ(after["UserCoins"], 0);
     EXPECT_EQ(after["hashedSaveData"], json["hashedSaveData"]);  // defaults, hashed afresh
     EXPECT_TRUE(std::filesystem::exists(dir.path / "SaveFile.json.rejected"));
@@ -58,7 +58,7 @@ TEST(SaveFileEndToEndTest, DumpHoldsTheRecordTheRunStateAndTheScene) {
     RunResult r = runWaymark("--headless --data-dir " + shellQuote(dir.str()) + " --seconds 0.5 --dump " +
                              shellQuote(dump.string()));
     ASSERT_EQ(r.status, 0) << r.output;
-    auto j = nlohmann::ordered_json::parse(readFile(dump));
+    JsonValue j = JsonDocument::parse(readFile(dump)).value();
     EXPECT_EQ(j["frame"], 30);
     EXPECT_EQ(j["scene"]["name"], "Level1");
     EXPECT_EQ(j["saveData"]["isPlayerUnlocked"].size(), 9u);
@@ -95,6 +95,23 @@ TEST(SaveFileEndToEndTest, UnwritableDumpIsAnErrorNotACrash) {
                              shellQuote((dir.path / "no/such/folder/x.json").string()));
     EXPECT_EQ(r.status, 1);
     EXPECT_THAT(r.output, HasSubstr("--dump: cannot write"));
+}
+
+TEST(SaveFileEndToEndTest, DumpOfALogLineThatIsNotUtf8IsWrittenNotACrash) {
+    // The log names the save folder, and a folder name may hold any bytes; 0xFF is written as U+FFFD.
+    TempDir dir;
+    auto data = dir.path / (std::string("bad\xff") + "folder");
+    const std::string written = std::string("bad\xEF\xBF\xBD") + "folder";
+    auto dump = dir.path / "state.json";
+    RunResult r = runWaymark("--headless --data-dir " + shellQuote(data.string()) + " --seconds 0.1 --dump " +
+                             shellQuote(dump.string()));
+    ASSERT_EQ(r.status, 0) << r.output;
+    JsonDocument d = JsonDocument::parse(readFile(dump));
+    ASSERT_TRUE(d.ok()) << d.error();
+    bool named = false;
+    for (const JsonValue& line : d.value()["log"].elements())
+        named = named || line["text"].stringValue().find(written) != std::string::npos;
+    EXPECT_TRUE(named) << d.value()["log"];
 }
 
 TEST(SaveFileEndToEndTest, HelpListsTheFlags) {

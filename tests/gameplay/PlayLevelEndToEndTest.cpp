@@ -2,18 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-
 #include "gameplay/PlayFixture.h"
+#include "platform/storage/FileSystem.h"
+#include "platform/storage/JsonDocument.h"
 
 using fixtures::car;
 using fixtures::line;
 
 namespace {
-nlohmann::json saveOnDisk() {
-    std::ifstream in(SaveLoadManager::GetFilePath());
-    return nlohmann::json::parse(in);
+JsonValue saveOnDisk() {
+    return JsonDocument::parse(FileSystem::readText(SaveLoadManager::GetFilePath()).value_or("")).value();
 }
 }  // namespace
 

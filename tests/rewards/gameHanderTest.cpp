@@ -3,10 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-
 #include "gameplay/PlayFixture.h"
+#include "platform/storage/FileSystem.h"
+#include "platform/storage/JsonDocument.h"
 
 using fixtures::line;
 
@@ -18,8 +17,8 @@ LevelSpec keyOnTheWay() {
 }
 
 int keysOnDisk() {
-    std::ifstream in(SaveLoadManager::GetFilePath());
-    return nlohmann::json::parse(in)["userKeys"].get<int>();
+    auto text = FileSystem::readText(SaveLoadManager::GetFilePath());
+    return static_cast<int>(JsonDocument::parse(text.value_or("")).value()["userKeys"].intValue());
 }
 }  // namespace
 

@@ -98,8 +98,9 @@ TEST_F(GDK_SettingsTest, TheShippedAssetReadsCleanly) {
 }
 
 TEST_F(GDK_SettingsTest, AssetThatIsNotASettingsObjectLeavesEveryDefault) {
-    const char* broken[] = {"{\"fadeDuration\": 0.5", "[0.5, 30]", "\"TalvikDevKitMaster\"", ""};
-    for (const char* text : broken) {
+    const std::string broken[] = {"{\"fadeDuration\": 0.5", "[0.5, 30]", "\"TalvikDevKitMaster\"", "",
+                                  "{\"InterstitialImage\": " + std::string(100000, '[')};
+    for (const std::string& text : broken) {
         SCOPED_TRACE(text);
         restart();
         writeAsset(text);

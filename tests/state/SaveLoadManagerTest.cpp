@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <nlohmann/json.hpp>
 
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
+#include "platform/storage/JsonDocument.h"
 #include "platform/storage/Sha256.h"
 #include "state/SaveData.h"
 
@@ -22,7 +22,7 @@ using ::testing::StartsWith;
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = JsonValue;
 
 const std::string kChangesDetected = "<color=Red>Changes Detected</color>";
 const std::string kCreatingNewFile = "<color=Yellow>Creating New File</color>";
@@ -84,7 +84,7 @@ protected:
     }
 
     std::string fileText() const { return FileSystem::readText(file_).value_or("<missing>"); }
-    Json fileJson() const { return Json::parse(fileText()); }
+    Json fileJson() const { return JsonDocument::parse(fileText()).value(); }
     void writeFile(const std::string& text) const { ASSERT_TRUE(FileSystem::writeAtomic(file_, text)); }
 
     static SaveData withoutHash(SaveData data) {
@@ -113,7 +113,7 @@ TEST_F(SaveLoadManagerTest, FirstStartWritesTheDefaultsWithAHashThatVerifies) {
 
     const Json json = fileJson();
     std::vector<std::string> keys;
-    for (const auto& item : json.items()) keys.push_back(item.key());
+    for (const auto& [key, value] : json.members()) keys.push_back(key);
     EXPECT_THAT(keys,
                 ElementsAre("Password", "UserCoins", "LevelUnlocked", "isPlayerUnlocked", "userKeys",
                             "selectedcar", "userCarPercentage", "sound", "vibration", "hashedSaveData"));
@@ -121,10 +121,11 @@ TEST_F(SaveLoadManagerTest, FirstStartWritesTheDefaultsWithAHashThatVerifies) {
     EXPECT_EQ(SaveData::PasswordConstant().size(), 8u);
     EXPECT_EQ(json["UserCoins"], 0);
     EXPECT_EQ(json["LevelUnlocked"], 0);
-    EXPECT_EQ(json["isPlayerUnlocked"], Json({true, false, false, false, false, false, false, false, false}));
+    EXPECT_EQ(json["isPlayerUnlocked"],
+              Json::array({true, false, false, false, false, false, false, false, false}));
     EXPECT_EQ(json["userKeys"], 0);
     EXPECT_EQ(json["selectedcar"], 0);
-    EXPECT_TRUE(json["userCarPercentage"].is_number_float());
+    EXPECT_TRUE(json["userCarPercentage"].isFloat());
     EXPECT_EQ(json["userCarPercentage"], 0.0);
     EXPECT_EQ(json["sound"], true);
     EXPECT_EQ(json["vibration"], true);
@@ -160,9 +161,9 @@ TEST_F(SaveLoadManagerTest, HashByteBelowSixteenIsWrittenAsOneDigitAndVerifies) 
 
     // The hash covers the file's own record with an empty hash field, followed by the Password.
     Json json = fileJson();
-    const std::string stored = json["hashedSaveData"];
+    const std::string stored = json["hashedSaveData"].stringValue();
     json["hashedSaveData"] = "";
-    EXPECT_EQ(stored, handHash(json.dump(2) + SaveData::PasswordConstant()));
+    EXPECT_EQ(stored, handHash(json.pretty() + SaveData::PasswordConstant()));
     EXPECT_LT(stored.size(), 64u);
     EXPECT_GE(stored.size(), 32u);
 
@@ -180,7 +181,8 @@ TEST_F(SaveLoadManagerTest, RecordsThatDifferOnlyInTheirHashHashTheSame) {
 
     // The copy that is written out always carries the constant; the record's own Password is appended.
     SaveData::Instance->Password = "changed!";
-    EXPECT_EQ(Json::parse(SaveLoadManager::JsonConvertor())["Password"], SaveData::PasswordConstant());
+    EXPECT_EQ(JsonDocument::parse(SaveLoadManager::JsonConvertor()).value()["Password"],
+              SaveData::PasswordConstant());
     EXPECT_NE(SaveLoadManager::GetHashedData(SaveLoadManager::JsonConvertor()), first);
 }
 
@@ -190,9 +192,9 @@ TEST_F(SaveLoadManagerTest, WhitespaceAndKeyOrderInTheFileDoNotFailTheCheck) {
     const Json json = fileJson();
     Json reordered = Json::object();
     std::vector<std::string> keys;
-    for (const auto& item : json.items()) keys.push_back(item.key());
+    for (const auto& [key, value] : json.members()) keys.push_back(key);
     for (auto it = keys.rbegin(); it != keys.rend(); ++it) reordered[*it] = json[*it];
-    writeFile("\n\t " + reordered.dump() + "   \n");
+    writeFile("\n\t " + reordered.compact() + "   \n");
 
     LogCapture log;
     startRun();
@@ -204,7 +206,7 @@ TEST_F(SaveLoadManagerTest, HandChangedCoinsAreDetectedAndReplacedByDefaults) {
     saveProgress();
     Json json = fileJson();
     json["UserCoins"] = 999999;
-    const std::string edited = json.dump(2);
+    const std::string edited = json.pretty();
     writeFile(edited);
 
     LogCapture log;
@@ -237,14 +239,14 @@ TEST_F(SaveLoadManagerTest, AnyOtherEditFailsTheCheck) {
         {"sound", [](Json& j) { j["sound"] = true; }},
         {"only the Password",
          [](Json& j) {
-             std::string password = j["Password"];
+             std::string password = j["Password"].stringValue();
              password[0] = password[0] == 'A' ? 'B' : 'A';
              j["Password"] = password;
          }},
         {"no hashedSaveData", [](Json& j) { j.erase("hashedSaveData"); }},
         {"hash in lower case",
          [](Json& j) {
-             std::string hash = j["hashedSaveData"];
+             std::string hash = j["hashedSaveData"].stringValue();
              std::transform(hash.begin(), hash.end(), hash.begin(),
                             [](unsigned char c) { return std::tolower(c); });
              ASSERT_NE(hash, j["hashedSaveData"]);
@@ -256,7 +258,7 @@ TEST_F(SaveLoadManagerTest, AnyOtherEditFailsTheCheck) {
         saveProgress();
         Json json = fileJson();
         c.edit(json);
-        const std::string edited = json.dump(2);
+        const std::string edited = json.pretty();
         writeFile(edited);
 
         LogCapture log;
@@ -274,9 +276,15 @@ TEST_F(SaveLoadManagerTest, UnusableFileIsKeptAsideAndReplacedByDefaults) {
         std::function<std::string(const std::string& saved)> contents;  // unused for the folder
         const char* fault;
         bool folder = false;
+        bool movedAside = false;  // not read, so the file itself is kept
     };
     const Case cases[] = {
-        {"a folder in its place", nullptr, "cannot be read (Is a directory)", true},
+        {"a folder in its place", nullptr, "cannot be read (Is a directory)", true, true},
+        {"larger than any save file", [](const std::string& s) { return s + std::string(300 << 10, ' '); },
+         "expected at most 262144 bytes", false, true},
+        {"nested 100000 deep",
+         [](const std::string&) { return R"({"isPlayerUnlocked": )" + std::string(100000, '['); },
+         "isPlayerUnlocked[0][0][0][0][0][0][0]: expected at most 8 levels of nesting"},
         {"garbage", [](const std::string&) { return std::string("\x01\x02 garbage"); },
          "not valid JSON at byte 1"},
         {"truncated", [](const std::string& s) { return s.substr(0, s.size() / 2); },
@@ -286,23 +294,23 @@ TEST_F(SaveLoadManagerTest, UnusableFileIsKeptAsideAndReplacedByDefaults) {
          "top level: expected a JSON object, got [1,2,3]"},
         {"wrong type",
          [](const std::string& s) {
-             Json j = Json::parse(s);
+             Json j = JsonDocument::parse(s).value();
              j["UserCoins"] = "abc";
-             return j.dump(2);
+             return j.pretty();
          },
          R"(UserCoins: expected an integer, got "abc")"},
         {"beyond 32 bits",
          [](const std::string& s) {
-             Json j = Json::parse(s);
+             Json j = JsonDocument::parse(s).value();
              j["UserCoins"] = 3000000000u;
-             return j.dump(2);
+             return j.pretty();
          },
-         "UserCoins: 3000000000 does not fit a 32-bit integer"},
+         "UserCoins: expected an integer from -2147483648 to 2147483647, got 3000000000"},
         {"wrong list entry",
          [](const std::string& s) {
-             Json j = Json::parse(s);
+             Json j = JsonDocument::parse(s).value();
              j["isPlayerUnlocked"][2] = "yes";
-             return j.dump(2);
+             return j.pretty();
          },
          R"(isPlayerUnlocked[2]: expected true or false, got "yes")"},
     };
@@ -329,10 +337,14 @@ TEST_F(SaveLoadManagerTest, UnusableFileIsKeptAsideAndReplacedByDefaults) {
         EXPECT_THAT(lines[0].text, HasSubstr("; kept as SaveFile.json.rejected; starting from defaults"));
         const auto texts = log.texts();
         const std::vector<std::string> rest(texts.begin() + 1, texts.end());
-        if (c.folder) {
+        if (c.movedAside) {
             // Moved aside, so the reset finds nothing to delete.
             EXPECT_THAT(rest, ElementsAre(kChangesDetected, kCreatingNewFile, savingLine(file_), kLoaded));
-            EXPECT_TRUE(std::filesystem::is_directory(file_ + ".rejected"));
+            if (c.folder) {
+                EXPECT_TRUE(std::filesystem::is_directory(file_ + ".rejected"));
+            } else {
+                EXPECT_EQ(FileSystem::readText(file_ + ".rejected"), contents);
+            }
         } else {
             EXPECT_THAT(rest, ElementsAre(kChangesDetected, kCreatingNewFile, resetLine(file_),
                                           savingLine(file_), savingLine(file_), kLoaded));

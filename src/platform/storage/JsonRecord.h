@@ -10,104 +10,92 @@
 // Supported field types: int (32 bits), float, double, bool, std::string and std::vector of bool, int,
 // float or std::string. A float that is not finite has no JSON form and is written as null.
 
-#include <memory>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "platform/storage/JsonDocument.h"
+#include "platform/storage/JsonReader.h"
+#include "platform/storage/JsonValue.h"
+
 class JsonRecord {
 public:
     template <class R>
-    static std::string write(const R& record) {
-        Writer writer;
-        // fields() is shared with reading, so it takes the record non-const; the writer only reads.
-        const_cast<R&>(record).fields(writer);
-        return writer.text();
+    static JsonValue toJson(const R& record) {
+        JsonValue object = JsonValue::object();
+        auto add = [&](const char* key, const auto& field) { object[key] = fieldJson(field); };
+        // fields() is shared with reading, so it takes the record non-const; this only reads.
+        const_cast<R&>(record).fields(add);
+        return object;
     }
 
-    // nullopt on success, else the fault: "not valid JSON at byte 12", "UserCoins: expected an integer,
-    // got \"abc\"". The caller adds the file name.
     template <class R>
-    static std::optional<std::string> read(R& record, std::string_view text) {
-        Reader reader;
-        if (auto error = reader.parse(text)) return error;
-        std::optional<std::string> error;
-        auto check = [&](const char* key, auto& field) {
-            if (error || !reader.has(key)) return;
-            std::remove_reference_t<decltype(field)> value{};
-            error = reader.get(key, value);
-        };
-        record.fields(check);
-        if (error) return error;
-        auto assign = [&](const char* key, auto& field) {
-            if (!reader.has(key)) return;
-            std::remove_reference_t<decltype(field)> value{};
-            reader.get(key, value);
-            field = std::move(value);
-        };
-        record.fields(assign);
+    static std::string write(const R& record) {
+        return toJson(record).pretty();
+    }
+
+    // nullopt on success, else the first fault: "not valid JSON at byte 12", "UserCoins: expected an
+    // integer, got \"abc\"". The caller adds the file name.
+    template <class R>
+    static std::optional<std::string> read(R& record, std::string_view text, const JsonLimits& limits = {}) {
+        JsonDocument document = JsonDocument::parse(text, limits);
+        if (document.ok()) read(record, document.root());
+        if (!document.ok()) return document.error();
         return std::nullopt;
     }
 
-    // Builds one ordered JSON object; keys appear in the order they are added.
-    class Writer {
-    public:
-        Writer();
-        ~Writer();
-        Writer(const Writer&) = delete;
-        Writer& operator=(const Writer&) = delete;
+    // Reads the object under `object` into the record; false (faults added to its document) when a present
+    // field is wrong, and the record is then unchanged.
+    template <class R>
+    static bool read(R& record, const JsonReader& object) {
+        if (!object.expectObject()) return false;
+        const std::size_t faultsBefore = object.document().errorCount();
+        auto check = [&](const char* key, auto& field) {
+            JsonReader value = object.field(key);
+            if (!value.present()) return;
+            std::remove_reference_t<decltype(field)> checked{};
+            readField(value, checked);
+        };
+        record.fields(check);
+        if (object.document().errorCount() != faultsBefore) return false;
+        auto assign = [&](const char* key, auto& field) {
+            JsonReader value = object.field(key);
+            if (value.present()) readField(value, field);
+        };
+        record.fields(assign);
+        return true;
+    }
 
-        template <class T>
-        void operator()(const char* key, const T& value) {
-            add(key, value);
+    static JsonValue fieldJson(int value) { return value; }
+    static JsonValue fieldJson(float value) { return JsonValue::shortestFloat(value); }
+    static JsonValue fieldJson(double value) { return std::isfinite(value) ? JsonValue(value) : JsonValue(); }
+    static JsonValue fieldJson(bool value) { return value; }
+    static JsonValue fieldJson(const std::string& value) { return value; }
+    // A C string would silently become a bool.
+    static JsonValue fieldJson(const char* value) = delete;
+    template <class T>
+    static JsonValue fieldJson(const std::vector<T>& list) {
+        JsonValue out = JsonValue::array();
+        for (const auto& element : list) out.push(fieldJson(static_cast<T>(element)));
+        return out;
+    }
+
+    static void readField(const JsonReader& value, int& out) { out = value.asInt(); }
+    static void readField(const JsonReader& value, float& out) { out = value.asFloat(); }
+    static void readField(const JsonReader& value, double& out) { out = value.asDouble(); }
+    static void readField(const JsonReader& value, bool& out) { out = value.asBool(); }
+    static void readField(const JsonReader& value, std::string& out) { out = value.asString(); }
+    template <class T>
+    static void readField(const JsonReader& value, std::vector<T>& out) {
+        std::vector<T> list(value.asList());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            T element{};
+            readField(value.index(i), element);
+            list[i] = element;
         }
-        void add(std::string_view key, int value);
-        void add(std::string_view key, float value);
-        void add(std::string_view key, double value);
-        void add(std::string_view key, bool value);
-        void add(std::string_view key, const std::string& value);
-        void add(std::string_view key, const std::vector<bool>& value);
-        void add(std::string_view key, const std::vector<int>& value);
-        void add(std::string_view key, const std::vector<float>& value);
-        void add(std::string_view key, const std::vector<std::string>& value);
-        // A C string would silently become a bool.
-        void add(std::string_view key, const char* value) = delete;
-
-        std::string text() const;
-
-    private:
-        struct Impl;
-        std::unique_ptr<Impl> impl_;
-    };
-
-    // Reads one JSON object and converts its values with range and type checks.
-    class Reader {
-    public:
-        Reader();
-        ~Reader();
-        Reader(const Reader&) = delete;
-        Reader& operator=(const Reader&) = delete;
-
-        // nullopt when the text is a JSON object, else the fault.
-        std::optional<std::string> parse(std::string_view text);
-        bool has(std::string_view key) const;
-        std::vector<std::string> keys() const;
-
-        // nullopt and `out` set when the key holds a value of the right type, else the fault, naming the key.
-        std::optional<std::string> get(std::string_view key, int& out) const;
-        std::optional<std::string> get(std::string_view key, float& out) const;
-        std::optional<std::string> get(std::string_view key, double& out) const;
-        std::optional<std::string> get(std::string_view key, bool& out) const;
-        std::optional<std::string> get(std::string_view key, std::string& out) const;
-        std::optional<std::string> get(std::string_view key, std::vector<bool>& out) const;
-        std::optional<std::string> get(std::string_view key, std::vector<int>& out) const;
-        std::optional<std::string> get(std::string_view key, std::vector<float>& out) const;
-        std::optional<std::string> get(std::string_view key, std::vector<std::string>& out) const;
-
-    private:
-        struct Impl;
-        std::unique_ptr<Impl> impl_;
-    };
+        out = std::move(list);
+    }
 };

@@ -8,11 +8,16 @@
 #include "platform/core/RunContext.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
-#include "platform/storage/JsonRecord.h"
+#include "platform/storage/JsonDocument.h"
+#include "platform/storage/JsonReader.h"
+#include "platform/storage/JsonValue.h"
 
 namespace {
 
 constexpr const char* kFileName = "prefs.json";
+// The game keeps a handful of integers here.
+constexpr JsonLimits kLimits{
+    .maxBytes = 256u << 10, .maxDepth = 8, .maxEntries = 1000, .maxStringBytes = 4096};
 
 struct Store {
     bool loaded = false;
@@ -31,30 +36,25 @@ std::string filePath() {
 void loadFile(Store& s) {
     const std::string path = filePath();
     if (!FileSystem::exists(path)) return;
-    std::string readError;
-    auto text = FileSystem::readText(path, &readError);
+    std::string readFault;
+    auto text = JsonDocument::readFile(path, kLimits.maxBytes, &readFault);
     if (!text) {
-        FileSystem::keepRejected(path, text, "cannot be read (" + readError + ")",
-                                 "starting with no preferences");
+        FileSystem::keepRejected(path, text, readFault, "starting with no preferences");
         return;
     }
-    JsonRecord::Reader reader;
-    if (auto fault = reader.parse(*text)) {
-        FileSystem::keepRejected(path, text, *fault, "starting with no preferences");
+    JsonDocument document = JsonDocument::parse(*text, kLimits);
+    if (!document.ok() || !document.root().expectObject()) {
+        FileSystem::keepRejected(path, text, document.error(), "starting with no preferences");
         return;
     }
-    std::vector<std::string> faults;
-    for (const auto& key : reader.keys()) {
-        int value = 0;
-        if (auto fault = reader.get(key, value)) {
-            faults.push_back(*fault);
-        } else {
-            s.values[key] = value;
-        }
+    for (const auto& key : document.root().keys()) {
+        const std::size_t faultsBefore = document.errorCount();
+        int value = document.root().field(key).asInt();
+        if (document.errorCount() == faultsBefore) s.values[key] = value;
     }
-    if (faults.empty()) return;
+    if (document.ok()) return;
     std::string all;
-    for (const auto& fault : faults) all += (all.empty() ? "" : ", ") + fault;
+    for (const auto& fault : document.errors()) all += (all.empty() ? "" : ", ") + fault;
     FileSystem::keepRejected(path, text, all, "those entries are ignored");
 }
 
@@ -99,7 +99,7 @@ void Prefs::deleteAll() {
 }
 
 bool Prefs::save() {
-    JsonRecord::Writer writer;
-    for (const auto& [key, value] : loaded().values) writer.add(key, value);
-    return FileSystem::writeAtomic(filePath(), writer.text());
+    JsonValue object = JsonValue::object();
+    for (const auto& [key, value] : loaded().values) object.members().emplace_back(key, value);
+    return FileSystem::writeAtomic(filePath(), object.pretty());
 }

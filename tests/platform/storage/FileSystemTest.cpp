@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
 
 #include "platform/log/Log.h"
+#include "platform/storage/JsonDocument.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -131,10 +131,9 @@ TEST_F(FileSystemTest, SimulatedCrashKeepsTheOldFileAndLeavesThePartialTemporary
 
 std::string version(int number) {
     constexpr std::size_t kPayloadBytes = 1 << 20;  // big enough that a kill usually lands inside a write
-    nlohmann::json json;
-    json["version"] = number;
-    json["payload"] = std::string(kPayloadBytes, static_cast<char>('a' + number % 26));
-    return json.dump();
+    JsonValue json = JsonValue::object(
+        {{"version", number}, {"payload", std::string(kPayloadBytes, static_cast<char>('a' + number % 26))}});
+    return json.compact();
 }
 
 // Kills the child when a failed assertion leaves the test early.
@@ -183,9 +182,10 @@ TEST_F(FileSystemTest, KilledWriterAlwaysLeavesOneCompleteVersion) {
 
         auto text = FileSystem::readText(file);
         ASSERT_TRUE(text);
-        auto json = nlohmann::json::parse(*text, nullptr, false);
-        ASSERT_FALSE(json.is_discarded()) << "the file is not one complete version";
-        int found = json.value("version", -1);
+        JsonDocument json = JsonDocument::parse(*text);
+        ASSERT_TRUE(json.ok()) << "the file is not one complete version";
+        int found =
+            json.value()["version"].isInteger() ? static_cast<int>(json.value()["version"].intValue()) : -1;
         EXPECT_GE(found, completed);
         EXPECT_EQ(*text, version(found));
         next = found + 1;

@@ -5,11 +5,11 @@
 
 #include <filesystem>
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/storage/FileSystem.h"
+#include "platform/storage/JsonDocument.h"
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -56,7 +56,9 @@ TEST_F(PrefsTest, ValuesSurviveARestart) {
     EXPECT_EQ(Prefs::getInt("RewardKey"), -3);
     auto text = FileSystem::readText(file());
     ASSERT_TRUE(text);
-    EXPECT_EQ(nlohmann::json::parse(*text), nlohmann::json({{"RewardKey", -3}, {"UserConsent", 1}}));
+    EXPECT_EQ(JsonDocument::parse(*text).value(), JsonValue::object({{"RewardKey", -3}, {"UserConsent", 1}}));
+    // Sorted and pretty-printed, as every version of the game has written it.
+    EXPECT_EQ(*text, "{\n  \"RewardKey\": -3,\n  \"UserConsent\": 1\n}");
 }
 
 TEST_F(PrefsTest, DeletionsSurviveARestart) {
@@ -73,26 +75,32 @@ TEST_F(PrefsTest, DeletionsSurviveARestart) {
     EXPECT_FALSE(Prefs::hasKey("CcpaConsent"));
 }
 
+// The kept entry, or -1.
+int keptOr(const JsonValue& kept, const char* key) {
+    const JsonValue* value = kept.find(key);
+    return value ? static_cast<int>(value->intValue()) : -1;
+}
+
 TEST_F(PrefsTest, DamagedFileKeepsTheValidEntriesAndARejectedCopy) {
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
         const char* fault;
-        nlohmann::json kept;
+        JsonValue kept;
     };
     const Case cases[] = {
-        {"not JSON", R"({"UserConsent": 1,)", "not valid JSON at byte ", nlohmann::json::object()},
-        {"not an object", "[1, 2]", "expected a JSON object, got [1,2]", nlohmann::json::object()},
-        {"text value",
-         R"({"UserConsent": 1, "RewardKey": "five"})",
-         R"(RewardKey: expected an integer, got "five")",
-         {{"UserConsent", 1}}},
-        {"fraction",
-         R"({"UserConsent": 1.5, "RewardKey": 2})",
-         "UserConsent: expected an integer, got 1.5",
-         {{"RewardKey", 2}}},
-        {"too big", R"({"RewardKey": 4294967296})", "RewardKey: 4294967296 does not fit a 32-bit integer",
-         nlohmann::json::object()},
+        {"not JSON", R"({"UserConsent": 1,)", "not valid JSON at byte ", JsonValue::object()},
+        {"not an object", "[1, 2]", "expected a JSON object, got [1,2]", JsonValue::object()},
+        {"text value", R"({"UserConsent": 1, "RewardKey": "five"})",
+         R"(RewardKey: expected an integer, got "five")", JsonValue::object({{"UserConsent", 1}})},
+        {"fraction", R"({"UserConsent": 1.5, "RewardKey": 2})", "UserConsent: expected an integer, got 1.5",
+         JsonValue::object({{"RewardKey", 2}})},
+        {"too big", R"({"RewardKey": 4294967296})",
+         "RewardKey: expected an integer from -2147483648 to 2147483647, got 4294967296",
+         JsonValue::object()},
+        // Refused as the parser meets it, without recursion.
+        {"nested 100000 deep", R"({"UserConsent": 1, "RewardKey": )" + std::string(100000, '['),
+         "RewardKey[0][0][0][0][0][0][0]: expected at most 8 levels of nesting, got more", JsonValue::object()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,8 +108,8 @@ TEST_F(PrefsTest, DamagedFileKeepsTheValidEntriesAndARejectedCopy) {
         restart();
         LogCapture log;
 
-        EXPECT_EQ(Prefs::getInt("UserConsent", -1), c.kept.value("UserConsent", -1));
-        EXPECT_EQ(Prefs::getInt("RewardKey", -1), c.kept.value("RewardKey", -1));
+        EXPECT_EQ(Prefs::getInt("UserConsent", -1), keptOr(c.kept, "UserConsent"));
+        EXPECT_EQ(Prefs::getInt("RewardKey", -1), keptOr(c.kept, "RewardKey"));
 
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
@@ -114,7 +122,7 @@ TEST_F(PrefsTest, DamagedFileKeepsTheValidEntriesAndARejectedCopy) {
         Prefs::setInt("Other", 4);
         restart();
         EXPECT_EQ(Prefs::getInt("Other"), 4);
-        EXPECT_EQ(Prefs::getInt("UserConsent", -1), c.kept.value("UserConsent", -1));
+        EXPECT_EQ(Prefs::getInt("UserConsent", -1), keptOr(c.kept, "UserConsent"));
     }
 }
 
