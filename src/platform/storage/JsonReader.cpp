@@ -202,12 +202,16 @@ void JsonReader::appendKey(std::string& path, std::string_view key) {
         if (!path.empty()) path += '.';
         path += key;
     } else {
-        path += "[" + shorten(JsonValue(key).compact()) + "]";
+        path += '[';
+        path += shorten(JsonValue(key).compact());
+        path += ']';
     }
 }
 
 void JsonReader::appendIndex(std::string& path, std::size_t index) {
-    path += "[" + std::to_string(index) + "]";
+    path += '[';
+    path += std::to_string(index);
+    path += ']';
 }
 
 std::string JsonReader::shorten(std::string text, std::size_t maxChars) {
