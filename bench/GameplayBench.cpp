@@ -38,7 +38,7 @@ LevelSpec fourLanes() {
         v.start = {-7.5f + 5.0f * i, 0, -11};
         v.nextNodeDiffr = 1.0f;
         s.vehicles.push_back(v);
-        s.spots.push_back({colours[i], {-9.0f + 6.0f * i, 0, 14}, 0, SpotShape::Circle});
+        s.spots.push_back({colours[i], {-9.0f + 6.0f * i, 0, 14}, 0});
     }
     s.coins = {{-7.5f, 0, 0}, {2.5f, 0, 4}};
     return s;

@@ -1,5 +1,13 @@
 #include "content/LevelBuilder.h"
 
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <utility>
+
+#include "gameplay/GlyphMark.h"
 #include "gameplay/LevelManageeach.h"
 #include "gameplay/Tags.h"
 #include "gameplay/TruckAddition.h"
@@ -38,6 +46,39 @@ void addMesh(GameObject& o, MeshPtr mesh, const glm::vec4& tint = glm::vec4(1.0f
     o.addComponent<MeshRenderer>().color = tint;
 }
 
+// Glyph meshes are alike for every vehicle of a colour and model, and never change: each is made once
+// and shared, so building a level or dropping a marker makes none.
+MeshPtr glyphMesh(SpotShape shape, float size, bool plate) {
+    static std::mutex guard;
+    static std::map<std::tuple<SpotShape, float, bool>, MeshPtr> made;
+    std::lock_guard<std::mutex> lock(guard);
+    MeshPtr& mesh = made[{shape, size, plate}];
+    if (!mesh) mesh = MeshFactory::glyph(shape, size, plate);
+    return mesh;
+}
+
+// The spot's shape of a counted vehicle's colour, lying at `at` on its parent, `size` wide.
+GlyphMark& addGlyph(GameObject& parent, planecolors colour, const glm::vec3& at, float size, bool plate) {
+    GameObject& mark = child(parent, "Glyph", at);
+    mark.layer = Layers::IgnoreRaycast;
+    addMesh(mark, glyphMesh(LevelBuilder::shapeOf(colour), size, plate));
+    return mark.addComponent<GlyphMark>();
+}
+
+// The highest level top of a model (a car's roof, a truck's cargo box) as its middle and the width of
+// the largest round mark that fits on it, whatever the model.
+std::pair<glm::vec3, float> roofOf(const Mesh& model) {
+    const float top = model.bounds().max().y;
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const glm::vec3& v : model.vertices) {
+        if (v.y < top - 1e-4f) continue;
+        lo = glm::min(lo, glm::vec2(v.x, v.z));
+        hi = glm::max(hi, glm::vec2(v.x, v.z));
+    }
+    glm::vec2 middle = (lo + hi) * 0.5f, extent = hi - lo;
+    return {{middle.x, top, middle.y}, std::min({extent.x, extent.y, LevelBuilder::kRoofGlyphMax})};
+}
+
 glm::quat yaw(float degrees) {
     return MathUtil::fromEuler({0.0f, degrees, 0.0f});
 }
@@ -63,7 +104,7 @@ MeshPtr contactHull(const Mesh& body) {
     return hull;
 }
 
-GameObject& buildStartPoint(GameObject& level, const VehicleSpec& v) {
+GameObject& buildStartPoint(GameObject& level, const VehicleSpec& v, bool counted) {
     GameObject& pad = child(level, std::string("StartPoint_") + v.name, {v.start.x, 0.0f, v.start.z});
     pad.tag = Tags::StartPoint;
     pad.transform().setRotation(yaw(v.startHeading));
@@ -71,6 +112,7 @@ GameObject& buildStartPoint(GameObject& level, const VehicleSpec& v) {
     // The pad's origin is on the ground, where its vehicle stands; the slab shows above it.
     GameObject& slab = child(pad, "Slab", {0.0f, LevelBuilder::kPadHeight * 0.5f, 0.0f});
     addMesh(slab, MeshFactory::box({3.2f, LevelBuilder::kPadHeight, 4.2f}, tint));
+    if (counted) addGlyph(pad, v.colour, {0.0f, LevelBuilder::kPadHeight, 0.0f}, 2.4f, true);
     auto& volume = pad.addComponent<BoxCollider>();
     volume.size = {3.2f, LevelBuilder::kPadHeight, 4.2f};
     volume.center = {0.0f, LevelBuilder::kPadHeight * 0.5f, 0.0f};
@@ -79,7 +121,7 @@ GameObject& buildStartPoint(GameObject& level, const VehicleSpec& v) {
 }
 
 GameObject& buildVehicle(GameObject& level, const VehicleSpec& v, GameObject& startPoint,
-                         GameObject& drawPlane) {
+                         GameObject& drawPlane, bool counted) {
     GameObject& car = child(level, v.name);
     car.tag = Tags::Player;
     car.layer = Layers::IgnoreRaycast;  // the finger presses the start point beneath, not the car
@@ -88,6 +130,10 @@ GameObject& buildVehicle(GameObject& level, const VehicleSpec& v, GameObject& st
     glm::vec4 colour = LevelBuilder::colourOf(v.colour);
     MeshPtr mesh = v.truck ? MeshFactory::truck(colour) : MeshFactory::car(colour);
     addMesh(car, mesh);
+    if (counted) {
+        auto [roof, width] = roofOf(*mesh);
+        addGlyph(car, v.colour, roof, width, true);
+    }
 
     auto& body = car.addComponent<Rigidbody>();
     body.setMass(3.0f);
@@ -113,7 +159,7 @@ GameObject& buildVehicle(GameObject& level, const VehicleSpec& v, GameObject& st
 
     auto& creator = car.addComponent<pathcreator>();
     creator.startPoint = &startPoint;
-    creator.cube = LevelBuilder::markerTemplate();
+    creator.cube = counted ? LevelBuilder::markerTemplate(v.colour) : LevelBuilder::markerTemplate();
     creator.PlaneonDraw = &drawPlane;
     creator.rotationAmount = v.rotationAmount;
     auto& follower = car.addComponent<pathfollowScript>();
@@ -128,7 +174,8 @@ void buildSpot(GameObject& level, const SpotSpec& s, int index) {
               {s.position.x, 0.0f, s.position.z});
     spot.tag = Tags::endpoints;
     spot.transform().setRotation(yaw(s.heading));
-    addMesh(spot, MeshFactory::parkingSpot(LevelBuilder::colourOf(s.colour), s.shape, 3.4f));
+    addMesh(spot, MeshFactory::parkingSpot(LevelBuilder::colourOf(s.colour), LevelBuilder::shapeOf(s.colour),
+                                           3.4f));
     auto& volume = spot.addComponent<BoxCollider>();
     volume.size = {2.6f, 1.0f, 3.2f};
     volume.center = {0.0f, 0.5f, 0.0f};
@@ -138,7 +185,8 @@ void buildSpot(GameObject& level, const SpotSpec& s, int index) {
 
     GameObject& glow = child(spot, "Highlight", {0.0f, 0.05f, 0.0f});
     glow.layer = Layers::IgnoreRaycast;
-    addMesh(glow, MeshFactory::parkingSpot(glm::vec4(1.0f, 1.0f, 0.85f, 1.0f), s.shape, 3.8f));
+    addMesh(glow, MeshFactory::parkingSpot(glm::vec4(1.0f, 1.0f, 0.85f, 1.0f),
+                                           LevelBuilder::shapeOf(s.colour), 3.8f));
     holder.MyParticle = &glow;
 }
 
@@ -257,10 +305,49 @@ const char* LevelBuilder::nameOf(planecolors colour) {
     return "unknown";
 }
 
+SpotShape LevelBuilder::shapeOf(planecolors colour) {
+    switch (colour) {
+        case planecolors::blue:
+            return SpotShape::Circle;
+        case planecolors::green:
+            return SpotShape::Diamond;
+        case planecolors::yellow:
+            return SpotShape::Triangle;
+        case planecolors::red:
+            return SpotShape::Square;
+    }
+    return SpotShape::Circle;
+}
+
+const char* LevelBuilder::nameOf(SpotShape shape) {
+    switch (shape) {
+        case SpotShape::Circle:
+            return "circle";
+        case SpotShape::Square:
+            return "square";
+        case SpotShape::Triangle:
+            return "triangle";
+        case SpotShape::Diamond:
+            return "diamond";
+    }
+    return "unknown";
+}
+
 Template LevelBuilder::markerTemplate() {
     return Template("Marker", [](GameObject& root) {
         root.layer = Layers::IgnoreRaycast;
         addMesh(root, MeshFactory::box({0.4f, 0.05f, 0.4f}, {1.0f, 1.0f, 1.0f, 0.8f}));
+    });
+}
+
+Template LevelBuilder::markerTemplate(planecolors colour) {
+    return Template("Marker", [colour](GameObject& root) {
+        root.layer = Layers::IgnoreRaycast;
+        addMesh(root, MeshFactory::box({0.4f, 0.05f, 0.4f}, {1.0f, 1.0f, 1.0f, 0.8f}));
+        // On the route's ribbon, which lies DrawList::kRibbonLift above the markers.
+        GlyphMark& mark = addGlyph(root, colour, {0.0f, kRouteGlyphLift, 0.0f}, 0.55f, false);
+        mark.lieLevel = true;
+        mark.lift = kRouteGlyphLift;
     });
 }
 
@@ -336,14 +423,15 @@ Template LevelBuilder::makeTemplate(const LevelSpec& spec) {
             buildSpot(level, spec.spots[i], static_cast<int>(i));
         for (std::size_t i = 0; i < spec.sand.size(); ++i)
             buildSand(level, spec.sand[i], static_cast<int>(i));
-        auto addVehicles = [&](const std::vector<VehicleSpec>& list, std::vector<Ref<GameObject>>& out) {
+        auto addVehicles = [&](const std::vector<VehicleSpec>& list, std::vector<Ref<GameObject>>& out,
+                               bool counted) {
             for (const auto& v : list) {
-                GameObject& pad = buildStartPoint(level, v);
-                out.push_back(&buildVehicle(level, v, pad, drawPlane));
+                GameObject& pad = buildStartPoint(level, v, counted);
+                out.push_back(&buildVehicle(level, v, pad, drawPlane, counted));
             }
         };
-        addVehicles(spec.vehicles, each.Planes);
-        addVehicles(spec.helpers, each.HelpingCars);
+        addVehicles(spec.vehicles, each.Planes, true);
+        addVehicles(spec.helpers, each.HelpingCars, false);
         for (std::size_t i = 0; i < spec.coins.size(); ++i) buildPickup(level, spec.coins[i], false, int(i));
         for (std::size_t i = 0; i < spec.keys.size(); ++i) buildPickup(level, spec.keys[i], true, int(i));
         for (std::size_t i = 0; i < spec.hurdles.size(); ++i) buildHurdle(level, spec.hurdles[i], int(i));

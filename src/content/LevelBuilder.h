@@ -14,6 +14,8 @@ public:
 
     // Shared pieces of the play scene, also used by the level templates.
     static Template markerTemplate();
+    // A marker of a counted vehicle's route, carrying its colour's glyph.
+    static Template markerTemplate(planecolors colour);
     static Template trailTemplate(planecolors colour);
     static Template confettiTemplate();
     // A sound that plays when copied: `clip` names one of the sound bank's clips.
@@ -22,12 +24,19 @@ public:
 
     static glm::vec4 colourOf(planecolors colour);
     static const char* nameOf(planecolors colour);
+    // The one shape of each colour's spots, which its vehicles, pads and routes carry as a glyph.
+    static SpotShape shapeOf(planecolors colour);
+    static const char* nameOf(SpotShape shape);
 
     // Heights on the board: the top of the ground, the top of a start point's pad, and the height at
     // which a vehicle stands.
     static constexpr float kGroundTop = 0.0f;
     static constexpr float kPadHeight = 0.1f;
     static constexpr float kVehicleRideHeight = 0.0f;
+    // Glyphs: the widest roof mark (metres), and how far above a marker the route's marks lie, just over
+    // the ribbon.
+    static constexpr float kRoofGlyphMax = 1.6f;
+    static constexpr float kRouteGlyphLift = 0.11f;
     // How long a finger's trail lasts after it is made.
     static constexpr float kTrailSeconds = 12.0f;
 };

@@ -132,10 +132,18 @@ LevelSpec parseLevel(const JsonReader& r) {
         spot.colour = colour(sr.field("colour"));
         spot.position = boardPoint(sr.field("position"), half);
         spot.heading = sr.field("heading").floatOr(0.0f, -360.0f, 360.0f);
-        spot.shape = sr.field("shape").enumOr(SpotShape::Circle, {{"circle", SpotShape::Circle},
-                                                                  {"square", SpotShape::Square},
-                                                                  {"triangle", SpotShape::Triangle},
-                                                                  {"diamond", SpotShape::Diamond}});
+        // A spot's shape comes with its colour; a file may still name it, and then it must agree.
+        JsonReader shape = sr.field("shape");
+        if (shape.present()) {
+            const SpotShape own = LevelBuilder::shapeOf(spot.colour);
+            std::vector<std::string_view> names;
+            for (SpotShape each : kSpotShapes) names.push_back(LevelBuilder::nameOf(each));
+            auto named = shape.choose(names);
+            if (named && kSpotShapes[*named] != own) {
+                shape.expected(std::string("\"") + LevelBuilder::nameOf(own) + "\", the shape of every " +
+                               LevelBuilder::nameOf(spot.colour) + " spot");
+            }
+        }
         s.spots.push_back(spot);
     }
     // Every counted vehicle needs a spot of its colour, or the level can never be won.
@@ -259,7 +267,6 @@ LevelFile::Result LevelFile::load(const std::string& path) {
 }
 
 std::string LevelFile::write(const LevelSpec& s) {
-    static const char* shapes[] = {"circle", "square", "triangle", "diamond"};
     static const char* kinds[] = {"fixed", "editable", "placeable"};
     auto hex = [](glm::vec4 c) {
         char buf[8];
@@ -289,7 +296,7 @@ std::string LevelFile::write(const LevelSpec& s) {
         "spots", s.spots,
         [](const SpotSpec& sp) {
             return JsonValue::object({{"colour", LevelBuilder::nameOf(sp.colour)},
-                                      {"shape", shapes[static_cast<int>(sp.shape)]},
+                                      {"shape", LevelBuilder::nameOf(LevelBuilder::shapeOf(sp.colour))},
                                       {"position", point(sp.position)},
                                       {"heading", JsonValue::shortestFloat(sp.heading)}});
         },

@@ -25,8 +25,7 @@ struct VehicleSpec {
 struct SpotSpec {
     planecolors colour = planecolors::blue;
     glm::vec3 position{0.0f};
-    float heading = 0.0f;
-    SpotShape shape = SpotShape::Circle;
+    float heading = 0.0f;  // its shape comes with its colour (LevelBuilder::shapeOf)
 };
 
 struct HurdleSpec {

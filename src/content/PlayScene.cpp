@@ -5,6 +5,7 @@
 
 #include "content/BoardCamera.h"
 #include "content/LevelBuilder.h"
+#include "gameplay/GlyphMark.h"
 #include "gameplay/levelManagers.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundBank.h"
@@ -83,6 +84,10 @@ GameObject& panel(GameObject& canvas, const std::string& name) {
     return o;
 }
 
+const char* glyphSprite(bool shown) {
+    return shown ? "glyphs" : "glyphs_off";
+}
+
 }  // namespace
 
 void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
@@ -135,6 +140,14 @@ void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
     retry.addComponent<Image>().sprite = "retry";
     retry.addComponent<Button>().onClick.addListener([] {
         if (auto* m = levelManagers::Instance()) m->ResetAllPlanes();
+    });
+    // Beside the settings: the spots' shapes on the vehicles, pads and routes, on or off.
+    GameObject& glyphs = uiChild(canvasObject, "GlyphsButton", {1.0f, 0.0f}, {-120, 300}, {130, 130});
+    auto& glyphsIcon = glyphs.addComponent<Image>();
+    glyphsIcon.sprite = glyphSprite(GlyphMark::shown());
+    glyphs.addComponent<Button>().onClick.addListener([icon = Ref<Image>(&glyphsIcon)] {
+        GlyphMark::setShown(!GlyphMark::shown());
+        if (icon) icon->sprite = glyphSprite(GlyphMark::shown());
     });
     GameObject& promo = uiChild(canvasObject, "Promo", {0.0f, 0.0f}, {120, 260}, {180, 180});
     promo.addComponent<Image>().sprite = "promo";

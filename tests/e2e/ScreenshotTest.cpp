@@ -57,8 +57,10 @@ std::vector<Expected> whereLevelOneShows(const std::string& dataDir, glm::vec2& 
             auto* controller = v->getComponent<planeController>();
             auto* renderer = v->getComponent<MeshRenderer>();
             if (!controller || !renderer) continue;
-            // The middle of the body: from above, the car covers the ground it stands on.
-            glm::vec3 p = camera->worldToScreenPoint(renderer->bounds().center);
+            // The bonnet, 1.5 m ahead of the middle, off the roof and its mark: from above, the car
+            // covers the ground it stands on.
+            glm::vec3 p =
+                camera->worldToScreenPoint(renderer->bounds().center + v->transform().forward() * 1.5f);
             out.push_back({v->name, glm::vec2(p), LevelBuilder::colourOf(controller->planecolor)});
         }
         for (GameObject* s : engine.findObjectsWithTag("endpoints")) {

@@ -92,14 +92,8 @@ TEST_F(LevelManagerTest, RetryPutsEveryVehicleHomeWithNoMarkerAndNoLine) {
     int adsBefore = GameManager::Instance().ShowIngameAd;
 
     // The retry button, pressed and released with the finger.
-    GameObject* retry = GameObject::find("RetryButton");
-    ASSERT_NE(retry, nullptr);
-    Rect r = RectTransform::of(*retry).screenRect();
-    glm::vec2 centre = r.min() + r.size() * 0.5f;
-    Input::simulatePointerDown(centre);
+    pressButton("RetryButton");
     frames(1);
-    Input::simulatePointerUp(centre);
-    frames(2);
 
     EXPECT_EQ(GameManager::Instance().ShowIngameAd, adsBefore + 1);
     EXPECT_EQ(SaveData::Instance->userKeys, 0);

@@ -14,8 +14,8 @@ LevelSpec twoCars() {
     s.name = "TwoCars";
     s.vehicles.push_back(car("BlueCar", planecolors::blue, {-5, 0, -10}));
     s.vehicles.push_back(car("RedCar", planecolors::red, {5, 0, -10}));
-    s.spots.push_back({planecolors::blue, {-5, 0, 10}, 0, SpotShape::Circle});
-    s.spots.push_back({planecolors::red, {5, 0, 10}, 0, SpotShape::Square});
+    s.spots.push_back({planecolors::blue, {-5, 0, 10}, 0});
+    s.spots.push_back({planecolors::red, {5, 0, 10}, 0});
     s.sand.push_back({{0, 0, 4}, {4, 4}});
     return s;
 }

@@ -21,6 +21,7 @@
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
 #include "rewards/gameHander.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
@@ -85,6 +86,17 @@ protected:
     }
     void release(const glm::vec3& world) {
         Input::simulatePointerUp(pixel(world));
+        frames(1);
+    }
+    // A UI button, pressed and released with the finger.
+    void pressButton(const std::string& name) {
+        GameObject* button = GameObject::find(name);
+        ASSERT_NE(button, nullptr) << name;
+        Rect r = RectTransform::of(*button).screenRect();
+        glm::vec2 centre = r.min() + r.size() * 0.5f;
+        Input::simulatePointerDown(centre);
+        frames(1);
+        Input::simulatePointerUp(centre);
         frames(1);
     }
     // Press on the first point (a start point), drag through the rest, lift on the last.
@@ -158,7 +170,7 @@ inline LevelSpec oneCar() {
     LevelSpec s;
     s.name = "OneCar";
     s.vehicles.push_back(car("BlueCar", planecolors::blue, {0, 0, -10}));
-    s.spots.push_back({planecolors::blue, {0, 0, 10}, 0, SpotShape::Circle});
+    s.spots.push_back({planecolors::blue, {0, 0, 10}, 0});
     s.solution.push_back({0, line({0, 0, -10}, {0, 0, 10})});
     return s;
 }

@@ -49,8 +49,8 @@ TEST_F(PlayLevelEndToEndTest, TwoLastArrivalsCloseTogetherWinTheLevelOnce) {
     s.name = "Twins";
     s.vehicles.push_back(car("BlueCar", planecolors::blue, {-5, 0, -10}));
     s.vehicles.push_back(car("RedCar", planecolors::red, {5, 0, -10}));
-    s.spots.push_back({planecolors::blue, {-5, 0, 10}, 0, SpotShape::Circle});
-    s.spots.push_back({planecolors::red, {5, 0, 10}, 0, SpotShape::Square});
+    s.spots.push_back({planecolors::blue, {-5, 0, 10}, 0});
+    s.spots.push_back({planecolors::red, {5, 0, 10}, 0});
     s.coins = {{-5, 0, 0}};
     open({s, s});
     drawRoute(line({-5, 0, -10}, {-5, 0, 10}));

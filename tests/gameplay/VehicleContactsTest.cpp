@@ -20,8 +20,8 @@ LevelSpec headOn() {
     s.name = "HeadOn";
     s.vehicles.push_back(car("BlueCar", planecolors::blue, {-8, 0, 0}, 90));
     s.vehicles.push_back(car("RedCar", planecolors::red, {8, 0, 0}, 270));
-    s.spots.push_back({planecolors::blue, {8, 0, 12}, 0, SpotShape::Circle});
-    s.spots.push_back({planecolors::red, {-8, 0, 12}, 0, SpotShape::Square});
+    s.spots.push_back({planecolors::blue, {8, 0, 12}, 0});
+    s.spots.push_back({planecolors::red, {-8, 0, 12}, 0});
     s.keys = {{-4, 0, 0}};
     s.coins = {{-2, 0, 0}};
     return s;
@@ -142,7 +142,7 @@ TEST_F(VehicleContactsTest, EditableHurdleIsPutBackAfterTheAttempt) {
 
 TEST_F(VehicleContactsTest, SpotOfAnotherColourCountsNothing) {
     LevelSpec s = fixtures::oneCar();
-    s.spots.push_back({planecolors::red, {0, 0, 0}, 0, SpotShape::Square});
+    s.spots.push_back({planecolors::red, {0, 0, 0}, 0});
     open({s});
     // Beside the red spot: the finger does not touch it, the car's side does.
     drawRoute(line({0, 0, -10}, {-2.2f, 0, 0}));
@@ -180,7 +180,7 @@ TEST_F(VehicleContactsTest, LeavingTheSpotAfterArrivingUncountsAndShowsTheCount)
 TEST_F(VehicleContactsTest, HelpingCarsNeverCount) {
     LevelSpec s = fixtures::oneCar();
     s.helpers.push_back(car("RedHelper", planecolors::red, {7, 0, -10}));
-    s.spots.push_back({planecolors::red, {7, 0, 0}, 0, SpotShape::Square});
+    s.spots.push_back({planecolors::red, {7, 0, 0}, 0});
     open({s});
     drawRoute(line({0, 0, -10}, {0, 0, 10}));
     EXPECT_TRUE(within(3.0f, [&] { return flow().gameComplete; }))
@@ -200,9 +200,9 @@ TEST_F(VehicleContactsTest, VehicleWithoutThePlayerTagIgnoresHurdles) {
 TEST_F(VehicleContactsTest, AHelperOnASpotOfItsColourDoesNotStandInForACountedCar) {
     LevelSpec s = fixtures::oneCar();
     s.vehicles.push_back(car("RedCar", planecolors::red, {7, 0, -10}));
-    s.spots.push_back({planecolors::red, {7, 0, 10}, 0, SpotShape::Square});
+    s.spots.push_back({planecolors::red, {7, 0, 10}, 0});
     s.helpers.push_back(car("RedHelper", planecolors::red, {-7, 0, -10}));
-    s.spots.push_back({planecolors::red, {-7, 0, 4}, 0, SpotShape::Square});
+    s.spots.push_back({planecolors::red, {-7, 0, 4}, 0});
     open({s});
     // The blue car and the red helper park; the red car stays home.
     drawRoute(line({0, 0, -10}, {0, 0, 10}));

@@ -24,10 +24,10 @@ LevelSpec parkingTrucks() {
         VehicleSpec v = car(name, colour, {x, 0, -4}, 30);
         v.truck = v.boxVolume = true;
         (helper ? s.helpers : s.vehicles).push_back(v);
-        s.spots.push_back({colour, {x, 0, 4}, 0, SpotShape::Circle});
+        s.spots.push_back({colour, {x, 0, 4}, 0});
     }
     s.vehicles.push_back(car("RedCar", planecolors::red, {0, 0, -10}));
-    s.spots.push_back({planecolors::red, {0, 0, 10}, 0, SpotShape::Square});
+    s.spots.push_back({planecolors::red, {0, 0, 10}, 0});
     return s;
 }
 

@@ -39,6 +39,22 @@ std::vector<glm::vec2> regularPolygon(int sides, float radius, float startRadian
     return out;
 }
 
+// The outline of a spot's shape, about `r` in radius, centred on the origin.
+std::vector<glm::vec2> shapeOutline(SpotShape shape, float r) {
+    switch (shape) {
+        case SpotShape::Circle:
+            return regularPolygon(20, r);
+        case SpotShape::Square:
+            return regularPolygon(4, r * 1.2f, kPi / 4.0f);
+        // Points towards +z, the way a vehicle parks.
+        case SpotShape::Triangle:
+            return regularPolygon(3, r * 1.15f, kPi / 2.0f);
+        case SpotShape::Diamond:
+            return regularPolygon(4, r * 1.2f);
+    }
+    return regularPolygon(20, r);
+}
+
 class Builder {
 public:
     explicit Builder(const char* name) : mesh_(std::make_shared<Mesh>()) { mesh_->name = name; }
@@ -268,24 +284,19 @@ MeshPtr MeshFactory::parkingSpot(const glm::vec4& color, SpotShape shape, float 
     b.slab({-h, floorTop, -h}, {h, markTop, -h + border}, color);
     b.slab({-h, floorTop, -h + border}, {-h + border, markTop, h - border}, color);
     b.slab({h - border, floorTop, -h + border}, {h, markTop, h - border}, color);
-    float r = 0.28f * size;
-    std::vector<glm::vec2> mark;
-    switch (shape) {
-        case SpotShape::Circle:
-            mark = regularPolygon(20, r);
-            break;
-        case SpotShape::Square:
-            mark = regularPolygon(4, r * 1.2f, kPi / 4.0f);
-            break;
-        // Points towards +z, the way a vehicle parks.
-        case SpotShape::Triangle:
-            mark = regularPolygon(3, r * 1.15f, kPi / 2.0f);
-            break;
-        case SpotShape::Diamond:
-            mark = regularPolygon(4, r * 1.2f);
-            break;
-    }
+    std::vector<glm::vec2> mark = shapeOutline(shape, 0.28f * size);
     b.prism(mark, floorTop, markTop, color);
+    return b.finish();
+}
+
+MeshPtr MeshFactory::glyph(SpotShape shape, float size, bool plate) {
+    Builder b("glyph");
+    float base = 0.0f;
+    if (plate) {
+        base = 0.03f;
+        b.prism(regularPolygon(24, 0.5f * size), 0.0f, base, kGlyphPlate);
+    }
+    b.prism(shapeOutline(shape, 0.3f * size), base, base + 0.03f, kGlyphInk);
     return b.finish();
 }
 

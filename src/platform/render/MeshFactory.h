@@ -11,11 +11,17 @@
 
 // The mark in the middle of a parking spot, so spots differ by shape as well as by colour.
 enum class SpotShape { Circle, Square, Triangle, Diamond };
+inline constexpr SpotShape kSpotShapes[] = {SpotShape::Circle, SpotShape::Square, SpotShape::Triangle,
+                                            SpotShape::Diamond};
 
 class MeshFactory {
 public:
     static constexpr glm::vec4 kGold{1.0f, 0.78f, 0.18f, 1.0f};
     static constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+    // A glyph's shape is dark ink, on a light plate where it has one: they differ in lightness, which
+    // every kind of colour vision tells apart.
+    static constexpr glm::vec4 kGlyphInk{0.08f, 0.08f, 0.11f, 1.0f};
+    static constexpr glm::vec4 kGlyphPlate{0.97f, 0.97f, 0.95f, 1.0f};
 
     // Axis-aligned box of the given full size.
     static MeshPtr box(const glm::vec3& size, const glm::vec4& color = kWhite);
@@ -36,6 +42,10 @@ public:
     static MeshPtr truck(const glm::vec4& bodyColor);
     // Flat square spot `size` wide: a light floor, a frame in the colour and the shape in the middle.
     static MeshPtr parkingSpot(const glm::vec4& color, SpotShape shape, float size = 3.0f);
+    // A spot's shape to lie on top of something, facing +y, pointing like the spot's: the shape in ink
+    // (about 0.72 * size across at most), on a round plate `size` wide when `plate` is set. The plate is
+    // 0.03 thick and the ink 0.03 above it.
+    static MeshPtr glyph(SpotShape shape, float size, bool plate);
     // Upright disc (faces along ±z) with a raised centre, to spin about y.
     static MeshPtr coin(float radius = 0.5f, const glm::vec4& color = kGold);
     // Upright key about 1 m long in the xy plane: ring at -x, bit at +x.

@@ -350,6 +350,30 @@ void paintIcon(Painter& pt, SpriteAtlas::Icon icon, const std::optional<vec4>& c
             }
             break;
         }
+        case Icon::Glyphs:
+        case Icon::GlyphsOff: {
+            // The four spot shapes, two by two.
+            vec4 c = pick(icon == Icon::Glyphs ? kGreen : kGrey);
+            pt.button(c);
+            pt.fill(
+                [](vec2 p) {
+                    const float s = 0.15f;
+                    std::array<vec2, 4> diamond{vec2(0.24f, 0.24f - s), vec2(0.24f + s, 0.24f),
+                                                vec2(0.24f, 0.24f + s), vec2(0.24f - s, 0.24f)};
+                    std::array<vec2, 3> triangle{vec2(-0.24f - s, -0.24f - s * 0.8f),
+                                                 vec2(-0.24f + s, -0.24f - s * 0.8f),
+                                                 vec2(-0.24f, -0.24f + s)};
+                    return std::min({circle(p, {-0.24f, 0.24f}, s), polygon(p, diamond), polygon(p, triangle),
+                                     box(p, {0.24f - s * 0.8f, -0.24f - s * 0.8f},
+                                         {0.24f + s * 0.8f, -0.24f + s * 0.8f})});
+                },
+                kWhite);
+            if (icon == Icon::GlyphsOff) {
+                pt.fill([](vec2 p) { return segment(p, {-0.5f, -0.5f}, {0.5f, 0.5f}, 0.13f); }, c);
+                pt.fill([](vec2 p) { return segment(p, {-0.46f, -0.46f}, {0.46f, 0.46f}, 0.065f); }, kWhite);
+            }
+            break;
+        }
         case Icon::Vibration: {
             vec4 c = pick(kPurple);
             pt.button(c);
@@ -496,6 +520,7 @@ SpriteAtlas::Icon SpriteAtlas::iconFor(std::string_view name) {
     if (is({"sound", "music", "speaker", "audio", "volume"})) {
         return is({"off", "mute", "muted", "disabled"}) ? Icon::SoundOff : Icon::Sound;
     }
+    if (is({"glyph", "shapes"})) return is({"off", "hidden", "disabled"}) ? Icon::GlyphsOff : Icon::Glyphs;
     if (is({"vibrat", "haptic", "shake"})) return Icon::Vibration;
     if (is({"video", "=reward", "watch"})) return Icon::Video;
     if (is({"promo", "=more", "=apps", "games"})) return Icon::Apps;

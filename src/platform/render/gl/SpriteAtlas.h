@@ -55,6 +55,8 @@ public:
         Check,
         Sound,
         SoundOff,
+        Glyphs,
+        GlyphsOff,
         Vibration,
         Video,
         Lock,

@@ -1,0 +1,115 @@
+// The spots' shapes on what a player must match to them: each counted vehicle's roof, its start pad
+// and the markers of its route carry its colour's shape; helping vehicles carry none; the player can
+// hide them all, and the choice outlives the run.
+
+#include <gtest/gtest.h>
+
+#include "gameplay/GlyphMark.h"
+#include "gameplay/PlayFixture.h"
+#include "platform/core/MathUtil.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/storage/Prefs.h"
+#include "platform/ui/Image.h"
+
+namespace {
+
+class GlyphMarkTest : public PlayFixture {
+protected:
+    // Two counted vehicles, a car and a truck, and a helping car.
+    static LevelSpec mixedLevel() {
+        LevelSpec s;
+        s.name = "Glyphs";
+        s.vehicles.push_back(fixtures::car("RedCar", planecolors::red, {-5, 0, -10}));
+        VehicleSpec truck = fixtures::car("GreenTruck", planecolors::green, {5, 0, -10});
+        truck.truck = truck.boxVolume = true;
+        s.vehicles.push_back(truck);
+        s.helpers.push_back(fixtures::car("YellowHelper", planecolors::yellow, {0, 0, 0}, 90));
+        s.spots.push_back({planecolors::red, {-5, 0, 10}, 0});
+        s.spots.push_back({planecolors::green, {5, 0, 10}, 0});
+        s.solution.push_back({0, fixtures::line({-5, 0, -10}, {-5, 0, 10})});
+        s.solution.push_back({1, fixtures::line({5, 0, -10}, {5, 0, 10})});
+        return s;
+    }
+
+    static GameObject* glyphOf(GameObject& owner) {
+        Transform* t = owner.transform().find("Glyph");
+        return t ? &t->gameObject() : nullptr;
+    }
+    static std::vector<MeshRenderer*> glyphRenderers() {
+        std::vector<MeshRenderer*> out;
+        for (GlyphMark* mark : findObjectsOfType<GlyphMark>(true)) {
+            out.push_back(mark->getComponent<MeshRenderer>());
+        }
+        return out;
+    }
+};
+
+TEST_F(GlyphMarkTest, CountedVehiclesCarryTheirSpotsShapeOnTheRoofAndPadHelpersNone) {
+    open({mixedLevel()});
+    for (const char* name : {"RedCar", "GreenTruck"}) {
+        SCOPED_TRACE(name);
+        GameObject& v = vehicle(name);
+        GameObject* roof = glyphOf(v);
+        ASSERT_NE(roof, nullptr);
+        // On the highest top of the model, inside its outline, and seen: above everything else of it.
+        Bounds body = v.getComponent<MeshRenderer>()->bounds();
+        Bounds mark = roof->getComponent<MeshRenderer>()->bounds();
+        EXPECT_NEAR(mark.min().y, body.max().y, 1e-3f);
+        EXPECT_GE(mark.min().x, body.min().x);
+        EXPECT_LE(mark.max().x, body.max().x);
+        EXPECT_GE(mark.min().z, body.min().z);
+        EXPECT_LE(mark.max().z, body.max().z);
+        EXPECT_GT(mark.size().x, 1.0f) << "large enough to read from the board camera";
+        EXPECT_TRUE(roof->getComponent<MeshRenderer>()->enabled());
+        ASSERT_NE(glyphOf(*creatorOf(name).startPoint), nullptr) << "the start pad";
+    }
+
+    EXPECT_EQ(glyphOf(vehicle("YellowHelper")), nullptr);
+    EXPECT_EQ(glyphOf(*creatorOf("YellowHelper").startPoint), nullptr);
+}
+
+TEST_F(GlyphMarkTest, RouteMarkersCarryTheShapeLyingLevelOnTheRibbon) {
+    open({mixedLevel()});
+    drawRoute({{-5, 0, -10}, {-5, 0, -6}, {-1, 0, -2}});
+    drawRoute({{0, 0, 0}, {0, 0, 4}});  // the helper's route: plain markers
+    std::size_t marked = 0;
+    for (auto& o : Engine::current().objects()) {
+        if (!o || o->isDestroyed() || o->name != "Marker(Clone)") continue;
+        GameObject* mark = glyphOf(*o);
+        if (!mark) continue;
+        ++marked;
+        // Markers face the board's middle; their mark lies flat, just above the ribbon.
+        EXPECT_LT(MathUtil::angle(mark->transform().rotation(), glm::quat(1, 0, 0, 0)), 0.01f);
+        EXPECT_NEAR(mark->transform().position().y,
+                    o->transform().position().y + LevelBuilder::kRouteGlyphLift, 1e-4f);
+        EXPECT_GT(LevelBuilder::kRouteGlyphLift, DrawList::kRibbonLift);
+    }
+    EXPECT_EQ(marked, followerOf("RedCar").pointsToFollow2.size());
+    EXPECT_FALSE(followerOf("YellowHelper").pointsToFollow2.empty());
+    EXPECT_LT(marked, countNamed("Marker(Clone)"));
+}
+
+TEST_F(GlyphMarkTest, TheButtonHidesEveryMarkLaterOnesTooAndTheChoiceIsKept) {
+    open({mixedLevel()});
+    EXPECT_FALSE(Prefs::hasKey(GlyphMark::kPrefKey)) << "on by default, nothing stored";
+    pressButton("GlyphsButton");
+    EXPECT_EQ(Prefs::getInt(GlyphMark::kPrefKey, -1), 0);
+    drawRoute({{-5, 0, -10}, {-5, 0, -4}});
+    auto marks = glyphRenderers();
+    ASSERT_GE(marks.size(), 5u) << "two roofs, two pads, the new route's markers";
+    for (MeshRenderer* r : marks) EXPECT_FALSE(r->enabled());
+    EXPECT_EQ(GameObject::find("GlyphsButton")->getComponent<Image>()->sprite, "glyphs_off");
+
+    // A new run on the same save folder starts with them hidden, and the button shows them again.
+    engine_.reset();
+    engine_ = std::make_unique<Engine>(Engine::Options{.dataDir = dir_.string()});
+    SaveData::Instance = std::make_shared<SaveData>();
+    openScene({mixedLevel()});
+    for (MeshRenderer* r : glyphRenderers()) EXPECT_FALSE(r->enabled());
+    pressButton("GlyphsButton");
+    for (MeshRenderer* r : glyphRenderers()) EXPECT_TRUE(r->enabled());
+    EXPECT_EQ(Prefs::getInt(GlyphMark::kPrefKey, -1), 1);
+}
+
+}  // namespace
