@@ -1,0 +1,76 @@
+// Frames of real levels, played headless through their whole reference solutions as `--autoplay`
+// plays them: the routes drawn, every vehicle driving, pickups, arrivals and the win. After the first
+// second of each level (its load and first frames) every frame is timed and its heap allocations
+// counted; the figures are the median, the 99th percentile and the worst frame.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "AllocationCount.h"
+#include "app/AutoPlayer.h"
+#include "app/FreshRun.h"
+#include "app/GameApp.h"
+#include "content/LevelCatalog.h"
+#include "platform/core/Engine.h"
+
+namespace {
+
+constexpr double kSettleSeconds = 1.0;
+
+void BM_RealLevelFrames(benchmark::State& state) {
+    const int level = int(state.range(0));
+    auto catalog = LevelCatalog::loadAll();
+    if (catalog.error) {
+        state.SkipWithError(catalog.error->c_str());
+        return;
+    }
+    auto dir = std::filesystem::temp_directory_path() / "waymark-bench-real-level";
+    std::vector<double> micros;
+    long long allocations = 0;
+    int won = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto run = FreshRun::start({.dataDir = dir.string(), .savedLevel = level - 1});
+        Engine& engine = *run;
+        FreshRun::openPlayScene(engine, catalog.levels);
+        std::FILE* quiet = std::fopen("/dev/null", "w");
+        AutoPlayer player(catalog.levels, level, level, quiet);
+        state.ResumeTiming();
+        double played = 0.0;
+        while (player.beforeFrame(GameApp::kFrameSeconds)) {
+            long long before = AllocationCount::now();
+            auto start = std::chrono::steady_clock::now();
+            engine.tick(GameApp::kFrameSeconds);
+            auto end = std::chrono::steady_clock::now();
+            played += GameApp::kFrameSeconds;
+            if (played <= kSettleSeconds) continue;
+            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+            allocations += AllocationCount::now() - before;
+        }
+        state.PauseTiming();
+        for (auto& r : player.results()) won += r.won;
+        run.reset();
+        std::fclose(quiet);
+        state.ResumeTiming();
+    }
+    std::sort(micros.begin(), micros.end());
+    auto at = [&](double share) {
+        return micros.empty()
+                   ? 0.0
+                   : micros[std::min(micros.size() - 1, std::size_t(share * double(micros.size())))];
+    };
+    state.counters["frames"] = double(micros.size()) / double(state.iterations());
+    state.counters["median_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["worst_us"] = micros.empty() ? 0.0 : micros.back();
+    state.counters["allocs_per_frame"] = micros.empty() ? 0.0 : double(allocations) / double(micros.size());
+    state.counters["won"] = double(won) / double(state.iterations());
+}
+BENCHMARK(BM_RealLevelFrames)->Arg(22)->Arg(30)->Unit(benchmark::kMillisecond);
+
+}  // namespace
