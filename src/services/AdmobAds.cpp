@@ -99,6 +99,13 @@ auto AdmobAds::relayed(void (AdmobAds::*handler)(Args...)) {
     };
 }
 
+template <class... Args>
+void AdmobAds::attachRewarded(AdEvent<Args...>& event, void (AdmobAds::*handler)(Args...)) {
+    const std::uint64_t id = event.add(relayed(handler));
+    // The run's rewarded-video object outlives this service; its handlers go with the service.
+    detachRewardHandlers_.push_back([video = rewardedAd, &event, id] { event.remove(id); });
+}
+
 void AdmobAds::awake() {
     Ref<AdmobAds>& active = sceneInstanceRef<AdmobAds>();
     if (active) {
@@ -128,6 +135,8 @@ void AdmobAds::onDestroy() {
     if (!relay_) return;  // a copy that removed itself
     relay_->detach();
     relay_.reset();
+    for (auto& detach : detachRewardHandlers_) detach();
+    detachRewardHandlers_.clear();
     if (nimboListener_) {
         if (auto* networks = Engine::current().findSystem<AdNetworks>())
             networks->nimbo().removeListener(nimboListener_);
@@ -194,12 +203,12 @@ void AdmobAds::loadRewardVideo() {
     if (!rewardHandlersAttached_) {
         // Once for the run's one object: a second set would pay every reward twice.
         rewardHandlersAttached_ = true;
-        rewardedAd->onAdLoaded.add(relayed(&AdmobAds::HandleRewardedAdLoaded));
-        rewardedAd->onAdFailedToLoad.add(relayed(&AdmobAds::HandleRewardedAdFailedToLoad));
-        rewardedAd->onAdOpening.add(relayed(&AdmobAds::HandleRewardedAdOpening));
-        rewardedAd->onAdClosed.add(relayed(&AdmobAds::HandleRewardedAdClosed));
-        rewardedAd->onAdRewarded.add(relayed(&AdmobAds::HandleUserEarnedReward));
-        rewardedAd->onAdLeavingApplication.add(relayed(&AdmobAds::HandleOnRewardAdleavingApp));
+        attachRewarded(rewardedAd->onAdLoaded, &AdmobAds::HandleRewardedAdLoaded);
+        attachRewarded(rewardedAd->onAdFailedToLoad, &AdmobAds::HandleRewardedAdFailedToLoad);
+        attachRewarded(rewardedAd->onAdOpening, &AdmobAds::HandleRewardedAdOpening);
+        attachRewarded(rewardedAd->onAdClosed, &AdmobAds::HandleRewardedAdClosed);
+        attachRewarded(rewardedAd->onAdRewarded, &AdmobAds::HandleUserEarnedReward);
+        attachRewarded(rewardedAd->onAdLeavingApplication, &AdmobAds::HandleOnRewardAdleavingApp);
     }
     rewardedAd->loadAd(adRequest(), rewarded_Ad_ID);
 }

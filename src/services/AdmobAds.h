@@ -9,9 +9,11 @@
 //   AdCallbackRelay on the main thread, and none after it is destroyed.
 // The first service of a run is kept across scene loads; a later copy removes itself at creation.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ads/AdmobSdk.h"
 #include "platform/ads/NimboSdk.h"
@@ -121,10 +123,13 @@ private:
     static void hideBanner(std::shared_ptr<AdmobBannerView>& slot);
     template <class... Args>
     auto relayed(void (AdmobAds::*handler)(Args...));
+    template <class... Args>
+    void attachRewarded(AdEvent<Args...>& event, void (AdmobAds::*handler)(Args...));
 
     std::shared_ptr<AdCallbackRelay> relay_;
     std::shared_ptr<NimboListener> nimboListener_;
     bool rewardHandlersAttached_ = false;
+    std::vector<std::function<void()>> detachRewardHandlers_;  // the run's object outlives a service
     UserConsent consentSent_ = UserConsent::Unset;
     UserConsent ccpaSent_ = UserConsent::Unset;
 };

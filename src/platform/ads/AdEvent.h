@@ -6,6 +6,7 @@
 // real SDK does.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,13 +17,27 @@ class AdEvent {
 public:
     using Handler = std::function<void(Args...)>;
 
-    void add(Handler handler) {
+    // Returns what remove() takes.
+    std::uint64_t add(Handler handler) {
         std::lock_guard lock(mutex_);
         handlers_.push_back(std::make_shared<const Handler>(std::move(handler)));
+        ids_.push_back(++lastId_);
+        return lastId_;
+    }
+    // Detaches a handler; calls already on their way still happen.
+    void remove(std::uint64_t id) {
+        std::lock_guard lock(mutex_);
+        for (std::size_t i = 0; i < ids_.size(); ++i) {
+            if (ids_[i] != id) continue;
+            ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(i));
+            handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
     }
     void clear() {
         std::lock_guard lock(mutex_);
         handlers_.clear();
+        ids_.clear();
     }
     std::size_t size() const {
         std::lock_guard lock(mutex_);
@@ -38,4 +53,6 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<const Handler>> handlers_;
+    std::vector<std::uint64_t> ids_;  // beside handlers_
+    std::uint64_t lastId_ = 0;
 };

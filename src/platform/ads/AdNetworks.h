@@ -39,6 +39,9 @@ public:
     StandInAdmob& admobStandIn() { return *admob_; }
     StandInNimbo& nimboStandIn() { return *nimbo_; }
     const AdSettings& settings() const { return settings_; }
+    // How the networks behave from now on (tests change the weather between a load and a show); the
+    // stream of chance goes on.
+    void setSettings(const AdSettings& settings) { settings_ = settings; }
 
     // A step of the networks' own work, on the main thread once `delaySeconds` of unscaled time passed
     // (at the end of a frame).

@@ -30,9 +30,11 @@ std::optional<std::string> AdSettings::parse(std::string_view text, AdSettings& 
         return std::nullopt;
     }
     if (text.empty()) return std::string("--ads: expected \"off\" or key=value pairs like fill=0.9,seed=3");
-    while (!text.empty()) {
-        std::string_view pair = text.substr(0, text.find(','));
-        text.remove_prefix(std::min(text.size(), pair.size() + 1));
+    for (bool more = true; more;) {
+        const auto comma = text.find(',');
+        more = comma != std::string_view::npos;
+        std::string_view pair = text.substr(0, comma);
+        text.remove_prefix(more ? comma + 1 : text.size());
         auto eq = pair.find('=');
         std::string_view key = pair.substr(0, eq);
         std::string_view value = eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1);
