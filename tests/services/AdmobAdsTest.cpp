@@ -210,3 +210,17 @@ TEST_F(AdmobAdsTest, BannerWaitEndsWithItsOwnerAndWithTheService) {
     EXPECT_TRUE(nimbo().bannerShowing());
     EXPECT_EQ(nimbo().bannerPosition(), NimboBannerPosition::Center);
 }
+
+TEST_F(AdmobAdsTest, AScreenWithTheBannerHandlerShowsTheSameTopRightBannerEachTimeItOpens) {
+    open(fairWeather());
+    GameObject& screen = GameObject::create("Screen");
+    screen.setActive(false);
+    screen.addComponent<NewBannerHandler>().bannerTopRight = true;
+    for (int opened = 0; opened < 3; ++opened) {
+        screen.setActive(true);
+        seconds(0.5f);
+        screen.setActive(false);  // the banner stays
+        EXPECT_EQ(admob().bannersShowing(), 1);
+    }
+    EXPECT_EQ(admob().bannersCreated(), 1);
+}
