@@ -92,6 +92,10 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
             if (!parseInt(*v, 1, 30, n))
                 return "--level: expected a level number from 1 to 30, got \"" + *v + "\"";
             out.level = n;
+        } else if (a == "--ads") {
+            auto v = value("--ads");
+            if (!v) return std::string("--ads needs \"off\" or settings like fill=0.9,latency=0.3,seed=1");
+            if (auto error = AdSettings::parse(*v, out.ads)) return error;
         } else if (a == "--check-levels") {
             out.checkLevels = true;
         } else {
@@ -113,6 +117,8 @@ const char* AppOptions::usage() {
            "  --script FILE     play an input script (see docs/harness.md)\n"
            "  --autoplay [A[-B]] play levels A to B (default all) with their reference solutions\n"
            "  --level N         start at level N (1 to 30)\n"
+           "  --ads SETTINGS    the stand-in ad networks: off, or fill=0.9,latency=0.3,skip=0.1,fail=0.05,\n"
+           "                    seed=1,video=5 (any of them; see docs/harness.md)\n"
            "  --check-levels    validate every level file and play its reference solution\n"
            "  --help            show this text\n";
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/AdSettings.h"
+
 struct AppOptions {
     bool headless = false;
     bool help = false;
@@ -23,6 +25,7 @@ struct AppOptions {
     int autoplayTo = 30;
     std::optional<int> level;  // --level N (number from 1)
     bool checkLevels = false;  // --check-levels
+    AdSettings ads;            // --ads: how the stand-in ad networks behave
 
     // Parses argv; on a bad flag or value returns the one-line message to print.
     static std::optional<std::string> parse(const std::vector<std::string>& args, AppOptions& out);

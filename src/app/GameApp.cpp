@@ -83,6 +83,7 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
     int status = 0;
     {
         Engine engine({.dataDir = options.dataDir});
+        AdSettings::current() = options.ads;
         GameScenes::registerAll(engine.scenes(), std::move(levels));
         if (options.level) {
             startAtLevel(*options.level);

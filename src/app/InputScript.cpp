@@ -64,6 +64,41 @@ ScriptPoint point(const JsonReader& r) {
     return p;
 }
 
+const std::vector<std::string_view> kBannerNames = {"bottomLeft", "bottomRight", "topLeft", "topRight",
+                                                    "box"};
+
+// {"video": N}, {"interstitial": true}, {"banner": NAME}, {"box": N}, {"hide": NAME}, {"close": true}.
+void adAction(const JsonReader& r, ScriptEvent& e) {
+    if (!r.expectObject()) return;
+    auto keys = r.keys();
+    constexpr const char* kForm =
+        "one of {\"video\": N}, {\"interstitial\": true}, {\"banner\": NAME}, {\"box\": N}, "
+        "{\"hide\": NAME}, {\"close\": true}";
+    if (keys.size() != 1) {
+        r.expected(kForm);
+        return;
+    }
+    const std::string& key = keys.front();
+    JsonReader v = r.field(key);
+    if (key == "video") {
+        e.ad = ScriptAd::Video;
+        e.number = v.asInt(-1000, 1000);
+    } else if (key == "interstitial" || key == "close") {
+        e.ad = key == "close" ? ScriptAd::Close : ScriptAd::Interstitial;
+        if (!v.asBool()) v.expected("true");
+    } else if (key == "banner" || key == "hide") {
+        e.ad = key == "hide" ? ScriptAd::Hide : ScriptAd::Banner;
+        std::vector<std::string_view> names = kBannerNames;
+        if (key == "banner") names.pop_back();  // the box banner is asked for with its position
+        e.number = static_cast<int>(v.choose(names).value_or(0));
+    } else if (key == "box") {
+        e.ad = ScriptAd::Box;
+        e.number = v.asInt(-1000, 1000);
+    } else {
+        r.expected(kForm);
+    }
+}
+
 std::string tooLong() {
     return "expected at most " + std::to_string(InputScript::kMaxEvents) +
            " input events in the script, got more";
@@ -133,9 +168,10 @@ InputScript::Result InputScript::parse(std::string_view fileName, std::string_vi
         }
         if (!document.ok()) break;
         int actions = 0;
-        for (const char* a : {"down", "move", "up", "key", "wait", "stroke"}) actions += s.field(a).present();
+        for (const char* a : {"down", "move", "up", "key", "wait", "stroke", "ad"})
+            actions += s.field(a).present();
         if (actions != 1) {
-            s.expected("exactly one of down, move, up, key, wait, stroke");
+            s.expected("exactly one of down, move, up, key, wait, stroke, ad");
             break;
         }
         ScriptEvent e;
@@ -164,6 +200,10 @@ InputScript::Result InputScript::parse(std::string_view fileName, std::string_vi
         } else if (JsonReader key = s.field("key"); key.present()) {
             e.kind = ScriptEvent::Kind::Key;
             e.key = key.asEnum<Key>({{"Back", Key::Back}, {"Escape", Key::Back}});
+            script.events.push_back(e);
+        } else if (JsonReader ad = s.field("ad"); ad.present()) {
+            e.kind = ScriptEvent::Kind::Ad;
+            adAction(ad, e);
             script.events.push_back(e);
         } else if (s.field("wait").present()) {
             e.kind = ScriptEvent::Kind::Wait;

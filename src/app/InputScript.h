@@ -2,7 +2,8 @@
 // InputScript: what a finger and the keys do, and when, read from a JSON file (docs/harness.md):
 //   {"steps": [{"at": 0.5, "down": {"world": [0, 0.1, -10]}},
 //              {"after": 0.1, "stroke": {"world": [[0, 0, -10], [0, 0, 10]]}},
-//              {"after": 1.0, "key": "Back"}, {"after": 2.0, "wait": true}]}
+//              {"after": 1.0, "key": "Back"}, {"after": 2.0, "wait": true},
+//              {"after": 0.5, "ad": {"video": 5}}]}
 // Times are game seconds: "at" from the start of the run, "after" from the previous step. A point is
 // [x, y] in screen pixels (origin bottom-left) or {"world": [x, y, z]}, mapped through the main camera
 // when the step runs. A stroke is a press on its first point, a drag through the rest, one frame per
@@ -22,12 +23,20 @@ struct ScriptPoint {
     glm::vec3 value{0.0f};  // pixels in x and y, or a world point
 };
 
+// What a step asks of the ad façade, as the game's screens would: a rewarded video paying reward
+// `number`, an interstitial, a banner at a corner (`number` 0 to 3: bottom-left, bottom-right, top-left,
+// top-right) or the box banner at position `number`, hiding one (`number` 4: the box); or the close
+// button of the ad on the screen.
+enum class ScriptAd { Video, Interstitial, Banner, Box, Hide, Close };
+
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Key, Wait };
+    enum class Kind { Down, Move, Up, Key, Wait, Ad };
     Kind kind = Kind::Wait;
     double time = 0.0;  // game seconds from the start
     ScriptPoint point;
     Key key = Key::Back;
+    ScriptAd ad = ScriptAd::Video;
+    int number = 0;
 };
 
 class InputScript {

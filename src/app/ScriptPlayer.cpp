@@ -1,9 +1,11 @@
 #include "app/ScriptPlayer.h"
 
+#include "platform/ads/AdTestCard.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
+#include "services/admanager.h"
 
 void ScriptPlayer::play(InputScript script, double startTime) {
     script_ = std::move(script);
@@ -18,6 +20,42 @@ bool ScriptPlayer::beforeFrame(float frameSeconds) {
         apply(script_.events[next_++]);
     }
     return !done();
+}
+
+void ScriptPlayer::askForAd(const ScriptEvent& e) {
+    if (e.ad == ScriptAd::Close) {
+        if (auto* card = AdTestCard::showing()) card->close();
+        return;
+    }
+    admanager* facade = admanager::instance();
+    if (!facade) return;  // no ads in this scene: the step is lost, as a press on nothing would be
+    switch (e.ad) {
+        case ScriptAd::Video:
+            facade->ShowRewardedVideAdGeneric(e.number);
+            break;
+        case ScriptAd::Interstitial:
+            facade->ShowGenericVideoAd();
+            break;
+        case ScriptAd::Banner: {
+            void (admanager::*show[])() = {&admanager::showbannerbottomLeft,
+                                           &admanager::showbannerbottomRight, &admanager::showbannerTopLeft,
+                                           &admanager::showbannerTopRight};
+            (facade->*show[e.number])();
+            break;
+        }
+        case ScriptAd::Box:
+            facade->showBoxBanner(e.number);
+            break;
+        case ScriptAd::Hide: {
+            void (admanager::*hide[])() = {&admanager::hideBottomLeftBanner,
+                                           &admanager::hideBottomRightBanner, &admanager::hideTopLeftBanner,
+                                           &admanager::hideTopRightBanner, &admanager::hideBoxBanner};
+            (facade->*hide[e.number])();
+            break;
+        }
+        case ScriptAd::Close:
+            break;
+    }
 }
 
 void ScriptPlayer::apply(const ScriptEvent& e) {
@@ -45,6 +83,9 @@ void ScriptPlayer::apply(const ScriptEvent& e) {
             Input::simulateKeyUp(e.key);
             break;
         case ScriptEvent::Kind::Wait:
+            break;
+        case ScriptEvent::Kind::Ad:
+            askForAd(e);
             break;
     }
 }

@@ -19,6 +19,7 @@ public:
 
 private:
     void apply(const ScriptEvent& e);
+    void askForAd(const ScriptEvent& e);
 
     InputScript script_;
     std::size_t next_ = 0;

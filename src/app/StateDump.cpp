@@ -5,12 +5,19 @@
 #include "gameplay/pathcreator.h"
 #include "gameplay/pathfollowScript.h"
 #include "gameplay/planeController.h"
+#include "platform/ads/AdNetworks.h"
+#include "platform/ads/AdTestCard.h"
+#include "platform/ads/StandInAdmob.h"
+#include "platform/ads/StandInNimbo.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonRecord.h"
 #include "platform/storage/JsonValue.h"
 #include "rewards/gameHander.h"
+#include "services/AdCallbackRelay.h"
+#include "services/RewardDispatch.h"
+#include "services/admanager.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 
@@ -81,6 +88,24 @@ JsonValue playJson() {
     return j;
 }
 
+JsonValue adsJson(Engine& engine) {
+    JsonValue j;
+    JsonValue paid = JsonValue::array();
+    for (int i = 0; i < RewardDispatch::kCount; ++i) paid.push(RewardDispatch::paidCount(i));
+    j["rewardsPaid"] = std::move(paid);
+    auto* facade = admanager::instance();
+    j["pendingReward"] =
+        facade && facade->pendingReward() ? JsonValue(*facade->pendingReward()) : JsonValue();
+    j["adShowing"] = AdTestCard::showing() != nullptr;
+    auto* networks = engine.findSystem<AdNetworks>();
+    j["admobBannersShowing"] = networks ? networks->admobStandIn().bannersShowing() : 0;
+    j["nimboBannerShowing"] = networks && networks->nimboStandIn().bannerShowing();
+    j["callbacksFired"] = networks ? networks->callbacksFired() : 0;
+    j["callbacksDelivered"] = AdCallbackRelay::counts().delivered;
+    j["callbacksDropped"] = AdCallbackRelay::counts().dropped;
+    return j;
+}
+
 }  // namespace
 
 std::string StateDump::build(Engine& engine) {
@@ -97,6 +122,7 @@ std::string StateDump::build(Engine& engine) {
     for (auto& line : Log::recent())
         log.push(JsonValue::object({{"level", Log::levelName(line.level)}, {"text", line.text}}));
     j["log"] = std::move(log);
+    j["ads"] = adsJson(engine);
     return j.pretty() + "\n";
 }
 

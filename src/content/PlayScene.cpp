@@ -20,6 +20,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "rewards/gameHander.h"
+#include "services/AdmobAds.h"
+#include "services/admanager.h"
 #include "shell/GDK_MainMenu.h"
 #include "shell/GDK_SoundController.h"
 
@@ -88,6 +90,17 @@ const char* glyphSprite(bool shown) {
     return shown ? "glyphs" : "glyphs_off";
 }
 
+// The ad service and the façade, kept for the run by the first visit. Rewarded videos try the Nimbo
+// network first and fall back on AdMob; interstitials go to AdMob first, which loads the next one as
+// each closes.
+void buildAds() {
+    GameObject::create("AdmobAds").addComponent<AdmobAds>();
+    auto& facade = GameObject::create("admanager").addComponent<admanager>();
+    facade.NimboPriorityRewarded = true;
+    facade.AdmobPriorityRewarded = true;
+    facade.AdmobPriorityInter = true;
+}
+
 }  // namespace
 
 void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
@@ -95,6 +108,7 @@ void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
     // everything that asks for a sound; the menu loads the progress before the level manager reads the
     // level index from it.
     buildSoundController();
+    buildAds();
     GameObject& canvasObject = GameObject::create("Canvas");
     canvasObject.layer = Layers::UI;
     auto& canvas = canvasObject.addComponent<Canvas>();

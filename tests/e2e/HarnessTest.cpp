@@ -166,6 +166,13 @@ TEST_F(HarnessTest, BrokenScriptIsOneLineAndStatusTwo) {
         {"bad point", R"({"steps": [{"down": "here"}]})", "steps[0].down: expected a point"},
         {"back in time", R"({"steps": [{"at": 2, "wait": true}, {"at": 1, "wait": true}]})", "steps[1].at"},
         {"unknown key", R"({"steps": [{"key": "Home"}]})", "steps[0].key"},
+        {"unknown ad", R"({"steps": [{"ad": {"popup": true}}]})",
+         "steps[0].ad: expected one of {\"video\": N}"},
+        {"two ads in one step", R"({"steps": [{"ad": {"video": 1, "box": 2}}]})",
+         "steps[0].ad: expected one of"},
+        {"unknown banner", R"({"steps": [{"ad": {"banner": "box"}}]})",
+         "steps[0].ad.banner: expected one of"},
+        {"video not a number", R"({"steps": [{"ad": {"video": "five"}}]})", "steps[0].ad.video"},
         {"nested 100000 deep", R"({"steps": [{"down": )" + std::string(100000, '['),
          "steps[0].down[0][0][0][0][0][0][0][0][0][0][0][0][0]: expected at most 16 levels of nesting"},
         // Counted before it is built: these few points would make tens of millions of events.

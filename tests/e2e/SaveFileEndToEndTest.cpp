@@ -79,6 +79,9 @@ TEST(SaveFileEndToEndTest, BadFlagsGiveOneLineAndStatusTwo) {
         {"--headless --seconds 1e99", "--seconds: expected game seconds"},
         {"--headless --data-dir", "--data-dir needs a folder"},
         {"--headless --dump", "--dump needs a file name"},
+        {"--headless --ads", "--ads needs"},
+        {"--headless --ads fill=2", "--ads: fill: expected a share from 0 to 1, got \"2\""},
+        {"--headless --ads speed=3", "--ads: unknown key \"speed\""},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.args);

@@ -1,0 +1,51 @@
+#include "platform/ads/AdCallbackThread.h"
+
+#include <utility>
+
+#include "platform/core/MainThread.h"
+
+AdCallbackThread::AdCallbackThread() : thread_(MainThread::startWorker([this] { run(); })) {}
+
+AdCallbackThread::~AdCallbackThread() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void AdCallbackThread::fire(std::vector<std::function<void()>> batch) {
+    if (batch.empty()) return;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    batch_ = std::move(batch);
+    busy_ = true;
+    lock.unlock();
+    changed_.notify_all();
+}
+
+void AdCallbackThread::waitIdle() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+}
+
+void AdCallbackThread::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return busy_ || stop_; });
+        if (!busy_) return;  // stopping with nothing handed over
+        std::vector<std::function<void()>> batch = std::move(batch_);
+        batch_.clear();
+        lock.unlock();
+        for (auto& callback : batch) {
+            callback();
+            ++fired_;
+        }
+        batch.clear();  // the callbacks' captures end here, off the lock
+        lock.lock();
+        busy_ = false;
+        changed_.notify_all();
+        if (stop_) return;
+    }
+}

@@ -1,0 +1,63 @@
+#include "services/RewardDispatch.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "platform/core/RunContext.h"
+#include "platform/log/Log.h"
+
+namespace {
+
+struct RewardTable {
+    std::array<std::function<void()>, RewardDispatch::kCount> receivers;
+    std::array<int, RewardDispatch::kCount> paid{};
+};
+
+RewardTable& table() {
+    return RunContext::current().get<RewardTable>();
+}
+
+bool inRange(int index) {
+    return index >= 0 && index < RewardDispatch::kCount;
+}
+
+}  // namespace
+
+const char* RewardDispatch::receiverName(int index) {
+    static const char* const kNames[kCount] = {
+        "surpriseboxpanel.Instance().CompleteMethod()",       // opens the surprise box
+        "carselection.Instance().CompleteMethod()",           // unlocks the chosen vehicle
+        "chestboxScript.Instance().CompleteMethod()",         // free keys
+        "carOnPercentageReward.Instance().CompleteMethod()",  // the offered vehicle
+        "gameHander.Instance().CompleteMethodskiplevel()",
+        "gameHander.Instance().CompleteMethodmakecoinsfivetime()",
+    };
+    return inRange(index) ? kNames[index] : nullptr;
+}
+
+void RewardDispatch::setReceiver(int index, std::function<void()> receiver) {
+    if (inRange(index)) table().receivers[static_cast<std::size_t>(index)] = std::move(receiver);
+}
+
+bool RewardDispatch::pay(int index) {
+    if (!inRange(index)) return false;
+    RewardTable& t = table();
+    const auto slot = static_cast<std::size_t>(index);
+    ++t.paid[slot];
+    const std::function<void()>& receiver = t.receivers[slot];
+    Log::info("Reward " + std::to_string(index) + " paid: " + receiverName(index) +
+              (receiver ? "" : " (not built yet)"));
+    if (receiver) receiver();
+    return true;
+}
+
+int RewardDispatch::paidCount(int index) {
+    return inRange(index) ? table().paid[static_cast<std::size_t>(index)] : 0;
+}
+
+int RewardDispatch::totalPaid() {
+    int total = 0;
+    for (int n : table().paid) total += n;
+    return total;
+}

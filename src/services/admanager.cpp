@@ -1,0 +1,145 @@
+#include "services/admanager.h"
+
+#include "platform/ads/AdNetworks.h"
+#include "platform/ads/NimboSdk.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneInstance.h"
+#include "platform/log/Log.h"
+#include "platform/storage/Prefs.h"
+#include "services/AdmobAds.h"
+#include "services/RewardDispatch.h"
+
+admanager* admanager::instance() {
+    return sceneInstanceRef<admanager>().get();
+}
+
+void admanager::awake() {
+    Ref<admanager>& active = sceneInstanceRef<admanager>();
+    if (active) {
+        destroyImmediate(gameObject());
+        return;
+    }
+    active = this;
+    active_ = true;
+    keepAcrossLoads(gameObject());
+}
+
+void admanager::start() {
+    if (!active_) return;
+    if (auto* ads = AdmobAds::instance()) {
+        ads->requestInterstital();
+        ads->loadRewardVideo();
+    }
+}
+
+void admanager::onDestroy() {
+    Ref<admanager>& active = sceneInstanceRef<admanager>();
+    if (active_ && active.get() == this) active.reset();
+}
+
+void admanager::ShowGenericVideoAd() {
+    AdmobAds* ads = AdmobAds::instance();
+    if (!ads) return;
+    if (AdmobPriorityInter) {
+        if (ads->interstitial && ads->interstitial->isLoaded()) {
+            showVideoAd();
+        } else {
+            ads->showNimboInterstitialAd();
+        }
+    } else if (NimboPriorityInter) {
+        if (AdNetworks::current().nimbo().isReady()) {
+            ads->showNimboInterstitialAd();
+        } else {
+            showVideoAd();
+        }
+    }
+}
+
+void admanager::ShowRewardedVideAdGeneric(int i) {
+    Prefs::setInt(kRewardKey, i);
+    pending_ = i;
+    AdmobAds* ads = AdmobAds::instance();
+    if (!ads) return;
+    if (NimboPriorityRewarded) {
+        if (AdNetworks::current().nimbo().isReady(kRewardedPlacement)) {
+            ads->ShowNimboRewardedVideo();
+        } else {
+            showRewardedVideoAd();
+        }
+    } else if (AdmobPriorityRewarded) {
+        if (ads->rewardedAd && ads->rewardedAd->isLoaded()) {
+            showRewardedVideoAd();
+        } else {
+            ads->ShowNimboRewardedVideo();
+        }
+    }
+}
+
+void admanager::rewardOfRewardedVideo() {
+    if (!pending_) {
+        Log::warning("Reward not paid: no rewarded video of this run is waiting for its reward");
+        return;
+    }
+    const int index = *pending_;
+    pending_.reset();
+    RewardDispatch::pay(index);
+}
+
+void admanager::showVideoAd() {
+    if (auto* ads = AdmobAds::instance()) ads->ShowAdmobInterstitialAd();
+}
+
+void admanager::showRewardedVideoAd() {
+    if (auto* ads = AdmobAds::instance()) ads->showAdmobRewardedVideoAd();
+}
+
+void admanager::ShowNimboBannerAd() {
+    if (auto* ads = AdmobAds::instance()) startRoutine(ads->ShowBannerWhenInitialized());
+}
+
+void admanager::showbannerbottomLeft() {
+    if (auto* ads = AdmobAds::instance()) ads->reqBannerAdBottomLeft();
+}
+
+void admanager::showbannerbottomRight() {
+    if (auto* ads = AdmobAds::instance()) ads->reqBannerAdBottomRight();
+}
+
+void admanager::showbannerTopLeft() {
+    if (auto* ads = AdmobAds::instance()) ads->reqBannerAdTopLeft();
+}
+
+void admanager::showbannerTopRight() {
+    if (auto* ads = AdmobAds::instance()) ads->reqBannerAdTopRight();
+}
+
+void admanager::hideBottomLeftBanner() {
+    if (auto* ads = AdmobAds::instance()) ads->hideBannerBottomLeft();
+}
+
+void admanager::hideBottomRightBanner() {
+    if (auto* ads = AdmobAds::instance()) ads->hideBannerBottomRight();
+}
+
+void admanager::hideTopLeftBanner() {
+    if (auto* ads = AdmobAds::instance()) ads->hideBannerTopLeft();
+}
+
+void admanager::hideTopRightBanner() {
+    if (auto* ads = AdmobAds::instance()) ads->hideBannerTopRight();
+}
+
+void admanager::showBoxBanner(int i) {
+    AdmobAds* ads = AdmobAds::instance();
+    if (!ads) return;
+    static constexpr BannerBoxPos kByNumber[] = {
+        BannerBoxPos::CenterLeft, BannerBoxPos::CenterRight, BannerBoxPos::Top,     BannerBoxPos::Bottom,
+        BannerBoxPos::bottomleft, BannerBoxPos::bottomRight, BannerBoxPos::TopLeft, BannerBoxPos::TopRight,
+    };
+    if (i >= 0 && i < 8) ads->boxbannerpos = kByNumber[i];
+    ads->reqBannerAdBox();
+}
+
+void admanager::hideBoxBanner() {
+    if (auto* ads = AdmobAds::instance()) ads->hidereqBannerAdBox();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// admanager: the one entry through which the game asks for ads. For each kind of full-screen ad its
+// priority switches pick the network tried first and the fallback; before a rewarded video it stores
+// the reward index under "RewardKey", and when the ad service reports the video watched to the end it
+// pays that index through RewardDispatch. Banner switches of the screens call its banner operations.
+// A reward is paid once per rewarded request of this run: the index is kept in memory while the show is
+// pending and taken when it pays, so a repeated report, an interstitial or a "RewardKey" left by an
+// earlier run pays nothing. "RewardKey" is still written, as earlier versions of the game read it.
+// The first façade of a run is kept across scene loads; a later copy removes itself at creation.
+
+#include <optional>
+
+#include "platform/core/Component.h"
+
+class admanager : public Component {
+public:
+    static admanager* instance();
+
+    bool AdmobPriorityInter = false;     // interstitials: AdMob first
+    bool NimboPriorityInter = false;     // interstitials: Nimbo first (when AdMob's switch is off)
+    bool AdmobPriorityRewarded = false;  // rewarded: AdMob first (when Nimbo's switch is off)
+    bool NimboPriorityRewarded = false;  // rewarded: Nimbo first
+
+    static constexpr const char* kRewardKey = "RewardKey";
+    static constexpr const char* kRewardedPlacement = "rewardedVideo";
+
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+
+    void ShowGenericVideoAd();
+    void ShowRewardedVideAdGeneric(int i);
+    void rewardOfRewardedVideo();
+    void showbannerbottomLeft();
+    void showbannerbottomRight();
+    void showbannerTopLeft();
+    void showbannerTopRight();
+    void hideBottomLeftBanner();
+    void hideBottomRightBanner();
+    void hideTopLeftBanner();
+    void hideTopRightBanner();
+    void showBoxBanner(int i);
+    void hideBoxBanner();
+
+    // The reward index of the rewarded request waiting for its video, if any.
+    std::optional<int> pendingReward() const { return pending_; }
+
+private:
+    void showVideoAd();
+    void showRewardedVideoAd();
+    void ShowNimboBannerAd();
+
+    bool active_ = false;  // false on a copy that removed itself
+    std::optional<int> pending_;
+};
