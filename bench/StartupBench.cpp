@@ -43,6 +43,7 @@ void startProcess(benchmark::State& state, bool windowed) {
     std::vector<std::string> args = {program, "--data-dir", dir.string(), "--seconds", "0.0167"};
     if (!windowed) args.push_back("--headless");
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     long maxRssKib = 0;
