@@ -61,15 +61,15 @@ void buildSoundController() {
     auto& sound = o.addComponent<GDK_SoundController>();
     sound.bgAudioSource = &music;
     sound.sfxAudioSource = &effects;
-    sound.GamePlayClip = SoundBank::get("GamePlayMusic");
-    sound.MainMenuClip = SoundBank::get("MenuMusic");
-    sound.GameSplash = SoundBank::get("GameSplash");
-    sound.LevelComplete = SoundBank::get("LevelComplete");
-    sound.LevelFailed = SoundBank::get("LevelFailed");
-    sound.ButtonPress = SoundBank::get("ButtonPressed");
-    sound.CountDown = SoundBank::get("CountDown");
-    sound.CurrencyItemPurchase = SoundBank::get("CurrencyItemPurchase");
-    sound.VirtualItemPurchase = SoundBank::get("VirtualItemPurchased");
+    sound.GamePlayClip = SoundBank::outline("GamePlayMusic");
+    sound.MainMenuClip = SoundBank::outline("MenuMusic");
+    sound.GameSplash = SoundBank::outline("GameSplash");
+    sound.LevelComplete = SoundBank::outline("LevelComplete");
+    sound.LevelFailed = SoundBank::outline("LevelFailed");
+    sound.ButtonPress = SoundBank::outline("ButtonPressed");
+    sound.CountDown = SoundBank::outline("CountDown");
+    sound.CurrencyItemPurchase = SoundBank::outline("CurrencyItemPurchase");
+    sound.VirtualItemPurchase = SoundBank::outline("VirtualItemPurchased");
     sound.MainMenuVolume = 0.6f;
     sound.GamePlayVolume = 0.5f;
 }

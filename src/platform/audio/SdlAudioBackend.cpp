@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/audio/SoundBank.h"
 #include "platform/log/Log.h"
 
 namespace {
@@ -32,6 +34,7 @@ struct SdlAudioBackend::Impl {
     std::vector<Converted> converted;
     std::vector<Channel> voices = std::vector<Channel>(kChannels);
     VoiceId nextVoice = 1;  // never reused, so a stale id can only miss
+    std::jthread maker;     // makes the bank's clips as the device opens; joined first on closing
 
     Mix_Chunk* chunkFor(const AudioClipPtr& clip) {
         for (const Converted& c : converted) {
@@ -73,6 +76,7 @@ struct SdlAudioBackend::Impl {
     }
 
     ~Impl() {
+        if (maker.joinable()) maker.join();
         Mix_HaltChannel(-1);
         for (Converted& c : converted) {
             Mix_FreeChunk(c.chunk);  // a quick-loaded chunk leaves its buffer to us
@@ -101,10 +105,13 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create() {
     Impl& m = *backend->impl_;
     Mix_QuerySpec(&m.frequency, &m.format, &m.channels);
     Mix_AllocateChannels(kChannels);
+    // The bank's clips are made now, off the main thread, not in the frame that first plays each.
+    m.maker = std::jthread([] { SoundBank::makeAll(); });
     return backend;
 }
 
-VoiceId SdlAudioBackend::play(const AudioClipPtr& clip, float volume, bool loop) {
+VoiceId SdlAudioBackend::play(const AudioClipPtr& handle, float volume, bool loop) {
+    const AudioClipPtr clip = SoundBank::withSamples(handle);
     if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return 0;
     Impl& m = *impl_;
     Mix_Chunk* chunk = m.chunkFor(clip);

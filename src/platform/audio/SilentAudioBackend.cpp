@@ -12,7 +12,7 @@ VoiceId SilentAudioBackend::play(const AudioClipPtr& clip, float volume, bool lo
     Voice v;
     v.id = nextVoice_++;
     v.clip = clip;
-    v.lengthSeconds = double(clip->samples.size()) / double(clip->sampleRate);
+    v.lengthSeconds = double(clip->lengthSeconds());
     v.volume = std::clamp(volume, 0.0f, 1.0f);
     v.loop = loop;
     voices_.push_back(std::move(v));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <mutex>
+#include <optional>
 
 #include "platform/storage/FileSystem.h"
 
@@ -96,8 +97,7 @@ private:
 };
 
 // Four chords of a bar each at 120 beats a minute: 8 seconds, looping.
-AudioClipPtr menuMusic() {
-    Synth s(8.0);
+void menuMusic(Synth& s) {
     const int chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};  // C Am F G
     const int arp[8] = {0, 1, 2, 1, 3, 2, 1, 2};
     for (int bar = 0; bar < 4; ++bar) {
@@ -111,12 +111,10 @@ AudioClipPtr menuMusic() {
         }
         s.note(Wave::Triangle, chords[bar][2] + 12, t0, 1.9, 0.12, 0.8);  // a soft pad on the fifth
     }
-    return s.finish("MenuMusic", 0.6);
 }
 
 // Driving loop in A minor with a kick and off-beat hats: 8 seconds, looping.
-AudioClipPtr gamePlayMusic() {
-    Synth s(8.0);
+void gamePlayMusic(Synth& s) {
     const int roots[4] = {57, 53, 60, 55};  // Am F C G
     const int lead[16] = {69, 72, 76, 72, 65, 69, 72, 69, 72, 76, 79, 76, 67, 71, 74, 71};
     for (int bar = 0; bar < 4; ++bar) {
@@ -130,132 +128,138 @@ AudioClipPtr gamePlayMusic() {
         }
         for (int i = 0; i < 4; ++i) s.note(Wave::Square, lead[bar * 4 + i], t0 + i * 0.5, 0.4, 0.16, 3.0);
     }
-    return s.finish("GamePlayMusic", 0.6);
 }
 
-AudioClipPtr gameSplash() {
-    Synth s(0.9);
+void gameSplash(Synth& s) {
     const int notes[4] = {72, 76, 79, 84};
     for (int i = 0; i < 4; ++i)
         s.note(Wave::Triangle, notes[i], i * 0.1, i == 3 ? 0.5 : 0.12, 0.6, i == 3 ? 4.0 : 0.0);
     s.note(Wave::Sine, 96, 0.3, 0.5, 0.15, 6.0);  // sparkle over the last note
-    return s.finish("GameSplash", 0.8);
 }
 
-AudioClipPtr levelComplete() {
-    Synth s(1.3);
+void levelComplete(Synth& s) {
     const int notes[4] = {67, 72, 76, 79};
     for (int i = 0; i < 3; ++i) s.note(Wave::Square, notes[i], i * 0.15, 0.14, 0.5);
     for (int n : {72, 76, 79}) s.note(Wave::Triangle, n, 0.45, 0.8, 0.35, 2.5);
     s.note(Wave::Square, notes[3], 0.45, 0.8, 0.5, 2.5);
-    return s.finish("LevelComplete", 0.8);
 }
 
-AudioClipPtr levelFailed() {
-    Synth s(1.5);
+void levelFailed(Synth& s) {
     const int notes[3] = {64, 63, 62};
     for (int i = 0; i < 3; ++i) s.note(Wave::Saw, notes[i], i * 0.3, 0.28, 0.5, 1.5);
     s.note(Wave::Saw, midiHz(61), midiHz(56), 0.9, 0.6, 0.5, 2.0);
-    return s.finish("LevelFailed", 0.8);
 }
 
-AudioClipPtr buttonPressed() {
-    Synth s(0.09);
+void buttonPressed(Synth& s) {
     s.note(Wave::Sine, 1000.0, 700.0, 0.0, 0.09, 0.8, 40.0);
     s.noise(0.0, 0.005, 0.3, 0.0, 0.0);
-    return s.finish("ButtonPressed", 0.7);
 }
 
-AudioClipPtr countDown() {
-    Synth s(0.2);
+void countDown(Synth& s) {
     s.note(Wave::Square, 81, 0.0, 0.2, 0.8, 15.0);
-    return s.finish("CountDown", 0.7);
 }
 
-AudioClipPtr virtualItemPurchased() {
-    Synth s(0.5);
+void virtualItemPurchased(Synth& s) {
     s.noise(0.0, 0.05, 0.4, 40.0, 0.0);
     s.note(Wave::Square, 83, 0.03, 0.08, 0.5);
     s.note(Wave::Square, 88, 0.11, 0.38, 0.5, 6.0);
     s.note(Wave::Sine, 100, 0.11, 0.38, 0.2, 8.0);
-    return s.finish("VirtualItemPurchased", 0.8);
 }
 
-AudioClipPtr currencyItemPurchase() {
-    Synth s(0.65);
+void currencyItemPurchase(Synth& s) {
     const int notes[5] = {76, 79, 83, 88, 91};
     for (int i = 0; i < 5; ++i)
         s.note(Wave::Sine, notes[i], i * 0.06, i == 4 ? 0.35 : 0.07, 0.6, i == 4 ? 7.0 : 0.0);
-    return s.finish("CurrencyItemPurchase", 0.8);
 }
 
-AudioClipPtr coinCollect() {
-    Synth s(0.35);
+void coinCollect(Synth& s) {
     s.note(Wave::Square, 83, 0.0, 0.07, 0.5);
     s.note(Wave::Square, 88, 0.07, 0.28, 0.5, 9.0);
-    return s.finish("CoinCollect", 0.7);
 }
 
-AudioClipPtr hurdleHit() {
-    Synth s(0.3);
+void hurdleHit(Synth& s) {
     s.note(Wave::Sine, 200.0, 50.0, 0.0, 0.3, 0.9, 10.0);
     s.noise(0.0, 0.12, 0.4, 30.0, 0.6);
-    return s.finish("HurdleHit", 0.8);
 }
 
-AudioClipPtr vehicleCrash() {
-    Synth s(0.7);
+void vehicleCrash(Synth& s) {
     s.noise(0.0, 0.7, 0.8, 6.0, 0.7);
     s.note(Wave::Saw, 120.0, 40.0, 0.0, 0.5, 0.5, 5.0);
-    return s.finish("VehicleCrash", 0.8);
 }
 
-AudioClipPtr vehicleArrived() {
-    Synth s(0.6);
+void vehicleArrived(Synth& s) {
     s.note(Wave::Sine, 84, 0.0, 0.6, 0.6, 5.0);
     s.note(Wave::Sine, 91, 0.08, 0.52, 0.45, 5.0);
-    return s.finish("VehicleArrived", 0.7);
 }
 
-AudioClipPtr confettiBlast() {
-    Synth s(0.8);
+void confettiBlast(Synth& s) {
     s.noise(0.0, 0.1, 0.9, 25.0, 0.3);
     const int blips[6] = {91, 96, 88, 93, 98, 95};
     for (int i = 0; i < 6; ++i) s.note(Wave::Sine, blips[i], 0.1 + i * 0.08, 0.12, 0.35, 20.0);
-    return s.finish("ConfettiBlast", 0.8);
 }
 
+// A clip's recipe: its length and loudest sample (share of full scale) are known without making it.
 struct Recipe {
     const char* name;
-    AudioClipPtr (*make)();
+    double seconds;
+    double peak;
+    void (*compose)(Synth&);
 };
 
 const Recipe kRecipes[] = {
-    {"GameSplash", gameSplash},
-    {"MenuMusic", menuMusic},
-    {"GamePlayMusic", gamePlayMusic},
-    {"LevelComplete", levelComplete},
-    {"LevelFailed", levelFailed},
-    {"ButtonPressed", buttonPressed},
-    {"CountDown", countDown},
-    {"VirtualItemPurchased", virtualItemPurchased},
-    {"CurrencyItemPurchase", currencyItemPurchase},
-    {"CoinCollect", coinCollect},
-    {"HurdleHit", hurdleHit},
-    {"VehicleCrash", vehicleCrash},
-    {"VehicleArrived", vehicleArrived},
-    {"ConfettiBlast", confettiBlast},
+    {"GameSplash", 0.9, 0.8, gameSplash},
+    {"MenuMusic", 8.0, 0.6, menuMusic},
+    {"GamePlayMusic", 8.0, 0.6, gamePlayMusic},
+    {"LevelComplete", 1.3, 0.8, levelComplete},
+    {"LevelFailed", 1.5, 0.8, levelFailed},
+    {"ButtonPressed", 0.09, 0.7, buttonPressed},
+    {"CountDown", 0.2, 0.7, countDown},
+    {"VirtualItemPurchased", 0.5, 0.8, virtualItemPurchased},
+    {"CurrencyItemPurchase", 0.65, 0.8, currencyItemPurchase},
+    {"CoinCollect", 0.35, 0.7, coinCollect},
+    {"HurdleHit", 0.3, 0.8, hurdleHit},
+    {"VehicleCrash", 0.7, 0.8, vehicleCrash},
+    {"VehicleArrived", 0.6, 0.7, vehicleArrived},
+    {"ConfettiBlast", 0.8, 0.8, confettiBlast},
 };
 
 constexpr std::size_t kClipCount = std::size(kRecipes);
 
 // Each clip is made when first asked for; a scene that needs three sounds does not pay for fourteen.
+// Each is made once, by whichever thread asks first; the others wait for that one clip only.
 AudioClipPtr clipAt(std::size_t index) {
-    static std::mutex mutex;
+    static std::once_flag once[kClipCount];
     static AudioClipPtr made[kClipCount];
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!made[index]) made[index] = kRecipes[index].make();
+    std::call_once(once[index], [index] {
+        const Recipe& r = kRecipes[index];
+        Synth s(r.seconds);
+        r.compose(s);
+        made[index] = s.finish(r.name, r.peak);
+    });
     return made[index];
+}
+
+// The handles: name, rate and length, no samples. Made together the first time, in a moment.
+AudioClipPtr outlineAt(std::size_t index) {
+    static const std::vector<AudioClipPtr> outlines = [] {
+        std::vector<AudioClipPtr> out;
+        for (const Recipe& r : kRecipes) {
+            auto clip = std::make_shared<AudioClip>();
+            clip->name = r.name;
+            clip->sampleRate = SoundBank::kSampleRate;
+            clip->seconds = float(double(std::llround(r.seconds * kRate)) / kRate);
+            out.push_back(std::move(clip));
+        }
+        return out;
+    }();
+    return outlines[index];
+}
+
+std::optional<std::size_t> indexOf(std::string_view name) {
+    for (std::size_t i = 0; i < kClipCount; ++i) {
+        if (kRecipes[i].name == name) return i;
+    }
+    return std::nullopt;
 }
 
 void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
@@ -285,11 +289,22 @@ const std::vector<std::string>& SoundBank::names() {
 }
 
 AudioClipPtr SoundBank::get(std::string_view name) {
-    const auto& list = names();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i] == name) return clipAt(i);
-    }
-    return nullptr;
+    auto index = indexOf(name);
+    return index ? clipAt(*index) : nullptr;
+}
+
+AudioClipPtr SoundBank::outline(std::string_view name) {
+    auto index = indexOf(name);
+    return index ? outlineAt(*index) : nullptr;
+}
+
+AudioClipPtr SoundBank::withSamples(const AudioClipPtr& clip) {
+    if (!clip || !clip->samples.empty()) return clip;
+    return get(clip->name);
+}
+
+void SoundBank::makeAll() {
+    for (std::size_t i = 0; i < kClipCount; ++i) clipAt(i);
 }
 
 std::vector<std::uint8_t> SoundBank::encodeWav(const AudioClip& clip) {

@@ -53,6 +53,29 @@ TEST(SoundBankTest, EveryClipIsItsOwnAudibleSoundThatStartsAndEndsInSilence) {
     EXPECT_EQ(SoundBank::get("NoSuchSound"), nullptr);
 }
 
+TEST(SoundBankTest, HandlesKnowTheirLengthWithoutSamplesAndDeviceBackendsGetTheSamples) {
+    for (const std::string& name : SoundBank::names()) {
+        SCOPED_TRACE(name);
+        AudioClipPtr handle = SoundBank::outline(name);
+        ASSERT_TRUE(handle);
+        EXPECT_EQ(handle, SoundBank::outline(name));
+        EXPECT_TRUE(handle->samples.empty());
+        EXPECT_EQ(handle->name, name);
+        AudioClipPtr full = SoundBank::withSamples(handle);
+        ASSERT_TRUE(full);
+        EXPECT_EQ(full, SoundBank::get(name));
+        EXPECT_FLOAT_EQ(handle->lengthSeconds(), full->lengthSeconds());
+    }
+    EXPECT_EQ(SoundBank::outline("NoSuchSound"), nullptr);
+    // A clip of its own is played as it is; one with neither samples nor a bank name has no sound.
+    auto own = std::make_shared<AudioClip>();
+    own->samples = {1, 2, 3};
+    EXPECT_EQ(SoundBank::withSamples(own), own);
+    auto stray = std::make_shared<AudioClip>();
+    stray->name = "NoSuchSound";
+    EXPECT_EQ(SoundBank::withSamples(stray), nullptr);
+}
+
 TEST(SoundBankTest, WavFileDescribesTheClip) {
     AudioClip clip;
     clip.sampleRate = 22050;
