@@ -1,5 +1,7 @@
 #include "platform/physics/MeshCollider.h"
 
+#include <optional>
+
 #include "platform/log/Log.h"
 #include "platform/render/MeshFilter.h"
 
@@ -18,10 +20,38 @@ void MeshCollider::onEnable() {
 
 Collider::Shape MeshCollider::shape() const {
     Shape s;
-    if (sharedMesh && !sharedMesh->vertices.empty()) {
-        s.kind = Shape::Kind::ConvexHull;
-        s.mesh = sharedMesh;
+    if (!sharedMesh || sharedMesh->vertices.empty()) return s;
+    if (auto box = squareBox(*sharedMesh)) return *box;
+    s.kind = Shape::Kind::ConvexHull;
+    s.mesh = sharedMesh;
+    return s;
+}
+
+std::optional<Collider::Shape> MeshCollider::squareBox(const Mesh& mesh) {
+    if (mesh.vertices.size() != 8) return std::nullopt;
+    glm::vec3 lo = mesh.vertices.front(), hi = lo;
+    for (const glm::vec3& v : mesh.vertices) {
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
     }
+    if (glm::any(glm::lessThanEqual(hi - lo, glm::vec3(0.0f)))) return std::nullopt;
+    unsigned corners = 0;
+    for (const glm::vec3& v : mesh.vertices) {
+        unsigned corner = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (v[k] == hi[k]) {
+                corner |= 1u << k;
+            } else if (v[k] != lo[k]) {
+                return std::nullopt;
+            }
+        }
+        corners |= 1u << corner;
+    }
+    if (corners != 0xffu) return std::nullopt;
+    Shape s;
+    s.kind = Shape::Kind::Box;
+    s.center = (lo + hi) * 0.5f;
+    s.halfExtents = (hi - lo) * 0.5f;
     return s;
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 // MeshCollider: the convex hull of a mesh as a contact volume. Takes the mesh of the MeshFilter on
 // its object when none is given; only convex hulls are supported, so it may belong to a body.
+// A mesh that is just the eight corners of a box standing square in its frame is that box: boxes meet
+// boxes, balls and hulls in exact tests, where two hulls take an iterative one.
+
+#include <optional>
 
 #include "platform/physics/Collider.h"
 
@@ -13,6 +17,9 @@ public:
     void awake() override;
     void onEnable() override;
     Shape shape() const override;
+
+    // The box a mesh of eight square corners is, or nothing.
+    static std::optional<Shape> squareBox(const Mesh& mesh);
 
 private:
     void takeMeshFromFilter();

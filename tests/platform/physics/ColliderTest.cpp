@@ -235,3 +235,52 @@ TEST(ColliderTest, MeshHullsMeetEachOtherAndFallOnBoxes) {
     EXPECT_NEAR(crate.transform().position().y, 1.0f, 0.03f);
     EXPECT_LT(glm::length(rb.velocity()), 0.05f);
 }
+
+TEST(ColliderTest, AMeshOfEightSquareCornersIsThatBoxAndAnyOtherMeshAHull) {
+    auto boxFrom = [](glm::vec3 lo, glm::vec3 hi) {
+        auto mesh = std::make_shared<Mesh>();
+        for (int i = 0; i < 8; ++i) {
+            mesh->vertices.push_back({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
+        }
+        return mesh;
+    };
+    struct Case {
+        const char* name;
+        MeshPtr mesh;
+        bool box;
+        glm::vec3 center, halfExtents;
+    };
+    auto tilted = std::make_shared<Mesh>(*cubeMesh());
+    tilted->vertices[7].x += 0.1f;
+    auto missingCorner = std::make_shared<Mesh>(*cubeMesh());
+    missingCorner->vertices[7] = missingCorner->vertices[6];
+    auto withMiddle = std::make_shared<Mesh>(*cubeMesh());
+    withMiddle->vertices.push_back(glm::vec3(0.0f));
+    const Case cases[] = {
+        {"unit cube", cubeMesh(), true, glm::vec3(0.0f), glm::vec3(0.5f)},
+        {"a car's volume, off its origin",
+         boxFrom({-0.97f, 0.05f, -2.06f}, {0.97f, 1.5f, 2.06f}),
+         true,
+         {0.0f, 0.775f, 0.0f},
+         {0.97f, 0.725f, 2.06f}},
+        {"one corner moved", tilted, false, {}, {}},
+        {"a corner twice, one missing", missingCorner, false, {}, {}},
+        {"flat", boxFrom({-1.0f, 0.0f, -1.0f}, {1.0f, 0.0f, 1.0f}), false, {}, {}},
+        {"nine points", withMiddle, false, {}, {}},
+    };
+    Engine engine;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& collider = GameObject::create(c.name).addComponent<MeshCollider>();
+        collider.sharedMesh = c.mesh;
+        Collider::Shape s = collider.shape();
+        if (c.box) {
+            ASSERT_EQ(s.kind, Collider::Shape::Kind::Box);
+            expectNear(s.center, c.center);
+            expectNear(s.halfExtents, c.halfExtents);
+        } else {
+            EXPECT_EQ(s.kind, Collider::Shape::Kind::ConvexHull);
+            EXPECT_EQ(s.mesh, c.mesh);
+        }
+    }
+}
