@@ -46,15 +46,24 @@ void addMesh(GameObject& o, MeshPtr mesh, const glm::vec4& tint = glm::vec4(1.0f
     o.addComponent<MeshRenderer>().color = tint;
 }
 
-// Glyph meshes are alike for every vehicle of a colour and model, and never change: each is made once
-// and shared, so building a level or dropping a marker makes none.
-MeshPtr glyphMesh(SpotShape shape, float size, bool plate) {
+// Meshes that are alike wherever they stand and never change (glyphs, hurdles) are made once and
+// shared: building a level again or dropping a marker makes none, and the physics reuses their hulls.
+template <class Key, class Make>
+MeshPtr shared(const Key& key, Make make) {
     static std::mutex guard;
-    static std::map<std::tuple<SpotShape, float, bool>, MeshPtr> made;
+    static std::map<Key, MeshPtr> made;
     std::lock_guard<std::mutex> lock(guard);
-    MeshPtr& mesh = made[{shape, size, plate}];
-    if (!mesh) mesh = MeshFactory::glyph(shape, size, plate);
+    MeshPtr& mesh = made[key];
+    if (!mesh) mesh = make();
     return mesh;
+}
+
+MeshPtr glyphMesh(SpotShape shape, float size, bool plate) {
+    return shared(std::tuple(shape, size, plate), [&] { return MeshFactory::glyph(shape, size, plate); });
+}
+
+MeshPtr hurdleMesh(float width) {
+    return shared(width, [&] { return MeshFactory::hurdle(width); });
 }
 
 // The spot's shape of a counted vehicle's colour, lying at `at` on its parent, `size` wide.
@@ -203,7 +212,7 @@ void buildPickup(GameObject& level, const glm::vec3& at, bool key, int index) {
 void buildHurdle(GameObject& level, const HurdleSpec& h, int index) {
     GameObject& o = child(level, "Hurdle_" + std::to_string(index), {h.position.x, 0.0f, h.position.z});
     o.transform().setRotation(yaw(h.heading));
-    MeshPtr mesh = MeshFactory::hurdle(h.width);
+    MeshPtr mesh = hurdleMesh(h.width);
     addMesh(o, mesh);
     auto& volume = o.addComponent<MeshCollider>();
     volume.sharedMesh = mesh;
@@ -378,7 +387,7 @@ Template LevelBuilder::soundTemplate(const std::string& name, const std::string&
     return Template(name, [clip](GameObject& root) {
         root.layer = Layers::IgnoreRaycast;
         auto& source = root.addComponent<AudioSource>();
-        source.clip = SoundBank::get(clip);
+        source.clip = SoundBank::outline(clip);
         source.volume = SaveData::Instance && !SaveData::Instance->sound ? 0.0f : 1.0f;
         source.playOnAwake = true;
     });
