@@ -10,6 +10,8 @@
 #include "gameplay/planeController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MathUtil.h"
+#include "platform/core/RunContext.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -18,11 +20,26 @@
 #include "state/GameManager.h"
 
 namespace {
-// What the finger points at: the first object on the main camera's ray through the pointer.
+// What the finger points at: the first object on the main camera's ray through the pointer. Every
+// vehicle asks in the same frame, and nothing a ray can hit moves in between (vehicles, markers and
+// trails are not hit), so the frame's first answer serves them all.
+struct PointerRay {
+    int frame = -1;
+    glm::vec2 pointer{0.0f};
+    std::optional<RaycastHit> hit;
+};
+
 std::optional<RaycastHit> pointerHit() {
     Camera* cam = Camera::main();
     if (!cam) return std::nullopt;
-    return Physics::raycast(cam->screenPointToRay(Input::pointerPosition()));
+    PointerRay& last = RunContext::current().get<PointerRay>();
+    const glm::vec2 pointer = Input::pointerPosition();
+    if (last.frame != Time::frameCount() || last.pointer != pointer) {
+        last.frame = Time::frameCount();
+        last.pointer = pointer;
+        last.hit = Physics::raycast(cam->screenPointToRay(pointer));
+    }
+    return last.hit;
 }
 
 // Markers and the trail look up at this point, as the board's art expects.
