@@ -138,8 +138,12 @@ std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
     while (!Application::quitRequested()) {
         const Clock::time_point frameStart = Clock::now();
         const double sinceLastFrame = secondsBetween(last, frameStart);
-        // Pictures advance by exact frames, so the same flags give the same picture.
-        float dt = picture ? kFrameSeconds : std::clamp(float(sinceLastFrame), 0.0f, kLongestFrameSeconds);
+        // Pictures, scripts and autoplay advance by exact frames (the virtual clock), so the same flags
+        // give the same picture and the same play however slowly the frames come; a player's game
+        // follows the wall clock.
+        const bool virtualClock = picture || beforeFrame;
+        float dt =
+            virtualClock ? kFrameSeconds : std::clamp(float(sinceLastFrame), 0.0f, kLongestFrameSeconds);
         if (dt <= 0.0f) dt = kFrameSeconds;
         last = frameStart;
 
