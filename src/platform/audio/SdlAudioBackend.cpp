@@ -1,14 +1,13 @@
 #include "platform/audio/SdlAudioBackend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/audio/SoundBank.h"
 #include "platform/log/Log.h"
@@ -16,73 +15,81 @@
 namespace {
 constexpr int kFrequency = 44100;
 constexpr int kBufferFrames = 1024;
+// Positions in a clip are counted in 1/65536 of a sample, so any clip rate plays at the device's.
+constexpr int kFractionBits = 16;
+
+// Holds the device's lock for one look at or change of the voices, which the device's thread mixes.
+class DeviceLock {
+public:
+    explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+    ~DeviceLock() { SDL_UnlockAudioDevice(device_); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    SDL_AudioDeviceID device_;
+};
 }  // namespace
 
 struct SdlAudioBackend::Impl {
-    struct Converted {
-        AudioClipPtr clip;  // held, so the address cannot be reused by another clip while cached
-        Uint8* buffer = nullptr;
-        Mix_Chunk* chunk = nullptr;
-    };
-    struct Channel {
-        VoiceId voice = 0;
+    // One voice: a clip being played. Read and written by the device's thread under the device lock.
+    struct Voice {
+        VoiceId id = 0;  // 0: free
+        AudioClipPtr clip;
+        std::uint64_t position = 0;  // in the clip, fixed point
+        std::uint64_t step = 0;      // per device frame, fixed point
+        float volume = 1.0f;
+        bool loop = false;
+        bool paused = false;
+        bool ended = false;
     };
 
+    SDL_AudioDeviceID device = 0;
     int frequency = kFrequency;
-    Uint16 format = AUDIO_S16SYS;
-    int channels = 2;
-    std::vector<Converted> converted;
-    std::vector<Channel> voices = std::vector<Channel>(kChannels);
+    std::array<Voice, kChannels> voices{};
     VoiceId nextVoice = 1;  // never reused, so a stale id can only miss
     std::jthread maker;     // makes the bank's clips as the device opens; joined first on closing
 
-    Mix_Chunk* chunkFor(const AudioClipPtr& clip) {
-        for (const Converted& c : converted) {
-            if (c.clip.get() == clip.get()) return c.chunk;
+    // The device's thread: adds every playing voice into the stereo buffer.
+    static void mix(void* self, Uint8* stream, int bytes) {
+        auto& m = *static_cast<Impl*>(self);
+        auto* out = reinterpret_cast<std::int16_t*>(stream);
+        const int frames = bytes / int(2 * sizeof(std::int16_t));
+        std::fill(out, out + 2 * frames, std::int16_t(0));
+        for (Voice& v : m.voices) {
+            if (v.id == 0 || v.paused || v.ended) continue;
+            const auto& samples = v.clip->samples;
+            const std::uint64_t end = std::uint64_t(samples.size()) << kFractionBits;
+            for (int f = 0; f < frames; ++f) {
+                if (v.position >= end) {
+                    if (!v.loop) {
+                        v.ended = true;
+                        break;
+                    }
+                    v.position %= end;
+                }
+                const int sample = int(float(samples[std::size_t(v.position >> kFractionBits)]) * v.volume);
+                for (int c = 0; c < 2; ++c) {
+                    std::int16_t& o = out[2 * f + c];
+                    o = std::int16_t(std::clamp(int(o) + sample, -32768, 32767));
+                }
+                v.position += v.step;
+            }
         }
-        SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->sampleRate, format, Uint8(channels), frequency) <
-            0) {
-            Log::warning("audio: cannot convert " + clip->name + ": " + SDL_GetError());
-            return nullptr;
-        }
-        const int bytes = int(clip->samples.size() * sizeof(std::int16_t));
-        cvt.len = bytes;
-        auto* buffer =
-            static_cast<Uint8*>(SDL_malloc(std::size_t(bytes) * std::size_t(std::max(cvt.len_mult, 1))));
-        if (!buffer) return nullptr;
-        std::memcpy(buffer, clip->samples.data(), std::size_t(bytes));
-        cvt.buf = buffer;
-        if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
-            Log::warning("audio: cannot convert " + clip->name + ": " + SDL_GetError());
-            SDL_free(buffer);
-            return nullptr;
-        }
-        Mix_Chunk* chunk = Mix_QuickLoad_RAW(buffer, Uint32(cvt.needed ? cvt.len_cvt : bytes));
-        if (!chunk) {
-            SDL_free(buffer);
-            return nullptr;
-        }
-        converted.push_back({clip, buffer, chunk});
-        return chunk;
     }
 
-    int channelOf(VoiceId voice) const {
-        if (voice <= 0) return -1;
-        for (int i = 0; i < kChannels; ++i) {
-            if (voices[std::size_t(i)].voice == voice) return i;
+    Voice* find(VoiceId id) {
+        if (id <= 0) return nullptr;
+        for (Voice& v : voices) {
+            if (v.id == id) return &v;
         }
-        return -1;
+        return nullptr;
     }
 
     ~Impl() {
         if (maker.joinable()) maker.join();
-        Mix_HaltChannel(-1);
-        for (Converted& c : converted) {
-            Mix_FreeChunk(c.chunk);  // a quick-loaded chunk leaves its buffer to us
-            SDL_free(c.buffer);
-        }
-        Mix_CloseAudio();
+        if (device == 0) return;
+        SDL_CloseAudioDevice(device);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 };
@@ -95,16 +102,26 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create() {
         Log::info(std::string("audio: no audio here (") + SDL_GetError() + "); playing silently");
         return nullptr;
     }
-    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
-        Log::info(std::string("audio: no audio device opens (") + Mix_GetError() + "); playing silently");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
     std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
     backend->impl_ = std::make_unique<Impl>();
     Impl& m = *backend->impl_;
-    Mix_QuerySpec(&m.frequency, &m.format, &m.channels);
-    Mix_AllocateChannels(kChannels);
+    SDL_AudioSpec want{};
+    want.freq = kFrequency;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kBufferFrames;
+    want.callback = &Impl::mix;
+    want.userdata = &m;
+    SDL_AudioSpec got{};
+    // SDL converts to whatever the device takes: the mixer always sees 16-bit stereo at kFrequency.
+    m.device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+    if (m.device == 0) {
+        Log::info(std::string("audio: no audio device opens (") + SDL_GetError() + "); playing silently");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    m.frequency = got.freq;
+    SDL_PauseAudioDevice(m.device, 0);
     // The bank's clips are made now, off the main thread, not in the frame that first plays each.
     m.maker = std::jthread([] { SoundBank::makeAll(); });
     return backend;
@@ -114,52 +131,50 @@ VoiceId SdlAudioBackend::play(const AudioClipPtr& handle, float volume, bool loo
     const AudioClipPtr clip = SoundBank::withSamples(handle);
     if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return 0;
     Impl& m = *impl_;
-    Mix_Chunk* chunk = m.chunkFor(clip);
-    if (!chunk) return 0;
-    int free = -1;
-    for (int i = 0; i < kChannels && free < 0; ++i) {
-        if (m.voices[std::size_t(i)].voice == 0 || !Mix_Playing(i)) free = i;
-    }
-    if (free < 0) return 0;  // every channel sounds: the newcomer is dropped, as on a busy phone
-    Mix_HaltChannel(free);
-    Mix_Volume(free, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-    if (Mix_PlayChannel(free, chunk, loop ? -1 : 0) < 0) return 0;
-    VoiceId id = m.nextVoice++;
-    m.voices[std::size_t(free)].voice = id;
-    return id;
+    DeviceLock lock(m.device);
+    auto free = std::find_if(m.voices.begin(), m.voices.end(),
+                             [](const Impl::Voice& v) { return v.id == 0 || v.ended; });
+    if (free == m.voices.end())
+        return 0;  // every channel sounds: the newcomer is dropped, as on a busy phone
+    *free = Impl::Voice{};
+    free->id = m.nextVoice++;
+    free->clip = clip;
+    free->step = (std::uint64_t(clip->sampleRate) << kFractionBits) / std::uint64_t(m.frequency);
+    free->volume = std::clamp(volume, 0.0f, 1.0f);
+    free->loop = loop;
+    return free->id;
 }
 
 void SdlAudioBackend::stop(VoiceId voice) {
-    int ch = impl_->channelOf(voice);
-    if (ch < 0) return;
-    Mix_HaltChannel(ch);
-    impl_->voices[std::size_t(ch)].voice = 0;
+    DeviceLock lock(impl_->device);
+    if (Impl::Voice* v = impl_->find(voice)) *v = Impl::Voice{};
 }
 
 void SdlAudioBackend::pause(VoiceId voice) {
-    int ch = impl_->channelOf(voice);
-    if (ch >= 0) Mix_Pause(ch);
+    DeviceLock lock(impl_->device);
+    if (Impl::Voice* v = impl_->find(voice)) v->paused = true;
 }
 
 void SdlAudioBackend::resume(VoiceId voice) {
-    int ch = impl_->channelOf(voice);
-    if (ch >= 0) Mix_Resume(ch);
+    DeviceLock lock(impl_->device);
+    if (Impl::Voice* v = impl_->find(voice)) v->paused = false;
 }
 
 void SdlAudioBackend::setVolume(VoiceId voice, float volume) {
-    int ch = impl_->channelOf(voice);
-    if (ch >= 0) Mix_Volume(ch, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    DeviceLock lock(impl_->device);
+    if (Impl::Voice* v = impl_->find(voice)) v->volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
 bool SdlAudioBackend::isPlaying(VoiceId voice) const {
-    int ch = impl_->channelOf(voice);
-    return ch >= 0 && Mix_Playing(ch) && !Mix_Paused(ch);
+    DeviceLock lock(impl_->device);
+    const Impl::Voice* v = impl_->find(voice);
+    return v && !v->paused && !v->ended;
 }
 
 void SdlAudioBackend::advance(float) {
-    // A voice that has run out frees its channel's id, so a stale id reads as ended.
-    for (int i = 0; i < kChannels; ++i) {
-        auto& v = impl_->voices[std::size_t(i)];
-        if (v.voice != 0 && !Mix_Playing(i)) v.voice = 0;
+    // A voice that has run out frees its channel, so a stale id reads as ended.
+    DeviceLock lock(impl_->device);
+    for (Impl::Voice& v : impl_->voices) {
+        if (v.id != 0 && v.ended) v = Impl::Voice{};
     }
 }

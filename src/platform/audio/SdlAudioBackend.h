@@ -1,6 +1,7 @@
 #pragma once
-// SdlAudioBackend: sounds on the machine's audio device through SDL2_mixer. Each clip is converted to
-// the device's format once, on its first play; each voice is a mixer channel.
+// SdlAudioBackend: sounds on the machine's audio device through SDL2, mixed by our own small mixer:
+// up to kChannels voices, each a clip at its own rate with a volume, looping or not, paused or not,
+// added into one 16-bit stereo stream that SDL converts to what the device takes.
 
 #include <memory>
 

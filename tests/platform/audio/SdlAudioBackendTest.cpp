@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -75,4 +83,45 @@ TEST(SdlAudioBackendTest, NothingToPlayAndNoChannelLeftGiveNoVoice) {
     EXPECT_EQ(audio->play(clip, 1.0f, false), 0) << "every channel is taken";
     audio->stop(voices[3]);
     EXPECT_GT(audio->play(clip, 1.0f, false), 0);
+}
+
+// SDL's disk device writes what the mixer makes into a file: the clip comes out at the device's rate,
+// on both channels, at the voice's volume, and stops where a clip that does not loop ends.
+TEST(SdlAudioBackendTest, TheMixerPlaysTheClipAtItsVolumeOnBothChannelsThenSilence) {
+    const std::string file = ::testing::TempDir() + "waymark-mixer-out.raw";
+    std::remove(file.c_str());
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    auto audio = SdlAudioBackend::create();
+    unsetenv("SDL_AUDIODRIVER");
+    if (!audio) GTEST_SKIP() << "SDL has no disk audio device here";
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = "ramp";
+    clip->sampleRate = 22050;
+    for (int i = 1; i <= 400; ++i) clip->samples.push_back(std::int16_t(i * 50));
+    VoiceId voice = audio->play(clip, 0.5f, false);
+    ASSERT_GT(voice, 0);
+    for (int i = 0; i < 200 && audio->isPlaying(voice); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(audio->isPlaying(voice)) << "a clip that does not loop ends";
+    audio.reset();  // closes the device and its file
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> frames(bytes.size() / sizeof(std::int16_t));
+    std::memcpy(frames.data(), bytes.data(), frames.size() * sizeof(std::int16_t));
+    auto first = std::find_if(frames.begin(), frames.end(), [](std::int16_t s) { return s != 0; });
+    ASSERT_NE(first, frames.end()) << "nothing was heard";
+    const std::size_t at = std::size_t(first - frames.begin());
+    ASSERT_EQ(at % 2, 0u) << "the left channel comes first";
+    ASSERT_GE(frames.size(), at + 2 * 800 + 2 * 100);
+    for (std::size_t f = 0; f < 800; ++f) {
+        // 22050 Hz into 44100: each clip sample twice, at half its value, left and right alike.
+        const std::int16_t expected = std::int16_t(float(clip->samples[f / 2]) * 0.5f);
+        ASSERT_EQ(frames[at + 2 * f], expected) << "frame " << f;
+        ASSERT_EQ(frames[at + 2 * f + 1], expected) << "frame " << f;
+    }
+    for (std::size_t f = 800; f < 900; ++f) EXPECT_EQ(frames[at + 2 * f], 0) << "silence after the end";
+    std::remove(file.c_str());
 }
