@@ -94,6 +94,21 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
             out.level = n;
         } else if (a == "--check-levels") {
             out.checkLevels = true;
+        } else if (a == "--promo") {
+            auto v = value("--promo");
+            if (!v) return std::string("--promo needs the address of a promotion file");
+            if (v->rfind("https://", 0) != 0 || v->size() == 8)
+                return "--promo: expected an https address, got \"" + *v + "\"";
+            out.promoUrl = *v;
+        } else if (a == "--promo-ca") {
+            auto v = value("--promo-ca");
+            if (!v) return std::string("--promo-ca needs a certificate file");
+            out.promoCaFile = *v;
+        } else if (a == "--open") {
+            auto v = value("--open");
+            if (!v || (*v != "promo" && *v != "store"))
+                return "--open: expected \"promo\" or \"store\", got \"" + v.value_or("") + "\"";
+            out.openScreen = *v;
         } else {
             return "unknown flag \"" + a + "\" (see --help)";
         }
@@ -114,5 +129,8 @@ const char* AppOptions::usage() {
            "  --autoplay [A[-B]] play levels A to B (default all) with their reference solutions\n"
            "  --level N         start at level N (1 to 30)\n"
            "  --check-levels    validate every level file and play its reference solution\n"
+           "  --promo URL       fetch the cross promotion from URL (https) instead of the kit setting\n"
+           "  --promo-ca FILE   also trust the certificates in FILE for web requests (a test server)\n"
+           "  --open promo|store open the promotion banner once it is ready, or the coin store\n"
            "  --help            show this text\n";
 }

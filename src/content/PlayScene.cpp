@@ -5,6 +5,7 @@
 
 #include "content/BoardCamera.h"
 #include "content/LevelBuilder.h"
+#include "content/ServiceScreens.h"
 #include "gameplay/levelManagers.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundBank.h"
@@ -159,6 +160,10 @@ void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
     manager.TouchPArticleTrailYellow = LevelBuilder::trailTemplate(planecolors::yellow);
     manager.TouchPArticleTrailGreen = LevelBuilder::trailTemplate(planecolors::green);
     for (const auto& spec : levelSpecs) manager.Levels.push_back(LevelBuilder::makeTemplate(spec));
+
+    // The kit's outside services: nothing in the game's flow opens them; screen controls and --open do.
+    ServiceScreens::buildCrossPromotion(canvasObject);
+    ServiceScreens::buildStore();
 }
 
 void PlayScene::fitCameraToBoard(Camera& camera, glm::vec2 boardSize) {

@@ -67,7 +67,12 @@ void CrossPromotionManager::onDestroy() {
 void CrossPromotionManager::Initialize() {
     _promoStates = PromoStates::NotDisplaying;
     isCrossPromoLoaded = GDK_Settings::isPromoReady();
-    startBackgroundTask(LoadFile());
+    fileTask_ = startBackgroundTask(LoadFile());
+}
+
+bool CrossPromotionManager::isLoading() const {
+    const RoutineScheduler& routines = Engine::current().routines();
+    return routines.isRunning(fileTask_) || routines.isRunning(readTask_);
 }
 
 std::string CrossPromotionManager::CacheFile(int index) {
@@ -84,8 +89,8 @@ std::optional<GDK_Settings::AdsDataMeta> CrossPromotionManager::ParsePromoFile(c
         // The store link is opened and the pictures fetched without the player's say-so: TLS only.
         const WebRequestSettings settings = WebRequestSettings::current();
         JsonReader root = document.root();
-        if (!data.storeLink.empty() && !(data.storeLink.rfind("https://", 0) == 0 &&
-                                         !WebRequest::refusal(data.storeLink, settings))) {
+        if (!data.storeLink.empty() &&
+            !(data.storeLink.rfind("https://", 0) == 0 && !WebRequest::refusal(data.storeLink, settings))) {
             root.field("storeLink").expected("an https link");
         }
         if (data.imageUrls.empty()) root.field("imageUrls").expected("at least one picture address");
@@ -115,7 +120,7 @@ Routine CrossPromotionManager::LoadFile() {
             GDK_Settings::Instance().isReady = false;
             isCrossPromoLoaded = false;
             if (!Engine::current().routines().isRunning(poller_)) poller_ = startRoutine(PollReadyStatus());
-            startRoutine(ReadFileContent(std::move(*data)));
+            readTask_ = startRoutine(ReadFileContent(std::move(*data)));
         } else {
             Log::warning("CrossPromotion: " + fault + "; keeping the last good promotion");
         }

@@ -33,7 +33,7 @@ public:
 
     PromoStates _promoStates = PromoStates::NotDisplaying;
     bool isCrossPromoLoaded = false;
-    Template PromoPrefab;              // the banner; its root carries CrossPromoPrefab
+    Template PromoPrefab;  // the banner; its root carries CrossPromoPrefab
     Ref<GameObject> PromoReferenceObject;
 
     void awake() override;
@@ -42,6 +42,8 @@ public:
     void Initialize();
     void ShowPromo();
     void HidePromo();
+    // Whether a download of the promotion file or of its pictures is under way.
+    bool isLoading() const;
 
     // The cache file of picture n: the data folder + "/PromoImage" + n + ".png".
     static std::string CacheFile(int index);
@@ -59,4 +61,6 @@ private:
     void LoadCachedPictures();
 
     RoutineId poller_ = 0;
+    RoutineId fileTask_ = 0;
+    RoutineId readTask_ = 0;
 };

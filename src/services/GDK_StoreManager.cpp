@@ -17,7 +17,8 @@ const char* currencyName(CurrencyTypes currency) {
 }
 
 void playEffect(SoundType sound) {
-    if (GameManager::Instance().IsSFXControllerAvailable()) GDK_SoundController::Instance()->PlaySingleSFX(sound);
+    if (GameManager::Instance().IsSFXControllerAvailable())
+        GDK_SoundController::Instance()->PlaySingleSFX(sound);
 }
 
 template <class T>

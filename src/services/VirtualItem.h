@@ -13,6 +13,6 @@ struct VirtualItem {
     std::string Identifier;   // how a purchase is recognised
     CurrencyTypes Currency = CurrencyTypes::Coins;
     int Price = 0;
-    std::string Icon;         // sprite on the button
-    Ref<Button> ItemButton;   // with children "Name" and "Price" (texts) and "Icon" (an image)
+    std::string Icon;        // sprite on the button
+    Ref<Button> ItemButton;  // with children "Name" and "Price" (texts) and "Icon" (an image)
 };

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -12,7 +13,18 @@ struct ReadState {
     std::size_t offset = 0;
     std::string message;
     std::vector<png_bytep> rows;  // here, not on the stack: a longjmp must not skip its destructor
+    std::size_t allocated = 0;
+    std::string warning;  // libpng says why in a warning before the error ("Image width exceeds user limit")
 };
+
+png_voidp countedMalloc(png_structp png, png_alloc_size_t size) {
+    static_cast<ReadState*>(png_get_mem_ptr(png))->allocated += size;
+    return std::malloc(size);
+}
+
+void countedFree(png_structp, png_voidp p) {
+    std::free(p);
+}
 
 void readFromSpan(png_structp png, png_bytep out, png_size_t length) {
     auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
@@ -26,11 +38,15 @@ void onError(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 
-void onWarning(png_structp, png_const_charp) {}
+void onWarning(png_structp png, png_const_charp message) {
+    auto* state = static_cast<ReadState*>(png_get_error_ptr(png));
+    if (state->warning.empty() && message) state->warning = message;
+}
 
 // The part that may jump: plain data only between setjmp and the libpng calls.
 bool decodeInto(ReadState& state, const PngLimits& limits, DecodedPng& out) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning);
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &state, onError, onWarning, &state,
+                                               countedMalloc, countedFree);
     if (!png) {
         state.message = "out of memory";
         return false;
@@ -70,6 +86,7 @@ bool decodeInto(ReadState& state, const PngLimits& limits, DecodedPng& out) {
         return false;
     }
     out.rgba.assign(std::size_t(width) * std::size_t(height) * 4, 0);
+    state.allocated += out.rgba.size();
     state.rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y) state.rows[y] = out.rgba.data() + std::size_t(y) * width * 4;
     png_read_image(png, state.rows.data());
@@ -93,6 +110,8 @@ DecodedPng PngDecoder::decode(std::span<const std::uint8_t> bytes, const PngLimi
     if (!decodeInto(state, limits, out)) {
         out = DecodedPng{};
         out.error = state.message.empty() ? "damaged" : state.message;
+        if (!state.warning.empty()) out.error += " (" + state.warning + ")";
     }
+    out.bytesAllocated = state.allocated;
     return out;
 }

@@ -13,9 +13,9 @@
 #include <vector>
 
 struct PngLimits {
-    std::uint32_t maxSide = 8192;              // pixels, either side
-    std::size_t maxPixels = 4096u * 4096u;     // width times height
-    std::size_t maxChunkBytes = 8u << 20;      // any one chunk (text, profile, compressed data)
+    std::uint32_t maxSide = 8192;           // pixels, either side
+    std::size_t maxPixels = 4096u * 4096u;  // width times height
+    std::size_t maxChunkBytes = 8u << 20;   // any one chunk (text, profile, compressed data)
 };
 
 struct DecodedPng {
@@ -23,6 +23,7 @@ struct DecodedPng {
     int height = 0;
     std::vector<std::uint8_t> rgba;  // rows top first, 4 bytes a pixel
     std::string error;               // empty on success: "not a PNG", "cut short", "65535 x 65535 pixels ..."
+    std::size_t bytesAllocated = 0;  // all that decoding asked for, libpng's own and the pixels
     bool ok() const { return error.empty(); }
 };
 

@@ -20,7 +20,8 @@ public:
 
     // Decodes PNG bytes into this texture, which takes the picture's size. On a fault the texture is
     // unchanged and the result is false; `error` (if given) gets the decoder's reason.
-    bool loadImage(std::span<const std::uint8_t> png, std::string* error = nullptr, const PngLimits& limits = {});
+    bool loadImage(std::span<const std::uint8_t> png, std::string* error = nullptr,
+                   const PngLimits& limits = {});
     // The picture as PNG bytes; empty when it cannot be encoded.
     std::vector<std::uint8_t> encodeToPng() const;
 

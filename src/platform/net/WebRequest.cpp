@@ -1,5 +1,6 @@
 #include "platform/net/WebRequest.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <cctype>
@@ -37,9 +38,12 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->abandoned->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
+// 127.0.0.0/8 as an address (not a name that starts with "127."), localhost and [::1].
 bool isLoopbackHost(std::string host) {
     for (char& c : host) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return host == "localhost" || host == "[::1]" || host == "::1" || host.rfind("127.", 0) == 0;
+    if (host == "localhost" || host == "[::1]") return true;
+    in_addr v4{};
+    return inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
 }
 
 long millis(double seconds) {
@@ -62,12 +66,13 @@ std::optional<std::string> WebRequest::refusal(const std::string& url, const Web
     char* scheme = nullptr;
     char* host = nullptr;
     if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
-        curl_url_get(parsed, CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
         why = "not a web address";
-    } else if (std::string(scheme) == "http") {
-        if (!settings.allowLoopbackHttp || !isLoopbackHost(host)) why = "only https addresses are fetched";
-    } else if (std::string(scheme) != "https") {
+    } else if (std::string(scheme) != "https" && std::string(scheme) != "http") {
+        why = "only https addresses are fetched";
+    } else if (curl_url_get(parsed, CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+        why = "not a web address";
+    } else if (std::string(scheme) == "http" && (!settings.allowLoopbackHttp || !isLoopbackHost(host))) {
         why = "only https addresses are fetched";
     }
     curl_free(scheme);
@@ -154,6 +159,7 @@ void WebRequest::run(const WebRequestSettings& settings) {
         } else {
             result_ = Result::DataProcessingError;
             error_ = "picture: " + why;
+            body_.clear();
         }
     }
     done_.store(true, std::memory_order_release);

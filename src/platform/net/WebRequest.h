@@ -38,7 +38,9 @@ public:
 
     static std::shared_ptr<WebRequest> get(std::string url, Kind kind = Kind::Text);
     static std::shared_ptr<WebRequest> get(std::string url, Kind kind, const WebRequestSettings& settings);
-    static std::shared_ptr<WebRequest> getTexture(std::string url) { return get(std::move(url), Kind::Texture); }
+    static std::shared_ptr<WebRequest> getTexture(std::string url) {
+        return get(std::move(url), Kind::Texture);
+    }
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;

@@ -532,8 +532,8 @@ const SpriteAtlas::Sprite& SpriteAtlas::find(std::string_view name) {
     return paint(name);
 }
 
-const SpriteAtlas::Sprite& SpriteAtlas::copyPicture(std::string_view name, const std::uint8_t* rgba, int width,
-                                                    int height) {
+const SpriteAtlas::Sprite& SpriteAtlas::copyPicture(std::string_view name, const std::uint8_t* rgba,
+                                                    int width, int height) {
     const int slot = nextPicture_++ % kPictureSlots;
     const std::string old = std::exchange(pictureInSlot_[slot], std::string(name));
     if (!old.empty()) {
@@ -549,7 +549,8 @@ const SpriteAtlas::Sprite& SpriteAtlas::copyPicture(std::string_view name, const
             unsigned sum[4] = {0, 0, 0, 0};
             for (int sy = y0; sy < y1; ++sy) {
                 for (int sx = x0; sx < x1; ++sx) {
-                    const std::uint8_t* p = rgba + (std::size_t(sy) * std::size_t(width) + std::size_t(sx)) * 4;
+                    const std::uint8_t* p =
+                        rgba + (std::size_t(sy) * std::size_t(width) + std::size_t(sx)) * 4;
                     for (int c = 0; c < 4; ++c) sum[c] += p[c];
                 }
             }
