@@ -6,6 +6,7 @@
 #include "content/BoardCamera.h"
 #include "content/LevelBuilder.h"
 #include "content/ServiceScreens.h"
+#include "content/UiNode.h"
 #include "gameplay/levelManagers.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundBank.h"
@@ -27,14 +28,7 @@ namespace {
 
 GameObject& uiChild(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                     glm::vec2 size) {
-    GameObject& o = GameObject::create(name);
-    o.layer = Layers::UI;
-    o.transform().setParent(&parent.transform(), false);
-    auto& rect = o.addComponent<RectTransform>();
-    rect.anchorMin = rect.anchorMax = anchor;
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
-    return o;
+    return UiNode::create(parent, name, anchor, position, size);
 }
 
 Text& label(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position, int fontSize) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/UiNode.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
@@ -21,14 +22,7 @@ const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 GameObject& node(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                  glm::vec2 size) {
-    GameObject& o = GameObject::create(name);
-    o.layer = Layers::UI;
-    o.transform().setParent(&parent.transform(), false);
-    auto& rect = o.addComponent<RectTransform>();
-    rect.anchorMin = rect.anchorMax = anchor;
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
-    return o;
+    return UiNode::create(parent, name, anchor, position, size);
 }
 
 Image& image(GameObject& o, const std::string& sprite, glm::vec4 color, bool raycastTarget = false) {
@@ -130,7 +124,8 @@ GDK_StoreManager& ServiceScreens::buildStore() {
     text(card, "Title", {0, 590}, {800, 110}, 84, kInk, "STORE");
     GameObject& balance = node(card, "Balance", {0.5f, 0.5f}, {0, 470}, {420, 100});
     image(node(balance, "CoinIcon", {0.0f, 0.5f}, {50, 0}, {90, 90}), "coin", kWhite);
-    store.Coins = &text(balance, "Coins", {40, 0}, {300, 100}, 64, {0.85f, 0.6f, 0.05f, 1.0f}, "0");
+    store.Coins = &text(balance, "Coins", {70, 0}, {260, 100}, 64, {0.85f, 0.6f, 0.05f, 1.0f}, "0");
+    store.Coins->alignment = TextAnchor::MiddleLeft;
 
     for (std::size_t i = 0; i < std::size(kItems); ++i) {
         const SampleItem& s = kItems[i];
@@ -140,12 +135,12 @@ GDK_StoreManager& ServiceScreens::buildStore() {
         auto& b = row.addComponent<Button>();
         b.targetGraphic = &face;
         image(node(row, "Icon", {0.0f, 0.5f}, {120, 0}, {170, 170}), "", kWhite);
-        auto& name = text(row, "Name", {60, 35}, {520, 80}, 52, kInk);
+        auto& name = text(row, "Name", {80, 35}, {560, 80}, 48, kInk);
         name.alignment = TextAnchor::MiddleLeft;
-        GameObject& priceRow = node(row, "PriceRow", {0.5f, 0.5f}, {60, -45}, {520, 70});
+        GameObject& priceRow = node(row, "PriceRow", {0.5f, 0.5f}, {80, -45}, {560, 70});
         image(node(priceRow, "PriceCoin", {0.0f, 0.5f}, {30, 0}, {60, 60}), "coin", kWhite);
         // The store looks the price text up by name among the button's own children.
-        auto& price = text(row, "Price", {95, -45}, {450, 70}, 48, {0.85f, 0.6f, 0.05f, 1.0f});
+        auto& price = text(row, "Price", {115, -45}, {490, 70}, 48, {0.85f, 0.6f, 0.05f, 1.0f});
         price.alignment = TextAnchor::MiddleLeft;
         VirtualItem item;
         item.Name = s.name;

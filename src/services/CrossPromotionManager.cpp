@@ -143,7 +143,12 @@ void CrossPromotionManager::LoadCachedPictures() {
             GDK_Settings::AddSpriteToInterstitialimages(SpriteTextures::create(std::move(texture)));
         } else {
             // Replaced by the next good download of that picture.
-            Log::warning("CrossPromotion: " + file + ": " + why + "; skipped");
+            std::string line = "CrossPromotion: ";
+            line += file;
+            line += ": ";
+            line += why;
+            line += "; skipped";
+            Log::warning(line);
         }
     }
 }

@@ -17,25 +17,28 @@ RoutineScheduler::~RoutineScheduler() {
     }
 }
 
-RoutineId RoutineScheduler::start(Component& owner, Routine routine) {
+RoutineScheduler::Entry* RoutineScheduler::add(Component& owner, Routine routine) {
     Routine::Handle h = routine.release();
-    if (!h) return 0;
+    if (!h) return nullptr;
     h.promise().owner = &owner;
-    RoutineId id = nextId_++;
-    entries_.push_back({id, &owner, h, false, false, nullptr});
+    entries_.push_back({nextId_++, &owner, h, false, false, nullptr});
+    return &entries_.back();
+}
+
+RoutineId RoutineScheduler::start(Component& owner, Routine routine) {
+    Entry* added = add(owner, std::move(routine));
+    if (!added) return 0;
+    const RoutineId id = added->id;
     runStep(entries_.size() - 1);
     Entry* e = find(id);
     return e && e->handle ? id : 0;
 }
 
 RoutineId RoutineScheduler::startOnWorker(Component& owner, Routine routine) {
-    Routine::Handle h = routine.release();
-    if (!h) return 0;
-    h.promise().owner = &owner;
-    RoutineId id = nextId_++;
-    entries_.push_back({id, &owner, h, false, false, nullptr});
-    launch(entries_.back());
-    return id;
+    Entry* added = add(owner, std::move(routine));
+    if (!added) return 0;
+    launch(*added);
+    return added->id;
 }
 
 void RoutineScheduler::sendToWorker(Routine::Handle handle) {

@@ -50,6 +50,7 @@ private:
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;
     };
+    Entry* add(Component& owner, Routine routine);
     void launch(Entry& e);
     bool away(Entry& e);
     void joinFinishedWorkers(bool all);

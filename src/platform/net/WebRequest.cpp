@@ -68,12 +68,16 @@ std::optional<std::string> WebRequest::refusal(const std::string& url, const Web
     if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
         curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
         why = "not a web address";
-    } else if (std::string(scheme) != "https" && std::string(scheme) != "http") {
-        why = "only https addresses are fetched";
-    } else if (curl_url_get(parsed, CURLUPART_HOST, &host, 0) != CURLUE_OK) {
-        why = "not a web address";
-    } else if (std::string(scheme) == "http" && (!settings.allowLoopbackHttp || !isLoopbackHost(host))) {
-        why = "only https addresses are fetched";
+    } else {
+        const std::string kind(scheme);
+        const bool web = kind == "https" || kind == "http";
+        const bool hasHost = web && curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK;
+        const bool httpAllowed = settings.allowLoopbackHttp && hasHost && isLoopbackHost(host);
+        if (!web || (kind == "http" && !httpAllowed)) {
+            why = "only https addresses are fetched";
+        } else if (!hasHost) {
+            why = "not a web address";
+        }
     }
     curl_free(scheme);
     curl_free(host);

@@ -1,13 +1,13 @@
 #include "platform/render/gl/SpriteAtlas.h"
 
-#include "platform/image/SpriteTextures.h"
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
 #include <functional>
 #include <optional>
+
+#include "platform/image/SpriteTextures.h"
 
 // Each icon is a stack of shapes given by signed distance functions over the cell, x and y from -1 to 1
 // with y up, painted one over the other with a pixel of smoothing at every edge.
