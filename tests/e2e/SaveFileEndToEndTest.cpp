@@ -79,6 +79,9 @@ TEST(SaveFileEndToEndTest, BadFlagsGiveOneLineAndStatusTwo) {
         {"--headless --seconds 1e99", "--seconds: expected game seconds"},
         {"--headless --data-dir", "--data-dir needs a folder"},
         {"--headless --dump", "--dump needs a file name"},
+        {"--headless --promo", "--promo needs the address of a promotion file"},
+        {"--headless --promo http://example.com/p.json", "--promo: expected an https address"},
+        {"--headless --open shop", "--open: expected \"promo\" or \"store\", got \"shop\""},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.args);
