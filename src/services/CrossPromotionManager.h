@@ -16,6 +16,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Template.h"
+#include "platform/image/SpriteTextures.h"
 #include "platform/net/WebRequest.h"
 #include "shell/GDK_Settings.h"
 
@@ -26,7 +27,8 @@ public:
     // Caps on what a server may send us; far above a real promotion.
     static constexpr std::size_t kMaxPromoFileBytes = 64u << 10;
     static constexpr std::size_t kMaxPictureBytes = 4u << 20;
-    static constexpr int kMaxPictures = 32;
+    // Two loads' worth stay drawable in the run's sprite pictures.
+    static constexpr int kMaxPictures = int(SpriteTextures::kKept / 2);
     static constexpr float kReadyPollSeconds = 2.0f;
 
     static CrossPromotionManager* Instance();

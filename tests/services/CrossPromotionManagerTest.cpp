@@ -329,7 +329,11 @@ TEST_F(CrossPromotionTest, PromotionFileReaderRefusesDeepNestingAndWrongShapes) 
     // the nesting check.
     const std::string deep = std::string(30000, '[') + std::string(30000, ']');
     const std::string a = server.url("/a.png");
+    std::string nine;
+    for (int i = 0; i < 9; ++i) nine += (i ? ",\"" : "\"") + a + "\"";
     const Case cases[] = {
+        {"more pictures than a banner needs", R"({"imageUrls":[)" + nine + "]}",
+         "promo: imageUrls: expected at most 8"},
         {"30,000 levels deep", deep, "expected at most 4 levels of nesting, got more"},
         {"30,000 levels deep, never closed", std::string(30000, '['), "expected at most 4 levels of nesting"},
         {"100,000 levels deep", std::string(100000, '[') + std::string(100000, ']'),
