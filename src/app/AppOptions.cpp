@@ -98,6 +98,21 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
             if (auto error = AdSettings::parse(*v, out.ads)) return error;
         } else if (a == "--check-levels") {
             out.checkLevels = true;
+        } else if (a == "--promo") {
+            auto v = value("--promo");
+            if (!v) return std::string("--promo needs the address of a promotion file");
+            if (v->rfind("https://", 0) != 0 || v->size() == 8)
+                return "--promo: expected an https address, got \"" + *v + "\"";
+            out.promoUrl = *v;
+        } else if (a == "--promo-ca") {
+            auto v = value("--promo-ca");
+            if (!v) return std::string("--promo-ca needs a certificate file");
+            out.promoCaFile = *v;
+        } else if (a == "--open") {
+            auto v = value("--open");
+            if (!v || (*v != "promo" && *v != "store"))
+                return "--open: expected \"promo\" or \"store\", got \"" + v.value_or("") + "\"";
+            out.openScreen = *v;
         } else {
             return "unknown flag \"" + a + "\" (see --help)";
         }
@@ -120,5 +135,8 @@ const char* AppOptions::usage() {
            "  --ads SETTINGS    the stand-in ad networks: off, or fill=0.9,latency=0.3,skip=0.1,fail=0.05,\n"
            "                    seed=1,video=5 (any of them; see docs/harness.md)\n"
            "  --check-levels    validate every level file and play its reference solution\n"
+           "  --promo URL       fetch the cross promotion from URL (https) instead of the kit setting\n"
+           "  --promo-ca FILE   also trust the certificates in FILE for web requests (a test server)\n"
+           "  --open promo|store open the promotion banner once it is ready, or the coin store\n"
            "  --help            show this text\n";
 }

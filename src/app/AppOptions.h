@@ -26,6 +26,10 @@ struct AppOptions {
     std::optional<int> level;  // --level N (number from 1)
     bool checkLevels = false;  // --check-levels
     AdSettings ads;            // --ads: how the stand-in ad networks behave
+    // Outside services.
+    std::string promoUrl;     // --promo URL: the promotion file to fetch (https)
+    std::string promoCaFile;  // --promo-ca FILE: also trust these certificates (a test server's)
+    std::string openScreen;   // --open promo|store: open the banner (once ready) or the store
 
     // Parses argv; on a bad flag or value returns the one-line message to print.
     static std::optional<std::string> parse(const std::vector<std::string>& args, AppOptions& out);

@@ -9,6 +9,7 @@
 #include "app/AutoPlayer.h"
 #include "app/InputScript.h"
 #include "app/LevelCheck.h"
+#include "app/ScreenOpener.h"
 #include "app/ScriptPlayer.h"
 #include "app/StateDump.h"
 #include "app/WindowRunner.h"
@@ -16,7 +17,9 @@
 #include "content/LevelCatalog.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/net/WebRequest.h"
 #include "platform/storage/Application.h"
+#include "shell/GDK_Settings.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
@@ -90,8 +93,13 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
         } else if (options.autoplay) {
             startAtLevel(options.autoplayFrom);
         }
+        if (!options.promoCaFile.empty()) WebRequestSettings::current().caFile = options.promoCaFile;
+        if (!options.promoUrl.empty()) GDK_Settings::SetFileURL(options.promoUrl);
         engine.scenes().loadScene(0);
         engine.scenes().switchNow();
+        if (!options.openScreen.empty()) {
+            GameObject::create("ScreenOpener").addComponent<ScreenOpener>().screen = options.openScreen;
+        }
 
         std::optional<int> windowed;
         if (!options.headless) {

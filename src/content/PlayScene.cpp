@@ -5,6 +5,8 @@
 
 #include "content/BoardCamera.h"
 #include "content/LevelBuilder.h"
+#include "content/ServiceScreens.h"
+#include "content/UiNode.h"
 #include "gameplay/GlyphMark.h"
 #include "gameplay/levelManagers.h"
 #include "platform/audio/AudioSource.h"
@@ -29,14 +31,7 @@ namespace {
 
 GameObject& uiChild(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                     glm::vec2 size) {
-    GameObject& o = GameObject::create(name);
-    o.layer = Layers::UI;
-    o.transform().setParent(&parent.transform(), false);
-    auto& rect = o.addComponent<RectTransform>();
-    rect.anchorMin = rect.anchorMax = anchor;
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
-    return o;
+    return UiNode::create(parent, name, anchor, position, size);
 }
 
 Text& label(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position, int fontSize) {
@@ -186,6 +181,10 @@ void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
     manager.TouchPArticleTrailYellow = LevelBuilder::trailTemplate(planecolors::yellow);
     manager.TouchPArticleTrailGreen = LevelBuilder::trailTemplate(planecolors::green);
     for (const auto& spec : levelSpecs) manager.Levels.push_back(LevelBuilder::makeTemplate(spec));
+
+    // The kit's outside services: nothing in the game's flow opens them; screen controls and --open do.
+    ServiceScreens::buildCrossPromotion(canvasObject);
+    ServiceScreens::buildStore();
 }
 
 void PlayScene::fitCameraToBoard(Camera& camera, glm::vec2 boardSize) {

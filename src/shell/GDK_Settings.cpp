@@ -221,7 +221,12 @@ std::string GDK_Settings::GetMoreGamesURL() {
 }
 
 std::string GDK_Settings::GetFileURL() {
-    return Instance().FileURL;
+    GDK_Settings& s = Instance();
+    return s.FileURLOverride.empty() ? s.FileURL : s.FileURLOverride;
+}
+
+void GDK_Settings::SetFileURL(std::string url) {
+    Instance().FileURLOverride = std::move(url);
 }
 
 // The builders' fixed texts are the kit's placeholders until a brand has links of its own; they are

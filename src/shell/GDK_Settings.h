@@ -78,6 +78,8 @@ public:
     static std::string GetMoreGamesURL();
     // Address of the remote promotion file: the asset's "FileURL", which must be https; empty when unset.
     static std::string GetFileURL();
+    // The run's own promotion file (the app's --promo); an empty text goes back to the asset's.
+    static void SetFileURL(std::string url);
     // Runs the four link builders over the shared record.
     static void InitializeMaster();
     void Apply();
@@ -105,4 +107,5 @@ private:
     static void BuildMoreGamesURL(GDK_Settings& s);
 
     std::string FileURL;
+    std::string FileURLOverride;
 };

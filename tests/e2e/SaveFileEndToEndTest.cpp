@@ -82,6 +82,9 @@ TEST(SaveFileEndToEndTest, BadFlagsGiveOneLineAndStatusTwo) {
         {"--headless --ads", "--ads needs"},
         {"--headless --ads fill=2", "--ads: fill: expected a share from 0 to 1, got \"2\""},
         {"--headless --ads speed=3", "--ads: unknown key \"speed\""},
+        {"--headless --promo", "--promo needs the address of a promotion file"},
+        {"--headless --promo http://example.com/p.json", "--promo: expected an https address"},
+        {"--headless --open shop", "--open: expected \"promo\" or \"store\", got \"shop\""},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.args);

@@ -39,6 +39,15 @@ RoutineId Component::startRoutine(Routine routine) {
     return Engine::current().routines().start(*this, std::move(routine));
 }
 
+RoutineId Component::startBackgroundTask(Routine routine) {
+    if (isDestroyed() || !gameObject_->activeInHierarchy()) {
+        Log::warning("Background task couldn't be started because the game object '" + gameObject_->name +
+                     "' is inactive");
+        return 0;
+    }
+    return Engine::current().routines().startOnWorker(*this, std::move(routine));
+}
+
 void Component::stopRoutine(RoutineId id) {
     Engine::current().routines().stop(id);
 }

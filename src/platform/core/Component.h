@@ -56,6 +56,9 @@ public:
 
     // Runs the routine at once up to its first wait; it then resumes in the routine step of each frame.
     RoutineId startRoutine(Routine routine);
+    // A background task: the routine starts on a worker thread and moves to the main thread with
+    // `co_await toMainThread()` (see Routine.h).
+    RoutineId startBackgroundTask(Routine routine);
     void stopRoutine(RoutineId id);
     void stopAllRoutines();
 

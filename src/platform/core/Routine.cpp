@@ -83,3 +83,30 @@ WaitAwaiter waitUntil(std::function<bool()> condition) {
 WaitAwaiter waitWhile(std::function<bool()> condition) {
     return waitUntil([c = std::move(condition)] { return !c(); });
 }
+
+WaitAwaiter untilFinished(RoutineId id) {
+    RoutineWait w;
+    w.kind = WaitKind::Routine;
+    w.child = id;
+    return {std::move(w)};
+}
+
+void ToWorkerAwaiter::await_suspend(Routine::Handle h) {
+    Engine::current().routines().sendToWorker(h);
+}
+
+void ToMainThreadAwaiter::await_suspend(Routine::Handle h) noexcept {
+    // The scheduler reads the wait only once the worker has handed the routine back.
+    RoutineWait w;
+    w.kind = WaitKind::None;
+    w.suspendFrame = -1;
+    h.promise().wait = std::move(w);
+}
+
+ToWorkerAwaiter toWorker() {
+    return {};
+}
+
+ToMainThreadAwaiter toMainThread() {
+    return {};
+}

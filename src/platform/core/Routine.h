@@ -3,6 +3,10 @@
 //   Routine closePanel() { co_await seconds(0.6f); panel->setActive(false); co_await nextFrame(); }
 // started with startRoutine(closePanel()). Waits use scaled game time unless they say otherwise;
 // a routine ends with its owner (destroyed or deactivated) or with stopRoutine()/stopAllRoutines().
+// A background task is a routine that can leave the main thread: `co_await toWorker()` goes on on a
+// worker thread of its own and `co_await toMainThread()` comes back in the routine step of a later frame.
+// The part on a worker touches no game object and awaits nothing but toMainThread() (or ends); a routine
+// stopped while away ends when it comes back.
 
 #include <coroutine>
 #include <cstdint>
@@ -11,7 +15,7 @@
 
 using RoutineId = std::uint64_t;
 
-enum class WaitKind { None, Seconds, RealSeconds, Frames, Until, Routine };
+enum class WaitKind { None, Seconds, RealSeconds, Frames, Until, Routine, Worker };
 
 struct RoutineWait {
     WaitKind kind = WaitKind::None;
@@ -78,3 +82,20 @@ WaitAwaiter nextFrame();
 WaitAwaiter frames(int count);
 WaitAwaiter waitUntil(std::function<bool()> condition);
 WaitAwaiter waitWhile(std::function<bool()> condition);
+// Until the routine with this id has ended (at once for 0 or an unknown id).
+WaitAwaiter untilFinished(RoutineId id);
+
+// The thread switches of a background task.
+struct ToWorkerAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h);
+    void await_resume() const noexcept {}
+};
+struct ToMainThreadAwaiter {
+    bool await_ready() const noexcept { return false; }
+    // Touches only the routine's own frame: it runs on the worker.
+    void await_suspend(Routine::Handle h) noexcept;
+    void await_resume() const noexcept {}
+};
+ToWorkerAwaiter toWorker();
+ToMainThreadAwaiter toMainThread();

@@ -2,26 +2,84 @@
 
 #include <algorithm>
 
+#include "platform/core/MainThread.h"
+
 namespace {
 // Frame times are sums of floats; a wait of 0.5 s at 60 frames a second must end on frame 30.
 constexpr double kTimeSlack = 1e-5;
 }  // namespace
 
 RoutineScheduler::~RoutineScheduler() {
+    // A routine on a worker is still running: its frame may be destroyed only once its thread is done.
+    joinFinishedWorkers(true);
     for (auto& e : entries_) {
         if (e.handle) e.handle.destroy();
     }
 }
 
-RoutineId RoutineScheduler::start(Component& owner, Routine routine) {
+RoutineScheduler::Entry* RoutineScheduler::add(Component& owner, Routine routine) {
     Routine::Handle h = routine.release();
-    if (!h) return 0;
+    if (!h) return nullptr;
     h.promise().owner = &owner;
-    RoutineId id = nextId_++;
-    entries_.push_back({id, &owner, h});
+    entries_.push_back({nextId_++, &owner, h, false, false, nullptr});
+    return &entries_.back();
+}
+
+RoutineId RoutineScheduler::start(Component& owner, Routine routine) {
+    Entry* added = add(owner, std::move(routine));
+    if (!added) return 0;
+    const RoutineId id = added->id;
     runStep(entries_.size() - 1);
     Entry* e = find(id);
     return e && e->handle ? id : 0;
+}
+
+RoutineId RoutineScheduler::startOnWorker(Component& owner, Routine routine) {
+    Entry* added = add(owner, std::move(routine));
+    if (!added) return 0;
+    launch(*added);
+    return added->id;
+}
+
+void RoutineScheduler::sendToWorker(Routine::Handle handle) {
+    for (auto& e : entries_) {
+        if (e.handle == handle) {
+            launch(e);
+            return;
+        }
+    }
+}
+
+void RoutineScheduler::launch(Entry& e) {
+    RoutineWait w;
+    w.kind = WaitKind::Worker;
+    e.handle.promise().wait = std::move(w);
+    auto back = std::make_shared<std::atomic<bool>>(false);
+    e.back = back;
+    Routine::Handle h = e.handle;
+    // The thread resumes the routine up to its next wait and then hands it back; from the release below
+    // on, the main thread may resume it.
+    std::thread thread = MainThread::startWorker([h, back] {
+        h.resume();
+        back->store(true, std::memory_order_release);
+    });
+    workers_.push_back({std::move(thread), back});
+}
+
+bool RoutineScheduler::away(Entry& e) {
+    if (!e.back) return false;
+    if (!e.back->load(std::memory_order_acquire)) return true;
+    e.back.reset();
+    return false;
+}
+
+void RoutineScheduler::joinFinishedWorkers(bool all) {
+    for (auto& w : workers_) {
+        if (w.thread.joinable() && (all || w.done->load(std::memory_order_acquire))) w.thread.join();
+    }
+    workers_.erase(std::remove_if(workers_.begin(), workers_.end(),
+                                  [](const Worker& w) { return !w.thread.joinable(); }),
+                   workers_.end());
 }
 
 void RoutineScheduler::runStep(std::size_t index) {
@@ -34,6 +92,11 @@ void RoutineScheduler::runStep(std::size_t index) {
     // The list may have grown while it ran; the index still holds the same entry.
     Entry& e = entries_[index];
     e.running = false;
+    // Sent to a worker: the thread owns it now, so not even done() may be asked.
+    if (e.id == id && e.back) {
+        if (resumeDepth_ == 0) compact();
+        return;
+    }
     if (e.id == id && e.handle && (e.stopRequested || e.handle.done())) {
         e.handle.destroy();
         e.handle = {};
@@ -50,7 +113,7 @@ RoutineScheduler::Entry* RoutineScheduler::find(RoutineId id) {
 
 void RoutineScheduler::stopEntry(Entry& e) {
     if (!e.handle) return;
-    if (e.running) {
+    if (e.running || e.back) {
         // It is on the stack right now: it ends when it next waits.
         e.stopRequested = true;
         return;
@@ -97,6 +160,8 @@ bool RoutineScheduler::ready(const RoutineWait& w, int frameNow, double timeNow,
             return !w.condition || w.condition();
         case WaitKind::Routine:
             return !isRunning(w.child);
+        case WaitKind::Worker:
+            return false;  // the thread has not handed it back yet
     }
     return true;
 }
@@ -110,13 +175,22 @@ void RoutineScheduler::resume(int frameNow, double timeNow, double unscaledNow) 
     std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Routine::Handle h = entries_[i].handle;
-        if (!h || entries_[i].stopRequested || !ready(h.promise().wait, frameNow, timeNow, unscaledNow))
+        if (!h || away(entries_[i])) continue;
+        // Back from a worker: stopped while away, or ended there.
+        if (entries_[i].stopRequested || h.done()) {
+            if (!entries_[i].running) {
+                h.destroy();
+                entries_[i].handle = {};
+            }
             continue;
+        }
+        if (!ready(h.promise().wait, frameNow, timeNow, unscaledNow)) continue;
         h.promise().wait = RoutineWait{};
         runStep(i);
     }
     --resumeDepth_;
     compact();
+    joinFinishedWorkers(false);
 }
 
 void RoutineScheduler::compact() {

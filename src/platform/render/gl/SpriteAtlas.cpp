@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/image/SpriteTextures.h"
+
 // Each icon is a stack of shapes given by signed distance functions over the cell, x and y from -1 to 1
 // with y up, painted one over the other with a pixel of smoothing at every edge.
 
@@ -17,7 +19,8 @@ using glm::vec4;
 
 constexpr float kPi = 3.14159265358979f;
 constexpr int kCellsPerRow = SpriteAtlas::kSize / SpriteAtlas::kCell;
-constexpr int kCellCount = kCellsPerRow * kCellsPerRow;
+// The bottom quarter holds the picture slots.
+constexpr int kCellCount = kCellsPerRow * (kCellsPerRow - SpriteAtlas::kPictureSide / SpriteAtlas::kCell);
 
 // Palette.
 const vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
@@ -549,7 +552,45 @@ const SpriteAtlas::Sprite& SpriteAtlas::find(std::string_view name) {
             return sprites_[i].second;
         }
     }
+    if (TexturePtr picture = SpriteTextures::find(name))
+        return copyPicture(name, picture->pixels().data(), picture->width(), picture->height());
     return paint(name);
+}
+
+const SpriteAtlas::Sprite& SpriteAtlas::copyPicture(std::string_view name, const std::uint8_t* rgba,
+                                                    int width, int height) {
+    const int slot = nextPicture_++ % kPictureSlots;
+    const std::string old = std::exchange(pictureInSlot_[slot], std::string(name));
+    if (!old.empty()) {
+        std::erase_if(sprites_, [&](const auto& entry) { return entry.first == old; });
+        lastHit_ = 0;
+    }
+    const int cx = slot * kPictureSide, cy = kSize - kPictureSide;
+    // Each atlas pixel averages the picture's pixels under it (or takes the nearest when enlarging).
+    for (int y = 0; y < kPictureSide; ++y) {
+        const int y0 = y * height / kPictureSide, y1 = std::max(y0 + 1, (y + 1) * height / kPictureSide);
+        for (int x = 0; x < kPictureSide; ++x) {
+            const int x0 = x * width / kPictureSide, x1 = std::max(x0 + 1, (x + 1) * width / kPictureSide);
+            unsigned sum[4] = {0, 0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy) {
+                for (int sx = x0; sx < x1; ++sx) {
+                    const std::uint8_t* p =
+                        rgba + (std::size_t(sy) * std::size_t(width) + std::size_t(sx)) * 4;
+                    for (int c = 0; c < 4; ++c) sum[c] += p[c];
+                }
+            }
+            const unsigned n = unsigned((y1 - y0) * (x1 - x0));
+            std::uint8_t* out = pixels_.data() + (std::size_t(cy + y) * kSize + std::size_t(cx + x)) * 4;
+            for (int c = 0; c < 4; ++c) out[c] = std::uint8_t(sum[c] / n);
+        }
+    }
+    Sprite s;
+    s.uvMin = (glm::vec2(cx, cy) + 0.5f) / float(kSize);
+    s.uvMax = (glm::vec2(cx + kPictureSide, cy + kPictureSide) - 0.5f) / float(kSize);
+    sprites_.emplace_back(std::string(name), s);
+    lastHit_ = sprites_.size() - 1;
+    dirty_ = true;
+    return sprites_.back().second;
 }
 
 const SpriteAtlas::Sprite& SpriteAtlas::paint(std::string_view name) {

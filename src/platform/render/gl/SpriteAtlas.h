@@ -3,6 +3,8 @@
 // ("retry", "key", "coin", "star", "play", "close", "sound", ...; a colour word such as "yellow" or
 // "white" colours it), and any other name gets a rounded panel for its tint to colour. Each sprite is
 // painted on first use into one RGBA picture; the renderer uploads it again when it has changed.
+// A sprite made from a picture (SpriteTextures) is copied, scaled to 256 x 256, into one of the four
+// picture slots of the bottom quarter; a fifth picture takes the slot of the oldest.
 
 #include <cstdint>
 #include <string>
@@ -24,6 +26,8 @@ public:
 
     static constexpr int kCell = 128;
     static constexpr int kSize = 1024;
+    static constexpr int kPictureSide = 256;
+    static constexpr int kPictureSlots = kSize / kPictureSide;
 
     SpriteAtlas();
 
@@ -71,10 +75,13 @@ public:
 
 private:
     const Sprite& paint(std::string_view name);
+    const Sprite& copyPicture(std::string_view name, const std::uint8_t* rgba, int width, int height);
 
     std::vector<std::uint8_t> pixels_;
     std::vector<std::pair<std::string, Sprite>> sprites_;
     std::size_t lastHit_ = 0;
     int nextCell_ = 0;
+    int nextPicture_ = 0;
+    std::string pictureInSlot_[kPictureSlots];
     bool dirty_ = true;
 };

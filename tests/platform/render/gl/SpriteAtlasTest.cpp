@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "platform/core/Engine.h"
+#include "platform/image/PngWriter.h"
+#include "platform/image/SpriteTextures.h"
+
 namespace {
 
 struct NameCase {
@@ -73,4 +79,37 @@ TEST(SpriteAtlasTest, AFullAtlasStillAnswersEveryName) {
     for (int i = 1; i < cells; ++i) atlas.find("panel " + std::to_string(i));
     const SpriteAtlas::Sprite extra = atlas.find("one too many");
     EXPECT_EQ(extra.uvMin, first.uvMin);
+}
+
+TEST(SpriteAtlasTest, PicturesTakeTheirOwnSlotsAndTheOldestMakesWay) {
+    Engine engine;
+    SpriteAtlas atlas;
+    auto pictureOf = [](std::uint8_t red) {
+        auto t = std::make_shared<Texture2D>(2, 2);
+        std::vector<std::uint8_t> png;
+        {
+            Texture2D plain(8, 4);
+            auto pixels = plain.pixels();
+            for (std::size_t i = 0; i < pixels.size(); i += 4) pixels[i] = red;
+            png = *PngWriter::encode(8, 4, 4, pixels);
+        }
+        EXPECT_TRUE(t->loadImage(png));
+        return SpriteTextures::create(t);
+    };
+    auto redAt = [&](const SpriteAtlas::Sprite& s) {
+        glm::vec2 uv = (s.uvMin + s.uvMax) * 0.5f;
+        int x = int(uv.x * float(atlas.width())), y = int(uv.y * float(atlas.height()));
+        return int(atlas.pixels()[(std::size_t(y) * std::size_t(atlas.width()) + std::size_t(x)) * 4]);
+    };
+    std::vector<std::string> names;
+    std::vector<SpriteAtlas::Sprite> sprites;
+    for (int i = 0; i < SpriteAtlas::kPictureSlots + 1; ++i) {
+        names.push_back(pictureOf(std::uint8_t(40 + i * 40)));
+        sprites.push_back(atlas.find(names.back()));
+        EXPECT_EQ(redAt(sprites.back()), 40 + i * 40);
+    }
+    // The fifth took the first one's slot; the first, asked for again, is copied in anew.
+    EXPECT_EQ(sprites[4].uvMin, sprites[0].uvMin);
+    EXPECT_EQ(redAt(atlas.find(names[0])), 40);
+    EXPECT_GT(atlas.find("texture:999").border, 0.0f) << "an unknown picture is a plain panel";
 }

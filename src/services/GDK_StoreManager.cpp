@@ -1,0 +1,165 @@
+#include "services/GDK_StoreManager.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneInstance.h"
+#include "platform/core/Time.h"
+#include "platform/log/Log.h"
+#include "platform/ui/Image.h"
+#include "shell/GDK_SoundController.h"
+#include "state/GameManager.h"
+#include "state/SaveData.h"
+#include "state/SaveLoadManager.h"
+
+namespace {
+
+const char* currencyName(CurrencyTypes currency) {
+    return currency == CurrencyTypes::Coins ? "Coins" : "Other";
+}
+
+void playEffect(SoundType sound) {
+    if (GameManager::Instance().IsSFXControllerAvailable())
+        GDK_SoundController::Instance()->PlaySingleSFX(sound);
+}
+
+template <class T>
+T* childComponent(Button& button, const char* name) {
+    for (Transform* child : button.transform().children()) {
+        if (child->gameObject().name == name) return child->gameObject().getComponent<T>();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+GDK_StoreManager* GDK_StoreManager::Instance() {
+    return sceneInstanceRef<GDK_StoreManager>().get();
+}
+
+void GDK_StoreManager::awake() {
+    Ref<GDK_StoreManager>& instance = sceneInstanceRef<GDK_StoreManager>();
+    if (instance && instance.get() != this) {
+        destroyImmediate(gameObject());
+        return;
+    }
+    instance = this;
+    keepAcrossLoads(gameObject());
+    InitializeStore();
+    startRoutine(RefreshCoinsLater());
+}
+
+void GDK_StoreManager::onDestroy() {
+    Ref<GDK_StoreManager>& instance = sceneInstanceRef<GDK_StoreManager>();
+    if (instance.get() == this) instance.reset();
+}
+
+Routine GDK_StoreManager::RefreshCoinsLater() {
+    co_await seconds(kFirstCoinRefreshSeconds);
+    UpdateCoins();
+}
+
+void GDK_StoreManager::InitializeStore() {
+    if (StorePanel) StorePanel->setActive(false);
+    if (PromptPanel) PromptPanel->setActive(false);
+    for (std::size_t i = 0; i < VirtualItems.size(); ++i) {
+        VirtualItem& item = VirtualItems[i];
+        if (!item.ItemButton) {
+            Log::error("GDK_StoreManager: item " + std::to_string(i) + " (" + item.Name + ") has no button");
+            continue;
+        }
+        Button& button = *item.ItemButton;
+        Text* name = childComponent<Text>(button, "Name");
+        Text* price = childComponent<Text>(button, "Price");
+        Image* icon = childComponent<Image>(button, "Icon");
+        if (!name || !price || !icon) {
+            Log::error("GDK_StoreManager: the button of item " + std::to_string(i) + " (" + item.Name +
+                       ") needs children \"Name\", \"Price\" and \"Icon\"");
+            continue;
+        }
+        name->text = item.Name;
+        price->text = std::to_string(item.Price);
+        icon->sprite = item.Icon;
+        const int id = static_cast<int>(i);
+        button.onClick.addListener([this, id] { QueuePurchaseVirtualItem(id); });
+    }
+    // The dialog answers with the label of the button pressed.
+    for (int a = 0; a < 2; ++a) {
+        if (!PromptButtons[a]) continue;
+        PromptButtons[a]->onClick.addListener([this, a] {
+            if (PromptPanel) PromptPanel->setActive(false);
+            if (a < static_cast<int>(answers.size())) ConfirmItemPurchase(answers[std::size_t(a)]);
+        });
+    }
+}
+
+void GDK_StoreManager::OpenStore(bool StopTime) {
+    UpdateCoins();
+    if (StorePanel) StorePanel->setActive(true);
+    ButtonPressed();
+    if (StopTime) Time::setTimeScale(0.0f);
+}
+
+void GDK_StoreManager::CloseStore() {
+    UpdateCoins();
+    if (StorePanel) StorePanel->setActive(false);
+    if (PromptPanel) PromptPanel->setActive(false);
+    Time::setTimeScale(1.0f);
+    ButtonPressed();
+}
+
+void GDK_StoreManager::QueuePurchaseVirtualItem(int id) {
+    if (id < 0 || id >= static_cast<int>(VirtualItems.size())) return;
+    const VirtualItem& item = VirtualItems[std::size_t(id)];
+    if (!CurrencyCheck(item.Price, item.Currency)) return;
+    tempID = id;
+    ShowItemPurchasePrompt(item.Name, std::to_string(item.Price), item.Identifier, item.Currency);
+}
+
+bool GDK_StoreManager::CurrencyCheck(int amount, CurrencyTypes currency) const {
+    if (currency != CurrencyTypes::Coins) return false;
+    return SaveData::Instance->UserCoins >= amount;
+}
+
+void GDK_StoreManager::ShowItemPurchasePrompt(const std::string& itemName, const std::string& itemPrice,
+                                              const std::string& identifier, CurrencyTypes currency) {
+    tempIdentifer = identifier;
+    tempCurrency = currency;
+    question = "Do you want to buy " + itemName + " for " + itemPrice + " " + currencyName(currency) + "?";
+    answers = {"Purchase", "Cancel"};
+    if (PromptQuestion) PromptQuestion->text = question;
+    for (int a = 0; a < 2; ++a) {
+        if (PromptAnswers[a]) PromptAnswers[a]->text = answers[std::size_t(a)];
+    }
+    if (PromptPanel) PromptPanel->setActive(true);
+}
+
+void GDK_StoreManager::ConfirmItemPurchase(const std::string& _buttonPressed) {
+    if (_buttonPressed == "Purchase") {
+        PurchaseVirtualItem();
+    } else if (_buttonPressed == "Cancel") {
+        tempID = 0;
+        tempIdentifer.reset();
+    }
+}
+
+void GDK_StoreManager::PurchaseVirtualItem() {
+    if (!tempIdentifer || tempID < 0 || tempID >= static_cast<int>(VirtualItems.size())) return;
+    const VirtualItem& item = VirtualItems[std::size_t(tempID)];
+    // The question stays pending after a purchase, so a second "Purchase" buys again: the coins are
+    // counted again too, or the balance could go below zero.
+    if (tempCurrency == CurrencyTypes::Coins) {
+        if (!CurrencyCheck(item.Price, CurrencyTypes::Coins)) return;
+        SaveData::Instance->UserCoins -= item.Price;
+    }
+    if (*tempIdentifer == "onehundred_bullets") Log::info("One Hundred Bullets");
+    playEffect(SoundType::VirtualItemPurchased);
+    SaveLoadManager::SaveGame();
+    UpdateCoins();
+}
+
+void GDK_StoreManager::ButtonPressed() {
+    playEffect(SoundType::ButtonPressed);
+}
+
+void GDK_StoreManager::UpdateCoins() {
+    if (Coins) Coins->text = std::to_string(SaveData::Instance->UserCoins);
+}

@@ -1,0 +1,89 @@
+#include "platform/image/PngDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/LoopbackHttpsServer.h"
+#include "platform/image/PngWriter.h"
+#include "platform/image/Texture2D.h"
+
+namespace {
+
+std::vector<std::uint8_t> bytesOf(const std::string& s) {
+    return {s.begin(), s.end()};
+}
+
+std::vector<std::uint8_t> checkerPng(int w, int h, int channels) {
+    std::vector<std::uint8_t> pixels(std::size_t(w * h * channels));
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = std::uint8_t((i * 37) % 251);
+    return *PngWriter::encode(w, h, channels, pixels);
+}
+
+TEST(PngDecoderTest, DecodesWhatTheWriterWroteIntoRgba) {
+    for (int channels : {3, 4}) {
+        SCOPED_TRACE(channels);
+        std::vector<std::uint8_t> pixels(std::size_t(5 * 3 * channels));
+        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = std::uint8_t(i * 7);
+        auto png = PngWriter::encode(5, 3, channels, pixels);
+        ASSERT_TRUE(png);
+        DecodedPng d = PngDecoder::decode(*png);
+        ASSERT_TRUE(d.ok()) << d.error;
+        ASSERT_EQ(d.width, 5);
+        ASSERT_EQ(d.height, 3);
+        for (std::size_t p = 0; p < 15; ++p) {
+            for (int c = 0; c < channels; ++c) {
+                EXPECT_EQ(d.rgba[p * 4 + std::size_t(c)], pixels[p * std::size_t(channels) + std::size_t(c)]);
+            }
+            if (channels == 3) {
+                EXPECT_EQ(d.rgba[p * 4 + 3], 255);
+            }
+        }
+    }
+}
+
+TEST(PngDecoderTest, RefusesHostilePicturesBeforeAllocatingTheirPixels) {
+    const std::vector<std::uint8_t> good = checkerPng(64, 64, 4);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"empty", {}, "not a PNG"},
+        {"text", bytesOf("{\"gameName\":\"x\"}"), "not a PNG"},
+        {"cut in half", {good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2)}, "cut short"},
+        {"65535 x 65535 header", bytesOf(LoopbackHttpsServer::pngHeaderOnly(65535, 65535)),
+         "exceeds user limit"},
+        {"5000 x 5000 header, over the pixel cap", bytesOf(LoopbackHttpsServer::pngHeaderOnly(5000, 5000)),
+         "is more than"},
+        {"zero width", bytesOf(LoopbackHttpsServer::pngHeaderOnly(0, 10)), "Invalid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedPng d = PngDecoder::decode(c.bytes);
+        EXPECT_FALSE(d.ok());
+        EXPECT_NE(d.error.find(c.error), std::string::npos) << d.error;
+        EXPECT_TRUE(d.rgba.empty());
+        EXPECT_LT(d.bytesAllocated, 1u << 20);
+    }
+}
+
+TEST(PngDecoderTest, TextureKeepsItsPictureWhenNewBytesAreBad) {
+    Texture2D texture(2, 2);
+    ASSERT_TRUE(texture.loadImage(checkerPng(8, 4, 3)));
+    EXPECT_EQ(texture.width(), 8);
+    EXPECT_EQ(texture.height(), 4);
+    const std::vector<std::uint8_t> before = texture.pixels();
+    std::string why;
+    EXPECT_FALSE(texture.loadImage(bytesOf("not a picture"), &why));
+    EXPECT_EQ(why, "not a PNG");
+    EXPECT_EQ(texture.pixels(), before);
+    // Encoding and decoding again gives the same pixels.
+    Texture2D again(2, 2);
+    ASSERT_TRUE(again.loadImage(texture.encodeToPng()));
+    EXPECT_EQ(again.pixels(), before);
+}
+
+}  // namespace
