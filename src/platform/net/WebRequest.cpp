@@ -1,20 +1,15 @@
 #include "platform/net/WebRequest.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 
 #include <cctype>
 #include <mutex>
 #include <span>
 
 #include "platform/core/RunContext.h"
+#include "platform/net/Curl.h"
 
 namespace {
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Transfer {
     std::string* body;
@@ -61,17 +56,19 @@ std::optional<std::string> WebRequest::refusal(const std::string& url, const Web
     for (unsigned char c : url) {
         if (c <= ' ' || c == 0x7f) return "the address holds a space or a control character";
     }
-    CURLU* parsed = curl_url();
+    const Curl* curl = Curl::get();
+    if (!curl) return std::string(Curl::kMissing);
+    CURLU* parsed = curl->url();
     std::optional<std::string> why;
     char* scheme = nullptr;
     char* host = nullptr;
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
+    if (curl->url_set(parsed, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+        curl->url_get(parsed, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
         why = "not a web address";
     } else {
         const std::string kind(scheme);
         const bool web = kind == "https" || kind == "http";
-        const bool hasHost = web && curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK;
+        const bool hasHost = web && curl->url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK;
         const bool httpAllowed = settings.allowLoopbackHttp && hasHost && isLoopbackHost(host);
         if (!web || (kind == "http" && !httpAllowed)) {
             why = "only https addresses are fetched";
@@ -79,9 +76,9 @@ std::optional<std::string> WebRequest::refusal(const std::string& url, const Web
             why = "not a web address";
         }
     }
-    curl_free(scheme);
-    curl_free(host);
-    curl_url_cleanup(parsed);
+    curl->free(scheme);
+    curl->free(host);
+    curl->url_cleanup(parsed);
     return why;
 }
 
@@ -111,47 +108,48 @@ WebRequest::~WebRequest() {
 }
 
 void WebRequest::run(const WebRequestSettings& settings) {
-    initCurlOnce();
-    CURL* curl = curl_easy_init();
+    // get() checked the address, which loaded the library.
+    const Curl& api = *Curl::get();
+    CURL* curl = api.easy_init();
     Transfer transfer{&body_, settings.maxBytes, false, &abandoned_};
     char curlError[CURL_ERROR_SIZE] = {};
     const char* protocols = settings.allowLoopbackHttp ? "http,https" : "https";
-    curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, settings.maxRedirects);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!settings.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, settings.caFile.c_str());
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, millis(settings.connectTimeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, millis(settings.totalTimeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
+    api.easy_setopt(curl, CURLOPT_URL, url_.c_str());
+    api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+    api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easy_setopt(curl, CURLOPT_MAXREDIRS, settings.maxRedirects);
+    api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!settings.caFile.empty()) api.easy_setopt(curl, CURLOPT_CAINFO, settings.caFile.c_str());
+    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, millis(settings.connectTimeoutSeconds));
+    api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, millis(settings.totalTimeoutSeconds));
+    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
+    api.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    api.easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
     if (settings.maxBytes < std::size_t(1) << 62)
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(settings.maxBytes));
+        api.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(settings.maxBytes));
 
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status_);
+    const CURLcode code = api.easy_perform(curl);
+    api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status_);
     if (transfer.overCap || code == CURLE_FILESIZE_EXCEEDED) {
         result_ = Result::ConnectionError;
         error_ = "body larger than " + std::to_string(settings.maxBytes) + " bytes";
     } else if (code != CURLE_OK) {
         result_ = Result::ConnectionError;
-        error_ = curlError[0] ? curlError : curl_easy_strerror(code);
+        error_ = curlError[0] ? curlError : api.easy_strerror(code);
     } else if (status_ >= 400) {
         result_ = Result::ProtocolError;
         error_ = "HTTP " + std::to_string(status_);
     } else {
         result_ = Result::Success;
     }
-    curl_easy_cleanup(curl);
+    api.easy_cleanup(curl);
     if (result_ != Result::Success) body_.clear();
 
     if (result_ == Result::Success && kind_ == Kind::Texture) {
