@@ -21,9 +21,11 @@ check() {  # how, then the command that ends the game given its pid and window
     fi
     eval "$end"
     local waited=0
-    while kill -0 "$pid" 2>/dev/null && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
+    # A loaded machine (a sanitizer build drawing in software beside other tests) can take seconds to
+    # notice; a game that does not end at all is caught all the same.
+    while kill -0 "$pid" 2>/dev/null && [ $waited -lt 300 ]; do sleep 0.1; waited=$((waited + 1)); done
     if kill -0 "$pid" 2>/dev/null; then
-        echo "FAIL $how: still running 10 s later"; kill -9 "$pid"; failures=$((failures + 1)); return
+        echo "FAIL $how: still running 30 s later"; kill -9 "$pid"; failures=$((failures + 1)); return
     fi
     wait "$pid"
     local status=$?
