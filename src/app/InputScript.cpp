@@ -181,6 +181,10 @@ InputScript::Result InputScript::parse(std::string_view fileName, std::string_vi
         }
         if (script.events.size() > kMaxEvents) {
             s.fail(tooLong());
+        } else if (time > kMaxSeconds) {
+            // "after" adds up: without this a few kilobytes of steps would play for days.
+            s.fail("expected the steps to end within " + std::to_string(int(kMaxSeconds)) +
+                   " game seconds of the start, got " + JsonValue(time).compact());
         }
     }
     if (!document.ok()) return {document.error()};

@@ -100,7 +100,8 @@ TEST_F(PrefsTest, DamagedFileKeepsTheValidEntriesAndARejectedCopy) {
          JsonValue::object()},
         // Refused as the parser meets it, without recursion.
         {"nested 100000 deep", R"({"UserConsent": 1, "RewardKey": )" + std::string(100000, '['),
-         "RewardKey[0][0][0][0][0][0][0]: expected at most 8 levels of nesting, got more", JsonValue::object()},
+         "RewardKey[0][0][0][0][0][0][0]: expected at most 8 levels of nesting, got more",
+         JsonValue::object()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
