@@ -12,7 +12,8 @@
 namespace FuzzTargets {
 
 struct Target {
-    std::string_view name;  // also the folder of its seeds and kept inputs
+    std::string_view name;   // the folder of its kept inputs, tests/fuzz/regressions/NAME
+    std::string_view seeds;  // its seeds: the repo's own files of that kind (./run fuzz names the same)
     int (*run)(const std::uint8_t* data, std::size_t size);
 };
 
@@ -28,8 +29,11 @@ int inputScript(const std::uint8_t* data, std::size_t size);
 int kitSettings(const std::uint8_t* data, std::size_t size);
 
 inline constexpr Target kTargets[] = {
-    {"save", saveFile},      {"prefs", prefs},          {"level", levelFile},
-    {"script", inputScript}, {"settings", kitSettings},
+    {"save", "tests/fuzz/seeds/save", saveFile},
+    {"prefs", "tests/fuzz/seeds/prefs", prefs},
+    {"level", "data/levels", levelFile},
+    {"script", "docs/examples", inputScript},
+    {"settings", "data/resources/TalvikDevKit", kitSettings},
 };
 
 }  // namespace FuzzTargets
