@@ -183,7 +183,9 @@ bool FileSystem::createDirectories(const std::string& path, std::string* error) 
     std::filesystem::create_directories(path, ec);
     std::error_code statEc;
     if (std::filesystem::is_directory(path, statEc)) return true;
-    std::string reason = ec ? ec.message() : statEc ? statEc.message() : std::string("not a folder");
+    std::string reason = ec && ec != std::errc::file_exists ? ec.message()
+                         : statEc                           ? statEc.message()
+                                                            : std::string("not a folder");
     if (error) {
         *error = std::move(reason);
     } else {
@@ -305,13 +307,12 @@ bool FileSystem::writeAtomic(const std::string& path, std::string_view contents,
         return fail("cannot replace the file");
 
     // The rename lives in the folder's entry; sync it so the new name survives a power cut too.
-    if (injected(Step::SyncFolder) == Injected::Die) return die(Step::SyncFolder);
+    const Injected atFolderSync = injected(Step::SyncFolder);
+    if (atFolderSync == Injected::Die) return die(Step::SyncFolder);
     const std::string folder = folderOf(path);
     bool synced = false;
-    int err = 0;
-    if (diskFault() && diskFault()->step == Step::SyncFolder && diskFault()->kind == DiskFaultKind::Fail) {
-        err = diskFault()->error;
-    } else {
+    int err = errno;
+    if (atFolderSync == Injected::None) {
         int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         synced = dirFd >= 0 && (::fsync(dirFd) == 0 || errno == EINVAL);  // EINVAL: no folder sync here
         err = errno;
