@@ -103,7 +103,9 @@ double InputScript::addStroke(const std::vector<glm::vec3>& worldPoints, double 
         last = next;
     }
     add(ScriptEvent::Kind::Up, last);
-    return time - frameSeconds;
+    // The lift's own time: taking a frame off the running sum can land an ulp before it, and a step
+    // "after" the stroke would then go back in time.
+    return events.back().time;
 }
 
 InputScript::Result InputScript::parse(std::string_view fileName, std::string_view text) {
