@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <set>
+#include <utility>
 
 namespace {
 bool parseSeconds(const std::string& text, double& out) {
@@ -31,10 +34,16 @@ bool parseLevelRange(const std::string& text, int& from, int& to) {
 }  // namespace
 
 std::optional<std::string> AppOptions::parse(const std::vector<std::string>& args, AppOptions& out) {
+    std::set<std::string, std::less<>> seen;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // Which of two values was meant is anyone's guess: refuse rather than take the last.
+        if (a.rfind("--", 0) == 0 && !seen.insert(a).second) return "\"" + a + "\" given twice";
+        // A value that is missing must not swallow the next flag: "--data-dir --headless" is a mistake,
+        // not a folder named "--headless" (a file of that name can be given as ./--headless).
         auto value = [&](const char* flag) -> std::optional<std::string> {
-            if (i + 1 >= args.size() || args[i + 1].empty()) return std::nullopt;
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0)
+                return std::nullopt;
             (void)flag;
             return args[++i];
         };
@@ -115,6 +124,22 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
             out.openScreen = *v;
         } else {
             return "unknown flag \"" + a + "\" (see --help)";
+        }
+    }
+    // Flags that the chosen mode would silently ignore.
+    if (out.headless && !out.screenshotFile.empty())
+        return std::string("--screenshot needs a window; it cannot be used with --headless");
+    if (out.checkLevels) {
+        for (auto [flag, given] :
+             {std::pair{"--script", !out.scriptFile.empty()}, std::pair{"--autoplay", out.autoplay},
+              std::pair{"--level", out.level.has_value()}, std::pair{"--seconds", out.seconds.has_value()},
+              std::pair{"--dump", !out.dumpFile.empty()},
+              std::pair{"--screenshot", !out.screenshotFile.empty()}}) {
+            if (given)
+                return std::string(
+                           "--check-levels plays every level's own solution in a game of its own; it "
+                           "cannot be used with ") +
+                       flag;
         }
     }
     return std::nullopt;

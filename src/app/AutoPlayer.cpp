@@ -22,7 +22,8 @@ std::string AutoPlayer::line(const LevelResult& r) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "level %02d  %-7s %6.2f s  coins %d  keys %d", r.levelNumber,
                   r.won ? "won" : "NOT WON", r.seconds, r.coins, r.keys);
-    return buf;
+    // Won on the board is not kept on the disk: a player would lose it at the next start.
+    return std::string(buf) + (r.saved ? "" : "  (progress not saved)");
 }
 
 void AutoPlayer::beginLevel() {
@@ -48,6 +49,7 @@ void AutoPlayer::finishLevel(bool won) {
     r.seconds = Time::time() - startTime_;
     r.coins = coinsAtWin_;
     r.keys = keysAtWin_;
+    r.saved = !SaveLoadManager::AnySaveFailed();
     results_.push_back(r);
     if (out_) {
         std::fprintf(out_, "%s\n", line(r).c_str());

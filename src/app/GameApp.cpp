@@ -26,11 +26,11 @@
 
 namespace {
 
-// --level N: the run's progress is loaded now, and the play scene then builds level N.
+// --level N: the run's progress is loaded now, and the play scene then builds level N. Only the record
+// in memory changes: the player's save keeps its own level until the game itself saves.
 void startAtLevel(int levelNumber) {
     GameManager::Instance().InitializeGame();
     SaveData::Instance->LevelUnlocked = levelNumber - 1;
-    SaveLoadManager::SaveGame();
 }
 
 int runHeadless(Engine& engine, const AppOptions& options, const WindowRunner::BeforeFrame& beforeFrame) {
@@ -110,6 +110,11 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
 
         if (!options.dumpFile.empty() && !StateDump::write(engine, options.dumpFile) && status == 0)
             status = 1;
+        // The log said why; a run whose progress did not reach the disk must not look like a good one.
+        if (status == 0 && SaveLoadManager::AnySaveFailed()) {
+            std::fprintf(stderr, "waymark: progress of this run could not be saved (see above)\n");
+            status = 1;
+        }
     }
     Log::removeSink(terminal);
     return status;

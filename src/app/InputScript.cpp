@@ -138,7 +138,9 @@ double InputScript::addStroke(const std::vector<glm::vec3>& worldPoints, double 
         last = next;
     }
     add(ScriptEvent::Kind::Up, last);
-    return time - frameSeconds;
+    // The lift's own time: taking a frame off the running sum can land an ulp before it, and a step
+    // "after" the stroke would then go back in time.
+    return events.back().time;
 }
 
 InputScript::Result InputScript::parse(std::string_view fileName, std::string_view text) {
@@ -221,6 +223,10 @@ InputScript::Result InputScript::parse(std::string_view fileName, std::string_vi
         }
         if (script.events.size() > kMaxEvents) {
             s.fail(tooLong());
+        } else if (time > kMaxSeconds) {
+            // "after" adds up: without this a few kilobytes of steps would play for days.
+            s.fail("expected the steps to end within " + std::to_string(int(kMaxSeconds)) +
+                   " game seconds of the start, got " + JsonValue(time).compact());
         }
     }
     if (!document.ok()) return {document.error()};

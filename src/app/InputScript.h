@@ -54,6 +54,8 @@ public:
 
     static constexpr double kFrameSeconds = 1.0 / 60.0;
     static constexpr std::size_t kMaxEvents = 200000;
+    // A whole script lasts at most a day of game time, as any one "at" does.
+    static constexpr double kMaxSeconds = 86400.0;
 };
 
 // A script, or the one-line error (file, step, what was expected).

@@ -131,12 +131,16 @@ private:
 }  // namespace
 
 std::unique_ptr<GDK_Settings> GDK_Settings::load() {
-    auto s = std::make_unique<GDK_Settings>();
     auto text = Resources::load(kResourcePath);  // logs its own error when the asset cannot be had
-    if (!text) return s;
+    if (!text) return std::make_unique<GDK_Settings>();
     const std::string file = FileSystem::join(FileSystem::join(Application::dataRoot(), "resources"),
                                               std::string(kResourcePath) + ".json");
-    JsonDocument document = JsonDocument::parse(*text, kAssetLimits, file);
+    return parse(*text, file);
+}
+
+std::unique_ptr<GDK_Settings> GDK_Settings::parse(std::string_view text, const std::string& file) {
+    auto s = std::make_unique<GDK_Settings>();
+    JsonDocument document = JsonDocument::parse(text, kAssetLimits, file);
     if (!document.ok() || !document.root().expectObject()) {
         Log::error(document.error() + "; every setting keeps its default");
         return s;

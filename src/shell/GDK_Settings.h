@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class AndroidBrandNames : int { NotDecidedYet = 0, None = 1 };
@@ -97,6 +98,10 @@ public:
     static int ReturnUrlImagesCount();
     // An index outside the list logs an error and gives an empty text.
     static std::string ReturnImageUrlString(int index);
+
+    // A record read from the asset's text (`file` names it in the faults); what cannot be used keeps its
+    // default. The asset reader, open to tools and fuzzing that have text instead of a resource.
+    static std::unique_ptr<GDK_Settings> parse(std::string_view text, const std::string& file);
 
 private:
     // Reads the asset into a fresh record; what cannot be used keeps its default.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/core/RunContext.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
@@ -29,6 +30,48 @@ SaveData& record() {
     return *SaveData::Instance;
 }
 
+// What this run's saves have met.
+struct SaveState {
+    bool held = false;       // the file could not be verified nor kept aside: never write over it
+    bool anyFailed = false;  // a save did not reach the disk
+    std::string lastFault;   // the last failure said, so that a disk that stays full is said once
+};
+
+SaveState& state() {
+    return RunContext::current().get<SaveState>();
+}
+
+// Writes the record and, only when it is on disk, logs `done` (then `alsoDone`). A failure is logged once
+// while it repeats; the record stays in memory and the next save tries again.
+bool writeRecord(const std::string& path, const SaveData& data, const std::string& done,
+                 const std::string& alsoDone = {}) {
+    SaveState& s = state();
+    if (s.held) {
+        if (s.lastFault != "held") {
+            Log::error(path +
+                       ": not saved: the file there could not be verified and no copy of it could be "
+                       "kept, so it is not replaced this run; progress is kept in memory");
+            s.lastFault = "held";
+        }
+        s.anyFailed = true;
+        return false;
+    }
+    std::string reason;
+    if (!FileSystem::writeAtomic(path, JsonRecord::write(data), &reason)) {
+        if (reason != s.lastFault) {
+            Log::error(path + ": not saved: " + reason +
+                       "; the old file is kept and progress is kept in memory");
+            s.lastFault = reason;
+        }
+        s.anyFailed = true;
+        return false;
+    }
+    s.lastFault.clear();
+    Log::info(done);
+    if (!alsoDone.empty()) Log::info(alsoDone);
+    return true;
+}
+
 }  // namespace
 
 std::string SaveLoadManager::GetFilePath() {
@@ -51,20 +94,27 @@ std::string SaveLoadManager::GetHashedData(std::string_view gamedatacontents) {
     return hash;
 }
 
-void SaveLoadManager::SaveGame() {
+bool SaveLoadManager::SaveGame() {
     const std::string path = GetFilePath();
-    Log::info("Saving Contents: <color=Green>Successful</color>" + path);
     SaveData& data = record();
     data.hashedSaveData = GetHashedData(JsonConvertor());
-    // writeAtomic logs a failure itself and leaves the previous file in place.
-    FileSystem::writeAtomic(path, JsonRecord::write(data));
+    return writeRecord(path, data, "Saving Contents: <color=Green>Successful</color>" + path);
+}
+
+bool SaveLoadManager::AnySaveFailed() {
+    return state().anyFailed;
 }
 
 void SaveLoadManager::LoadGame() {
     const std::string path = GetFilePath();
+    // A game killed mid-save leaves its temporary beside the file; nothing else would remove it.
+    FileSystem::removeStaleTemporaries(path);
     if (!FileSystem::exists(path)) {
-        Log::info("<color=Green>New Save Game File Created</color>" + path);
-        SaveGame();
+        // Said only once the file is there, so a full or read-only disk never shows a created file.
+        SaveData& data = record();
+        data.hashedSaveData = GetHashedData(JsonConvertor());
+        writeRecord(path, data, "<color=Green>New Save Game File Created</color>" + path,
+                    "Saving Contents: <color=Green>Successful</color>" + path);
         return;
     }
 
@@ -83,12 +133,20 @@ void SaveLoadManager::LoadGame() {
 
     if (fault) {
         // Keep the player's file before the reset deletes it, so progress can still be recovered by hand.
-        FileSystem::keepRejected(path, text, *fault, "starting from defaults");
+        // When no copy can be kept (a full disk, a folder in the way), the file itself is the only copy:
+        // it stays untouched and nothing is written over it this run.
+        const bool kept = FileSystem::keepRejected(
+            path, text, *fault, "starting from defaults",
+            "the file stays as it is and this run saves nothing over it; starting from defaults");
         Log::warning("<color=Red>Changes Detected</color>");
-        Log::info("<color=Yellow>Creating New File</color>");
         SaveData::Instance = std::make_shared<SaveData>();
-        ResetSavedGame();
-        SaveGame();
+        if (kept) {
+            Log::info("<color=Yellow>Creating New File</color>");
+            ResetSavedGame();
+            SaveGame();
+        } else {
+            state().held = true;
+        }
     }
     Log::info("Loading Game :<color=Green> Successful</color>");
 }
@@ -96,6 +154,10 @@ void SaveLoadManager::LoadGame() {
 void SaveLoadManager::ResetSavedGame() {
     const std::string path = GetFilePath();
     if (!FileSystem::exists(path)) return;
+    if (state().held) {
+        Log::error(path + ": not reset: the file could not be verified and no copy of it could be kept");
+        return;
+    }
     FileSystem::remove(path);
     SaveData::Instance = std::make_shared<SaveData>();
     Log::info("<color=Green>Save File Is Set To Default Values, Saving New Default Contents </color>" + path);

@@ -6,7 +6,8 @@
 // Password held in SaveData::Instance, each byte in uppercase hex without a leading zero ("5", "AB").
 // The hash covers the record written out again, not the file's text, so whitespace and key order in the
 // file do not matter. A file that is refused for any reason (unreadable, too large, not JSON, wrong types,
-// hash mismatch) is kept as "SaveFile.json.rejected" before defaults replace it.
+// hash mismatch) is kept as "SaveFile.json.rejected" before defaults replace it; when no copy can be kept,
+// the file is the only one and stays untouched: the run plays from defaults and saves nothing over it.
 
 #include <string>
 #include <string_view>
@@ -15,8 +16,11 @@ class SaveLoadManager {
 public:
     // Fills SaveData::Instance from the file and verifies it; creates the file when there is none.
     static void LoadGame();
-    // Hashes SaveData::Instance into its hashedSaveData and writes it; a failed write keeps the old file.
-    static void SaveGame();
+    // Hashes SaveData::Instance into its hashedSaveData and writes it. True when it is on disk; a failed
+    // write keeps the old file and is logged once while the same fault repeats.
+    static bool SaveGame();
+    // A save of this run did not reach the disk (for the exit status).
+    static bool AnySaveFailed();
     // When the file exists: deletes it, installs a default record and saves that.
     static void ResetSavedGame();
 

@@ -47,6 +47,21 @@ TEST(LevelFileTest, GoodFileGivesEveryPart) {
     EXPECT_TRUE(s.tutorial);
 }
 
+TEST(LevelFileTest, BoundsAsWrittenAndNamesInCharactersAreAccepted) {
+    // The smallest radius the format allows, and a 64-character name of two-byte letters.
+    std::string name;
+    for (int i = 0; i < 64; ++i) name += "é";
+    auto r = LevelFile::parse("07.json", with("\"nextNodeDiffr\": 1.0", "\"nextNodeDiffr\": 0.05"));
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_FLOAT_EQ(r.spec().vehicles[0].nextNodeDiffr, 0.05f);
+    auto named = LevelFile::parse("07.json", with("\"Fixture\"", "\"" + name + "\""));
+    ASSERT_TRUE(named.ok()) << named.error();
+    EXPECT_EQ(named.spec().name, name);
+    auto tooLong = LevelFile::parse("07.json", with("\"Fixture\"", "\"" + name + "é\""));
+    ASSERT_FALSE(tooLong.ok());
+    EXPECT_THAT(tooLong.error(), HasSubstr("07.json: name: expected a text of 1 to 64 characters"));
+}
+
 TEST(LevelFileTest, WrittenLevelReadsBackTheSame) {
     auto first = LevelFile::parse("a.json", kGood);
     ASSERT_TRUE(first.ok());

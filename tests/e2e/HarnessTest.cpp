@@ -178,6 +178,9 @@ TEST_F(HarnessTest, BrokenScriptIsOneLineAndStatusTwo) {
         // Counted before it is built: these few points would make tens of millions of events.
         {"stroke too long", R"({"steps": [{"stroke": {"world": [)" + farPoints(2000) + "]}}]}",
          "steps[0]: expected at most 200000 input events in the script, got more"},
+        // Each "after" is within a day, but they add up: three days from a few bytes.
+        {"lasts for days", R"({"steps": [{"after": 86400, "wait": true}, {"after": 86400, "wait": true}]})",
+         "steps[1]: expected the steps to end within 86400 game seconds of the start, got 172800"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -85,6 +85,16 @@ TEST(SaveFileEndToEndTest, BadFlagsGiveOneLineAndStatusTwo) {
         {"--headless --promo", "--promo needs the address of a promotion file"},
         {"--headless --promo http://example.com/p.json", "--promo: expected an https address"},
         {"--headless --open shop", "--open: expected \"promo\" or \"store\", got \"shop\""},
+        // A missing value never takes the next flag as its value.
+        {"--data-dir --headless", "--data-dir needs a folder"},
+        {"--headless --script --seconds 1", "--script needs a file name"},
+        {"--headless --level 3 --level 4", "\"--level\" given twice"},
+        {"--headless --headless", "\"--headless\" given twice"},
+        {"--check-levels --script x.json",
+         "--check-levels plays every level's own solution in a game of its "
+         "own; it cannot be used with --script"},
+        {"--check-levels --autoplay", "it cannot be used with --autoplay"},
+        {"--headless --screenshot x.png", "--screenshot needs a window; it cannot be used with --headless"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.args);

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "gameplay/PlayFixture.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonDocument.h"
@@ -92,4 +94,25 @@ TEST_F(gameHanderTest, SceneStartShowsCountsIndicatorsAndTheChestScreenAtThreeKe
         EXPECT_EQ(flow().CurrentLevel->text, "1");
         EXPECT_FLOAT_EQ(flow().PercentageofCar->fillAmount(), 0.33f);
     }
+}
+
+TEST_F(gameHanderTest, CountsNearTheThirtyTwoBitLimitStopThereInsteadOfOverflowing) {
+    // A verified save may hold any 32-bit value; crediting must not run past the limit.
+    constexpr int kMax = std::numeric_limits<int>::max();
+    open({keyOnTheWay()});
+    holdKeys(kMax);
+    drawRoute(line({0, 0, -10}, {0, 0, 2}));
+    seconds(0.5f);
+    EXPECT_EQ(SaveData::Instance->userKeys, 3);
+
+    SaveData::Instance->userKeys = std::numeric_limits<int>::min();
+    flow().callbackkeys();
+    EXPECT_EQ(SaveData::Instance->userKeys, 0);
+
+    SaveData::Instance->UserCoins = kMax - 1;
+    SaveData::Instance->LevelUnlocked = kMax;
+    flow().TotalcoinsCollected = 5;
+    flow().GameCompleted();
+    EXPECT_EQ(SaveData::Instance->UserCoins, kMax);
+    EXPECT_EQ(SaveData::Instance->LevelUnlocked, kMax);
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/core/RunContext.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
@@ -58,6 +59,9 @@ SaveData progress() {
 class SaveLoadManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A run of its own: what one test's saves met (a failed disk, a held file) must not reach the next.
+        context_ = std::make_unique<RunContext>();
+        RunContext::setCurrent(context_.get());
         auto dir = FileSystem::createTempDirectory("waymark-save");
         ASSERT_TRUE(dir);
         dir_ = *dir;
@@ -69,8 +73,20 @@ protected:
         FileSystem::setWriteFaultForTests(nullptr);
         SaveData::Instance = std::make_shared<SaveData>();
         Application::setPersistentDataPath("");
+        FileSystem::setDiskFaultForTests(std::nullopt);
+        RunContext::setCurrent(nullptr);
         std::filesystem::remove_all(dir_);
     }
+
+    // A new start of the game: a fresh run, then the file.
+    void restart() {
+        context_ = std::make_unique<RunContext>();
+        RunContext::setCurrent(context_.get());
+        Application::setPersistentDataPath(dir_);
+        startRun();
+    }
+
+    std::unique_ptr<RunContext> context_;
 
     // What the game does when a run starts: a fresh record, then the file.
     static void startRun() {
@@ -306,6 +322,13 @@ TEST_F(SaveLoadManagerTest, UnusableFileIsKeptAsideAndReplacedByDefaults) {
              return j.pretty();
          },
          "UserCoins: expected an integer from -2147483648 to 2147483647, got 3000000000"},
+        {"a number beyond a double",
+         [](const std::string& s) {
+             std::string t = s;
+             t.replace(t.find("120"), 3, "1e999");
+             return t;
+         },
+         "UserCoins: expected a finite number, got 1e999"},
         {"wrong list entry",
          [](const std::string& s) {
              Json j = JsonDocument::parse(s).value();
@@ -367,6 +390,100 @@ TEST_F(SaveLoadManagerTest, CrashDuringASaveKeepsTheOldFileWhichStillVerifies) {
     startRun();
     EXPECT_THAT(log.texts(), ElementsAre(kLoaded));
     EXPECT_EQ(SaveData::Instance->UserCoins, progress().UserCoins);
+}
+
+TEST_F(SaveLoadManagerTest, FailedSaveIsNeverReportedAsSuccessAndTheNextGoodSaveGoesThrough) {
+    saveProgress();
+    const std::string before = fileText();
+    struct Fault {
+        const char* name;
+        FileSystem::DiskFault fault;
+        const char* reason;
+    };
+    using Step = FileSystem::WriteStep;
+    using Kind = FileSystem::DiskFaultKind;
+    const Fault faults[] = {
+        {"disk full", {Step::Write, Kind::Fail, ENOSPC}, "No space left on device"},
+        {"read-only", {Step::Create, Kind::Fail, EROFS}, "Read-only file system"},
+        {"failing disk", {Step::Sync, Kind::Fail, EIO}, "Input/output error"},
+        {"full mid-write", {Step::Write, Kind::ShortWrite, ENOSPC}, "No space left on device"},
+        {"cannot rename", {Step::Rename, Kind::Fail, EIO}, "Input/output error"},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        restart();
+        SaveData::Instance->UserCoins = 7000;
+        FileSystem::setDiskFaultForTests(f.fault);
+        LogCapture log;
+        EXPECT_FALSE(SaveLoadManager::SaveGame());
+        EXPECT_FALSE(SaveLoadManager::SaveGame()) << "the same fault again";
+        FileSystem::setDiskFaultForTests(std::nullopt);
+        ASSERT_EQ(log.lines().size(), 1u) << "said once while it lasts, and never \"Successful\"";
+        EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+        EXPECT_THAT(log.lines()[0].text, StartsWith(file_ + ": not saved: "));
+        EXPECT_THAT(log.lines()[0].text, HasSubstr(f.reason));
+        EXPECT_TRUE(SaveLoadManager::AnySaveFailed());
+        EXPECT_EQ(fileText(), before) << "the old file, byte for byte";
+        EXPECT_EQ(SaveData::Instance->UserCoins, 7000) << "progress stays in memory";
+
+        // The disk recovers: the next save goes through and says so.
+        EXPECT_TRUE(SaveLoadManager::SaveGame());
+        EXPECT_EQ(log.texts().back(), savingLine(file_));
+        restart();
+        EXPECT_EQ(SaveData::Instance->UserCoins, 7000);
+        saveProgress();
+    }
+}
+
+TEST_F(SaveLoadManagerTest, RefusedFileThatCannotBeKeptAsideIsNeverDeletedNorReplaced) {
+    saveProgress();
+    Json j = fileJson();
+    j["UserCoins"] = 999999;  // edited by hand: the hash no longer matches
+    writeFile(j.pretty());
+    const std::string edited = fileText();
+    // Nowhere to keep a copy: a folder with contents holds the name.
+    std::filesystem::create_directories(file_ + ".rejected/inside");
+
+    LogCapture log;
+    restart();
+    EXPECT_THAT(log.texts(),
+                ElementsAre(file_ + ".rejected: cannot replace the file: Is a directory; the old "
+                                    "contents are kept",
+                            file_ + ": the hash does not match the contents; no copy could be kept; "
+                                    "the file stays as it is and this run saves nothing over it; "
+                                    "starting from defaults",
+                            kChangesDetected, kLoaded));
+    EXPECT_EQ(fileText(), edited);
+    EXPECT_EQ(withoutHash(*SaveData::Instance), SaveData()) << "the run plays from defaults";
+
+    // Play goes on; its saves never replace the only copy of the player's file.
+    SaveData::Instance->UserCoins = 5;
+    EXPECT_FALSE(SaveLoadManager::SaveGame());
+    EXPECT_FALSE(SaveLoadManager::SaveGame());
+    SaveLoadManager::ResetSavedGame();
+    EXPECT_EQ(fileText(), edited);
+    EXPECT_TRUE(SaveLoadManager::AnySaveFailed());
+
+    // Once there is room for the copy, the next start keeps it and starts afresh as usual.
+    std::filesystem::remove_all(file_ + ".rejected");
+    restart();
+    EXPECT_EQ(FileSystem::readText(file_ + ".rejected"), edited);
+    expectDefaultsThatVerify();
+}
+
+TEST_F(SaveLoadManagerTest, StartClearsTemporariesOfASaveThatWasKilled) {
+    saveProgress();
+    const std::string before = fileText();
+    SaveData::Instance->UserCoins = 1;
+    FileSystem::setDiskFaultForTests(
+        FileSystem::DiskFault{FileSystem::WriteStep::Sync, FileSystem::DiskFaultKind::Crash, 0});
+    SaveLoadManager::SaveGame();
+    FileSystem::setDiskFaultForTests(std::nullopt);
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 2) << "the file and a temporary";
+    restart();
+    EXPECT_EQ(SaveData::Instance->UserCoins, progress().UserCoins);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+    EXPECT_EQ(fileText(), before);
 }
 
 TEST_F(SaveLoadManagerTest, ResetWithoutAFileChangesNothing) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/core/RunContext.h"
+#include "platform/log/Log.h"
 #include "platform/storage/FileSystem.h"
 
 #ifndef WAYMARK_DATA_ROOT
@@ -22,6 +23,7 @@ struct ApplicationState {
     std::string dataPathOverride;
     std::string dataRootOverride;
     std::atomic<bool> quit{false};
+    std::string folderFaultSaid;  // the data folder whose failure was logged
 };
 
 ApplicationState& state() {
@@ -53,8 +55,13 @@ std::string resolveDataPath() {
 
 std::string Application::persistentDataPath() {
     std::string dir = resolveDataPath();
-    // Cheap when it exists already; the folder may be chosen or deleted between calls.
-    FileSystem::createDirectories(dir);
+    // Cheap when it exists already; the folder may be chosen or deleted between calls. A folder that
+    // cannot be made is said once a run: every save would say it again.
+    std::string reason;
+    if (!FileSystem::createDirectories(dir, &reason) && state().folderFaultSaid != dir) {
+        Log::error(dir + ": cannot use the data folder: " + reason + "; nothing can be saved there");
+        state().folderFaultSaid = dir;
+    }
     return dir;
 }
 

@@ -1,7 +1,9 @@
 #include "platform/storage/FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,34 +26,72 @@ std::function<bool(std::size_t)>& writeFault() {
     return fault;
 }
 
+std::optional<FileSystem::DiskFault>& diskFault() {
+    static std::optional<FileSystem::DiskFault> fault;
+    return fault;
+}
+
 std::string osError(int err) {
     return std::strerror(err);
 }
 
+std::string bytes(std::uint64_t count) {
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
 template <class Container>
-std::optional<Container> readWhole(const std::string& path, std::string* error) {
-    auto fail = [&](int err) -> std::optional<Container> {
-        if (error) *error = osError(err);
+std::optional<Container> readWhole(const std::string& path, std::size_t maxBytes,
+                                   FileSystem::ReadFault* fault) {
+    auto fail = [&](std::string reason, bool tooLarge = false) -> std::optional<Container> {
+        if (fault) *fault = {std::move(reason), tooLarge};
         return std::nullopt;
     };
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(errno);
-    Container out;
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return fail(osError(errno));
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
+    if (::fstat(fd, &info) != 0) {
+        int err = errno;
+        ::close(fd);
+        return fail(osError(err));
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return fail(osError(EISDIR));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail("not a regular file");
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return fail("expected at most " + bytes(maxBytes) + ", got " + bytes(info.st_size), true);
+    }
+    Container out;
+    out.reserve(static_cast<std::size_t>(info.st_size));
+    // Read at most one byte past the limit, so a file that grows while it is read stays bounded too.
     char buffer[64 * 1024];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+    while (out.size() <= maxBytes) {
+        ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, maxBytes + 1 - out.size()));
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;
             ::close(fd);
-            return fail(err);
+            return fail(osError(err));
         }
         if (n == 0) break;
         out.insert(out.end(), buffer, buffer + n);
     }
     ::close(fd);
+    if (out.size() > maxBytes) return fail("expected at most " + bytes(maxBytes) + ", got more", true);
+    return out;
+}
+
+template <class Container>
+std::optional<Container> readWithReason(const std::string& path, std::string* error, std::size_t maxBytes) {
+    FileSystem::ReadFault fault;
+    auto out = readWhole<Container>(path, maxBytes, &fault);
+    if (!out && error) *error = std::move(fault.reason);
     return out;
 }
 
@@ -62,14 +102,61 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-}  // namespace
-
-std::optional<std::string> FileSystem::readText(const std::string& path, std::string* error) {
-    return readWhole<std::string>(path, error);
+std::string nameOf(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
 }
 
-std::optional<std::vector<std::uint8_t>> FileSystem::readBytes(const std::string& path, std::string* error) {
-    return readWhole<std::vector<std::uint8_t>>(path, error);
+// The test seam's answer for one step of writeAtomic.
+enum class Injected { None, Fail, Die };
+
+Injected injected(FileSystem::WriteStep step) {
+    const auto& fault = diskFault();
+    if (!fault || fault->step != step || fault->kind == FileSystem::DiskFaultKind::ShortWrite)
+        return Injected::None;
+    if (fault->kind == FileSystem::DiskFaultKind::Fail) {
+        errno = fault->error;
+        return Injected::Fail;
+    }
+    return Injected::Die;
+}
+
+// What a power cut just before `step` leaves on the disk: writes not yet synced are lost.
+void loseUnsynced(FileSystem::WriteStep step, const std::string& tempPath, const std::string& path,
+                  const std::optional<std::string>& oldContents) {
+    const auto& fault = diskFault();
+    if (!fault || fault->kind != FileSystem::DiskFaultKind::PowerCut) return;
+    using Step = FileSystem::WriteStep;
+    if (step == Step::Write || step == Step::Sync) {
+        ::truncate(tempPath.c_str(), 0);  // the name was made, its data never reached the disk
+    } else if (step == Step::SyncFolder) {
+        // The rename was not synced: the old name comes back, the synced temporary stays beside it.
+        ::rename(path.c_str(), tempPath.c_str());
+        if (oldContents) {
+            int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                ssize_t n = ::write(fd, oldContents->data(), oldContents->size());
+                (void)n;
+                ::close(fd);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> FileSystem::readBounded(const std::string& path, std::size_t maxBytes,
+                                                   ReadFault* fault) {
+    return readWhole<std::string>(path, maxBytes, fault);
+}
+
+std::optional<std::string> FileSystem::readText(const std::string& path, std::string* error,
+                                                std::size_t maxBytes) {
+    return readWithReason<std::string>(path, error, maxBytes);
+}
+
+std::optional<std::vector<std::uint8_t>> FileSystem::readBytes(const std::string& path, std::string* error,
+                                                               std::size_t maxBytes) {
+    return readWithReason<std::vector<std::uint8_t>>(path, error, maxBytes);
 }
 
 bool FileSystem::exists(const std::string& path) {
@@ -89,11 +176,21 @@ bool FileSystem::rename(const std::string& from, const std::string& to) {
     return false;
 }
 
-bool FileSystem::createDirectories(const std::string& path) {
+bool FileSystem::createDirectories(const std::string& path, std::string* error) {
+    // Only the non-throwing forms: a name too long, a loop of links or a parent that cannot be read is a
+    // reason to report, not an exception.
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
-    if (std::filesystem::is_directory(path)) return true;
-    Log::error(path + ": cannot create the folder: " + (ec ? ec.message() : std::string("not a folder")));
+    std::error_code statEc;
+    if (std::filesystem::is_directory(path, statEc)) return true;
+    std::string reason = ec && ec != std::errc::file_exists ? ec.message()
+                         : statEc                           ? statEc.message()
+                                                            : std::string("not a folder");
+    if (error) {
+        *error = std::move(reason);
+    } else {
+        Log::error(path + ": cannot create the folder: " + reason);
+    }
     return false;
 }
 
@@ -106,73 +203,168 @@ std::string FileSystem::join(std::string_view a, std::string_view b) {
     return out;
 }
 
-bool FileSystem::writeAtomic(const std::string& path, std::string_view contents) {
-    // The file already holds exactly these bytes (a save with nothing changed): leave it as it is,
-    // which costs a read instead of two trips to the disk.
-    if (!writeFault()) {
-        if (auto current = readText(path); current && *current == contents) return true;
-    }
-    std::string tempPath = path + ".tmp.XXXXXX";
-    int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
-    if (fd < 0) {
-        Log::error(path + ": cannot create a temporary file beside it: " + osError(errno) +
-                   "; the old contents are kept");
+bool FileSystem::writeAtomic(const std::string& path, std::string_view contents, std::string* error) {
+    auto refuse = [&](const std::string& why) {
+        if (error) {
+            *error = why;
+        } else {
+            Log::error(path + ": " + why + "; the old contents are kept");
+        }
         return false;
+    };
+    const bool testing = writeFault() || diskFault();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        // Renaming over a device or a FIFO would replace it; a folder cannot be replaced at all.
+        if (S_ISDIR(info.st_mode)) return refuse("cannot replace the file: " + osError(EISDIR));
+        if (!S_ISREG(info.st_mode)) return refuse("cannot replace the file: not a regular file");
+        // The file already holds exactly these bytes (a save with nothing changed): leave it as it is,
+        // which costs a read instead of two trips to the disk.
+        if (!testing) {
+            if (auto current = readText(path, nullptr, contents.size()); current && *current == contents)
+                return true;
+        }
     }
+    using Step = WriteStep;
+    std::string tempPath = path + ".tmp.XXXXXX";
+    switch (injected(Step::Create)) {
+        case Injected::Fail:
+            return refuse("cannot create a temporary file beside it: " + osError(errno));
+        case Injected::Die:
+            return false;  // died before anything was made
+        case Injected::None:
+            break;
+    }
+    int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
+    if (fd < 0) return refuse("cannot create a temporary file beside it: " + osError(errno));
     auto fail = [&](const char* what) {
         int err = errno;
         if (fd >= 0) ::close(fd);
         ::unlink(tempPath.c_str());
-        Log::error(path + ": " + what + ": " + osError(err) + "; the old contents are kept");
-        return false;
+        return refuse(std::string(what) + ": " + osError(err));
     };
+    // Held until the file is closed or the process ends: removeStaleTemporaries leaves a locked one alone.
+    // (Between the close and the rename it is not held; a second game on the same folder starting in
+    // that instant could take the temporary, and this save would then fail and say so.)
+    if (::flock(fd, LOCK_EX) != 0) return fail("cannot lock the temporary file");
     // mkstemp makes the file private; give it the mode an ordinary new file would have.
     if (::fchmod(fd, 0644) != 0) return fail("cannot set the temporary file's mode");
 
+    std::optional<std::string> oldContents;
+    if (diskFault() && diskFault()->kind == DiskFaultKind::PowerCut) oldContents = readText(path);
+    // A killed process cleans nothing up and says nothing: leave the temporary behind.
+    auto die = [&](Step step) {
+        if (fd >= 0) ::close(fd);
+        loseUnsynced(step, tempPath, path, oldContents);
+        return false;
+    };
+
     const auto& fault = writeFault();
     std::size_t written = 0;
+    bool shortened = false;
     while (written < contents.size()) {
         std::size_t chunk = contents.size() - written;
         if (fault) chunk = std::min(chunk, kFaultChunkBytes);
-        ssize_t n = ::write(fd, contents.data() + written, chunk);
+        ssize_t n = -1;
+        if (Injected i = injected(Step::Write); i == Injected::Die) {
+            return die(Step::Write);
+        } else if (i == Injected::Fail) {
+            n = -1;
+        } else if (diskFault() && diskFault()->step == Step::Write &&
+                   diskFault()->kind == DiskFaultKind::ShortWrite) {
+            if (!shortened) {
+                shortened = true;
+                n = ::write(fd, contents.data() + written, std::max<std::size_t>(1, chunk / 2));
+            } else if (diskFault()->error != 0) {
+                errno = diskFault()->error;
+            } else {
+                n = ::write(fd, contents.data() + written, chunk);
+            }
+        } else {
+            n = ::write(fd, contents.data() + written, chunk);
+        }
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail("cannot write");
         }
         written += static_cast<std::size_t>(n);
-        if (fault && fault(written)) {
-            // A killed process cleans nothing up and says nothing: leave the partial temporary behind.
-            ::close(fd);
-            return false;
-        }
+        if (fault && fault(written)) return die(Step::Write);
     }
-    if (::fsync(fd) != 0) return fail("cannot flush to disk");
+    if (Injected i = injected(Step::Sync); i == Injected::Die)
+        return die(Step::Sync);
+    else if (i == Injected::Fail || ::fsync(fd) != 0)
+        return fail("cannot flush to disk");
+    if (Injected i = injected(Step::Close); i == Injected::Die)
+        return die(Step::Close);
+    else if (i == Injected::Fail)
+        return fail("cannot close the temporary file");
     int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail("cannot close the temporary file");
-    if (::rename(tempPath.c_str(), path.c_str()) != 0) return fail("cannot replace the file");
+    if (Injected i = injected(Step::Rename); i == Injected::Die)
+        return die(Step::Rename);
+    else if (i == Injected::Fail || ::rename(tempPath.c_str(), path.c_str()) != 0)
+        return fail("cannot replace the file");
 
     // The rename lives in the folder's entry; sync it so the new name survives a power cut too.
+    const Injected atFolderSync = injected(Step::SyncFolder);
+    if (atFolderSync == Injected::Die) return die(Step::SyncFolder);
     const std::string folder = folderOf(path);
-    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    bool synced = dirFd >= 0 && (::fsync(dirFd) == 0 || errno == EINVAL);  // EINVAL: no folder sync here
+    bool synced = false;
     int err = errno;
-    if (dirFd >= 0) ::close(dirFd);
+    if (atFolderSync == Injected::None) {
+        int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        synced = dirFd >= 0 && (::fsync(dirFd) == 0 || errno == EINVAL);  // EINVAL: no folder sync here
+        err = errno;
+        if (dirFd >= 0) ::close(dirFd);
+    }
     if (!synced) {
-        Log::error(path + ": written, but its folder could not be synced: " + osError(err) +
-                   "; the change may not survive a power cut");
+        const std::string why = "written, but its folder could not be synced: " + osError(err) +
+                                "; the change may not survive a power cut";
+        if (error) {
+            *error = why;
+        } else {
+            Log::error(path + ": " + why);
+        }
         return false;
     }
     return true;
 }
 
+int FileSystem::removeStaleTemporaries(const std::string& path) {
+    const std::string prefix = nameOf(path) + ".tmp.";
+    DIR* dir = ::opendir(folderOf(path).c_str());
+    if (!dir) return 0;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        // mkstemp's six characters after the prefix, and nothing else.
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        stale.push_back(FileSystem::join(folderOf(path), name));
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& temp : stale) {
+        int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+        if (fd < 0) continue;
+        struct stat info {};
+        // A writer still at work holds the lock; a killed one held it only while it lived.
+        bool ours = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (ours && ::unlink(temp.c_str()) == 0) ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
+
 bool FileSystem::keepRejected(const std::string& path, const std::optional<std::string>& contents,
-                              std::string_view fault, std::string_view outcome) {
+                              std::string_view fault, std::string_view outcome,
+                              std::string_view outcomeIfNotKept) {
     const std::string kept = path + ".rejected";
     const bool ok = contents ? writeAtomic(kept, *contents) : rename(path, kept);
     const std::string name = kept.substr(kept.find_last_of('/') + 1);
+    const std::string_view then = ok || outcomeIfNotKept.empty() ? outcome : outcomeIfNotKept;
     Log::warning(path + ": " + std::string(fault) + (ok ? "; kept as " + name : "; no copy could be kept") +
-                 "; " + std::string(outcome));
+                 "; " + std::string(then));
     return ok;
 }
 
@@ -190,4 +382,8 @@ std::optional<std::string> FileSystem::createTempDirectory(std::string_view pref
 
 void FileSystem::setWriteFaultForTests(std::function<bool(std::size_t bytesWritten)> fault) {
     writeFault() = std::move(fault);
+}
+
+void FileSystem::setDiskFaultForTests(std::optional<DiskFault> fault) {
+    diskFault() = fault;
 }

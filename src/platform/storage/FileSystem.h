@@ -13,29 +13,58 @@
 
 class FileSystem {
 public:
-    // Whole contents, or nullopt when the file cannot be read; `error` (if given) then gets the OS reason.
-    static std::optional<std::string> readText(const std::string& path, std::string* error = nullptr);
+    // Reads past this many bytes are refused unless a caller asks for more: no file of ours comes near it.
+    static constexpr std::size_t kMaxReadBytes = 64u << 20;
+
+    // Why a read gave nothing: the OS reason ("No such file or directory"), "not a regular file" (a FIFO, a
+    // device such as /dev/zero, a socket: refused before any read, so none can hang or run on for ever),
+    // or, with tooLarge set, "expected at most N bytes, got M" ("got more" when the size was not known).
+    struct ReadFault {
+        std::string reason;
+        bool tooLarge = false;
+    };
+    // Whole contents of a regular file of at most maxBytes, or nullopt and the fault.
+    static std::optional<std::string> readBounded(const std::string& path, std::size_t maxBytes,
+                                                  ReadFault* fault);
+
+    // As readBounded; `error` (if given) gets the reason.
+    static std::optional<std::string> readText(const std::string& path, std::string* error = nullptr,
+                                               std::size_t maxBytes = kMaxReadBytes);
     static std::optional<std::vector<std::uint8_t>> readBytes(const std::string& path,
-                                                              std::string* error = nullptr);
+                                                              std::string* error = nullptr,
+                                                              std::size_t maxBytes = kMaxReadBytes);
 
     static bool exists(const std::string& path);
     // True when the file was removed; a missing file is not an error and gives false without a log line.
     static bool remove(const std::string& path);
     static bool rename(const std::string& from, const std::string& to);
-    static bool createDirectories(const std::string& path);
+    // True when the folder is there at the end. With `error` given the reason goes there instead of the log.
+    static bool createDirectories(const std::string& path, std::string* error = nullptr);
     // Joins with one '/'; an absolute `b` wins and an empty side gives the other.
     static std::string join(std::string_view a, std::string_view b);
 
     // Replaces the whole file so that a crash at any moment leaves either the old or the new contents:
-    // temporary file beside it, write, fsync, rename over the target, fsync the folder. On failure the
-    // temporary is removed, the old file is untouched, an error is logged and the result is false.
-    static bool writeAtomic(const std::string& path, std::string_view contents);
+    // temporary file beside it ("<name>.tmp.XXXXXX", locked while it is written), write, fsync, rename
+    // over the target, fsync the folder. On failure the temporary is removed, the old file is untouched,
+    // one error is logged and the result is false. A target that exists and is not a regular file (a
+    // folder, a device, a FIFO) is refused. Only a failed folder sync comes after the rename: the new
+    // contents are then in place, but the result is still false, since a power cut may undo them.
+    // With `error` given, the reason ("cannot write: No space left on device") goes there instead of the
+    // log, for a caller that says it in its own words.
+    static bool writeAtomic(const std::string& path, std::string_view contents, std::string* error = nullptr);
+
+    // Removes the temporaries that writers of `path` left when they were killed mid-write. A temporary
+    // whose writer is still running is locked by it and stays. Returns how many were removed.
+    static int removeStaleTemporaries(const std::string& path);
 
     // For a file its reader refused: keeps it as "<path>.rejected" so a player can still recover it by hand
     // (a copy of `contents` when they could be read, else the file itself is moved there) and logs one
-    // warning, "<path>: <fault>; kept as <name>.rejected; <outcome>". False when nothing could be kept.
+    // warning, "<path>: <fault>; kept as <name>.rejected; <outcome>". False when nothing could be kept:
+    // the failed copy logs its own error, the warning reads "<path>: <fault>; no copy could be kept;
+    // <outcomeIfNotKept>" (`outcome` when that is empty), and the file is left where it is.
     static bool keepRejected(const std::string& path, const std::optional<std::string>& contents,
-                             std::string_view fault, std::string_view outcome);
+                             std::string_view fault, std::string_view outcome,
+                             std::string_view outcomeIfNotKept = {});
 
     // A new, empty, private folder under the system's temporary folder (for tests and benchmarks).
     static std::optional<std::string> createTempDirectory(std::string_view prefix);
@@ -45,4 +74,21 @@ public:
     // writeAtomic stops at once as a killed process would: the partial temporary file stays, the target is
     // not touched, and the result is false. Pass an empty function to switch it off.
     static void setWriteFaultForTests(std::function<bool(std::size_t bytesWritten)> fault);
+
+    // Test only: the disk misbehaving at one step of writeAtomic.
+    enum class WriteStep { Create, Write, Sync, Close, Rename, SyncFolder };
+    enum class DiskFaultKind {
+        Fail,        // the step's system call fails with `error` (EIO, ENOSPC, EROFS, ...)
+        ShortWrite,  // Write only: one write() takes half of what it was given; then `error` fails the
+                     // next one, as a disk that fills up does (0: the rest goes through)
+        Crash,       // the process dies just before the step: nothing is cleaned up, nothing logged
+        PowerCut,    // as Crash, and then the disk loses what was not yet synced: an unsynced temporary
+                     // comes back empty, an unsynced rename comes back undone
+    };
+    struct DiskFault {
+        WriteStep step = WriteStep::Write;
+        DiskFaultKind kind = DiskFaultKind::Fail;
+        int error = 5;  // EIO
+    };
+    static void setDiskFaultForTests(std::optional<DiskFault> fault);
 };

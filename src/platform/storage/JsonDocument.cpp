@@ -1,14 +1,8 @@
 #include "platform/storage/JsonDocument.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
 
+#include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonReader.h"
 #include "platform/storage/JsonText.h"
 
@@ -43,36 +37,11 @@ JsonDocument JsonDocument::parse(std::string_view text, const JsonLimits& limits
 
 std::optional<std::string> JsonDocument::readFile(const std::string& path, std::size_t maxBytes,
                                                   std::string* fault) {
-    auto fail = [&](std::string what) -> std::optional<std::string> {
-        if (fault) *fault = std::move(what);
-        return std::nullopt;
-    };
-    auto osFault = [&](int err) { return fail(std::string("cannot be read (") + std::strerror(err) + ")"); };
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return osFault(errno);
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-        ::close(fd);
-        return fail("expected at most " + bytes(maxBytes) + ", got " +
-                    bytes(static_cast<std::size_t>(info.st_size)));
+    FileSystem::ReadFault readFault;
+    auto text = FileSystem::readBounded(path, maxBytes, &readFault);
+    if (!text && fault) {
+        *fault = readFault.tooLarge ? readFault.reason : "cannot be read (" + readFault.reason + ")";
     }
-    // Read at most one byte past the limit, so a file that grows or has no size (a pipe) stays bounded.
-    std::string text;
-    char buffer[64 * 1024];
-    while (text.size() <= maxBytes) {
-        ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, maxBytes + 1 - text.size()));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            return osFault(err);
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    if (text.size() > maxBytes) return fail("expected at most " + bytes(maxBytes) + ", got more");
     return text;
 }
 

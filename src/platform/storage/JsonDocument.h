@@ -33,8 +33,9 @@ public:
 
     static JsonDocument parse(std::string_view text, const JsonLimits& limits = {}, std::string file = {});
 
-    // The whole file, or nullopt with `fault` set to "cannot be read (OS reason)" or, for a file larger
-    // than maxBytes, "expected at most N bytes, got M" (it is then not read at all).
+    // The whole file, or nullopt with `fault` set to "cannot be read (OS reason)" ("cannot be read (not a
+    // regular file)" for a FIFO or a device, which is never read) or, for a file larger than maxBytes,
+    // "expected at most N bytes, got M" (it is then not read at all).
     static std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes,
                                                std::string* fault);
 

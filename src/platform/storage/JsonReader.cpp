@@ -27,6 +27,14 @@ std::string shortest(float value) {
     return std::string(buffer, written.ptr);
 }
 
+// The double that a bound's shortest text means: 0.05f is read as 0.05.
+double asWritten(float bound) {
+    const std::string text = shortest(bound);
+    double value = bound;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
 std::string intRange(int lo, int hi) {
     return "an integer from " + std::to_string(lo) + " to " + std::to_string(hi);
 }
@@ -122,10 +130,11 @@ float JsonReader::asFloat() const {
 }
 
 float JsonReader::asFloat(float lo, float hi) const {
-    // Compared as doubles, so a value just past a bound is not rounded onto it.
+    // Compared as doubles, so a value just past a bound is not rounded onto it; and against the bound as
+    // it is written (0.05), not the float nearest it (0.0500000007...), which 0.05 itself would miss.
     if (value_ && value_->isNumber()) {
         double number = value_->numberValue();
-        if (std::isfinite(number) && number >= lo && number <= hi) {
+        if (std::isfinite(number) && number >= asWritten(lo) && number <= asWritten(hi)) {
             float narrow = static_cast<float>(number);
             if (std::isfinite(narrow)) return narrow;
         }
@@ -160,17 +169,19 @@ std::string JsonReader::asString() const {
     return {};
 }
 
-std::string JsonReader::asString(std::size_t minBytes, std::size_t maxBytes) const {
-    if (value_ && value_->isString() && value_->stringValue().size() >= minBytes &&
-        value_->stringValue().size() <= maxBytes) {
-        return value_->stringValue();
+std::string JsonReader::asString(std::size_t minChars, std::size_t maxChars) const {
+    if (value_ && value_->isString()) {
+        // The parser lets only UTF-8 through, so each byte that does not continue a character starts one.
+        std::size_t chars = 0;
+        for (unsigned char byte : value_->stringValue()) chars += (byte & 0xC0) != 0x80;
+        if (chars >= minChars && chars <= maxChars) return value_->stringValue();
     }
-    expected("a text of " + std::to_string(minBytes) + " to " + std::to_string(maxBytes) + " bytes");
+    expected("a text of " + std::to_string(minChars) + " to " + std::to_string(maxChars) + " characters");
     return {};
 }
 
-std::string JsonReader::stringOr(std::string fallback, std::size_t minBytes, std::size_t maxBytes) const {
-    return present() ? asString(minBytes, maxBytes) : std::move(fallback);
+std::string JsonReader::stringOr(std::string fallback, std::size_t minChars, std::size_t maxChars) const {
+    return present() ? asString(minChars, maxChars) : std::move(fallback);
 }
 
 std::optional<std::size_t> JsonReader::choose(const std::vector<std::string_view>& names) const {

@@ -64,9 +64,9 @@ public:
     bool boolOr(bool fallback) const;
 
     std::string asString() const;
-    // A text of minBytes to maxBytes bytes.
-    std::string asString(std::size_t minBytes, std::size_t maxBytes) const;
-    std::string stringOr(std::string fallback, std::size_t minBytes, std::size_t maxBytes) const;
+    // A text of minChars to maxChars characters (UTF-8 characters, not bytes).
+    std::string asString(std::size_t minChars, std::size_t maxChars) const;
+    std::string stringOr(std::string fallback, std::size_t minChars, std::size_t maxChars) const;
 
     // The position of the text among `names` ("expected one of "a", "b", got ..."), or nullopt.
     std::optional<std::size_t> choose(const std::vector<std::string_view>& names) const;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/RunContext.h"
+#include "platform/log/Log.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonDocument.h"
@@ -21,6 +22,9 @@ constexpr JsonLimits kLimits{
 
 struct Store {
     bool loaded = false;
+    // The file was refused and no copy of it could be kept: it is the only one, so it is never replaced.
+    bool held = false;
+    bool heldSaid = false;
     std::map<std::string, int, std::less<>> values;  // sorted, so the file is the same for the same entries
 };
 
@@ -35,16 +39,21 @@ std::string filePath() {
 
 void loadFile(Store& s) {
     const std::string path = filePath();
+    FileSystem::removeStaleTemporaries(path);  // left by a game killed mid-write
     if (!FileSystem::exists(path)) return;
+    auto refuse = [&](const std::optional<std::string>& text, const std::string& fault, const char* outcome) {
+        s.held = !FileSystem::keepRejected(
+            path, text, fault, outcome, "the file stays as it is and this run saves no preferences over it");
+    };
     std::string readFault;
     auto text = JsonDocument::readFile(path, kLimits.maxBytes, &readFault);
     if (!text) {
-        FileSystem::keepRejected(path, text, readFault, "starting with no preferences");
+        refuse(text, readFault, "starting with no preferences");
         return;
     }
     JsonDocument document = JsonDocument::parse(*text, kLimits);
     if (!document.ok() || !document.root().expectObject()) {
-        FileSystem::keepRejected(path, text, document.error(), "starting with no preferences");
+        refuse(text, document.error(), "starting with no preferences");
         return;
     }
     for (const auto& key : document.root().keys()) {
@@ -55,7 +64,7 @@ void loadFile(Store& s) {
     if (document.ok()) return;
     std::string all;
     for (const auto& fault : document.errors()) all += (all.empty() ? "" : ", ") + fault;
-    FileSystem::keepRejected(path, text, all, "those entries are ignored");
+    refuse(text, all, "those entries are ignored");
 }
 
 Store& loaded() {
@@ -99,6 +108,14 @@ void Prefs::deleteAll() {
 }
 
 bool Prefs::save() {
+    Store& s = loaded();
+    if (s.held) {
+        if (!s.heldSaid)
+            Log::error(filePath() +
+                       ": preferences not saved: the file there was refused and no copy of it could be kept");
+        s.heldSaid = true;
+        return false;
+    }
     JsonValue object = JsonValue::object();
     for (const auto& [key, value] : loaded().values) object.members().emplace_back(key, value);
     return FileSystem::writeAtomic(filePath(), object.pretty());

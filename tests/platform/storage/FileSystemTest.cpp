@@ -1,13 +1,18 @@
 #include "platform/storage/FileSystem.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -30,6 +35,7 @@ protected:
     }
     void TearDown() override {
         FileSystem::setWriteFaultForTests(nullptr);
+        FileSystem::setDiskFaultForTests(std::nullopt);
         std::filesystem::remove_all(dir_);
     }
 
@@ -269,3 +275,161 @@ TEST(FileSystemJoinTest, JoinsWithOneSlash) {
 }
 
 }  // namespace
+
+namespace {
+
+using Step = FileSystem::WriteStep;
+using Kind = FileSystem::DiskFaultKind;
+
+const char* stepName(Step step) {
+    switch (step) {
+        case Step::Create:
+            return "create";
+        case Step::Write:
+            return "write";
+        case Step::Sync:
+            return "sync";
+        case Step::Close:
+            return "close";
+        case Step::Rename:
+            return "rename";
+        case Step::SyncFolder:
+            return "sync folder";
+    }
+    return "?";
+}
+
+}  // namespace
+
+// Every injected fault at every step of a save: the old file stays byte for byte (only a failed folder
+// sync comes after the rename), a failure is logged once and never reported as success, a dead process
+// logs nothing and what it leaves is cleaned up by the next start, and the next save that can succeed does.
+TEST_F(FileSystemTest, EveryDiskFaultAtEveryStepKeepsTheOldFileAndIsReportedOnce) {
+    const std::string file = path("SaveFile.json");
+    const std::string oldText = std::string(300, 'o');
+    const std::string newText = std::string(5000, 'n');
+    struct Fault {
+        const char* name;
+        Kind kind;
+        int error;
+    };
+    const Fault faults[] = {
+        {"EIO", Kind::Fail, EIO},         {"ENOSPC", Kind::Fail, ENOSPC},
+        {"read-only", Kind::Fail, EROFS}, {"short write, then full", Kind::ShortWrite, ENOSPC},
+        {"killed", Kind::Crash, 0},       {"power cut", Kind::PowerCut, 0},
+    };
+    const Step steps[] = {Step::Create, Step::Write, Step::Sync, Step::Close, Step::Rename, Step::SyncFolder};
+    for (const Fault& f : faults) {
+        for (Step step : steps) {
+            if (f.kind == Kind::ShortWrite && step != Step::Write) continue;
+            SCOPED_TRACE(std::string(f.name) + " at " + stepName(step));
+            std::filesystem::remove_all(dir_);
+            std::filesystem::create_directories(dir_);
+            ASSERT_TRUE(FileSystem::writeAtomic(file, oldText));
+
+            FileSystem::setDiskFaultForTests(FileSystem::DiskFault{step, f.kind, f.error});
+            LogCapture log;
+            EXPECT_FALSE(FileSystem::writeAtomic(file, newText)) << "no false success";
+            FileSystem::setDiskFaultForTests(std::nullopt);
+
+            const bool dies = f.kind == Kind::Crash || f.kind == Kind::PowerCut;
+            // Past the rename only a power cut can bring the old file back.
+            const bool renamed = step == Step::SyncFolder && f.kind != Kind::PowerCut;
+            EXPECT_EQ(FileSystem::readText(file), renamed ? newText : oldText);
+            if (dies) {
+                EXPECT_TRUE(log.lines().empty()) << "a dead process logs nothing";
+            } else {
+                ASSERT_EQ(log.lines().size(), 1u);
+                EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+                EXPECT_THAT(log.lines()[0].text, StartsWith(file + ": "));
+                EXPECT_THAT(log.lines()[0].text, HasSubstr(std::strerror(f.error)));
+                EXPECT_THAT(entries(), ElementsAre("SaveFile.json"))
+                    << "a failed save cleans up after itself";
+            }
+            // The next start clears what a dead writer left, and the next save goes through.
+            FileSystem::removeStaleTemporaries(file);
+            EXPECT_THAT(entries(), ElementsAre("SaveFile.json"));
+            EXPECT_TRUE(FileSystem::writeAtomic(file, newText));
+            EXPECT_EQ(FileSystem::readText(file), newText);
+        }
+    }
+}
+
+TEST_F(FileSystemTest, ShortWritesThatGoOnAreFinishedNotLost) {
+    const std::string file = path("SaveFile.json");
+    FileSystem::setDiskFaultForTests(FileSystem::DiskFault{Step::Write, Kind::ShortWrite, 0});
+    EXPECT_TRUE(FileSystem::writeAtomic(file, std::string(5000, 'n')));
+    FileSystem::setDiskFaultForTests(std::nullopt);
+    EXPECT_EQ(FileSystem::readText(file), std::string(5000, 'n'));
+}
+
+TEST_F(FileSystemTest, StaleTemporariesGoButALiveWritersStays) {
+    const std::string file = path("SaveFile.json");
+    ASSERT_TRUE(FileSystem::writeAtomic(file, "old"));
+    // Two killed writers' leftovers, a live writer's locked temporary, and names that only look alike.
+    for (const char* name : {"SaveFile.json.tmp.aaaaaa", "SaveFile.json.tmp.bbbbbb",
+                             "SaveFile.json.tmp.toolong", "Other.json.tmp.cccccc"}) {
+        ASSERT_TRUE(FileSystem::writeAtomic(path(name), "partial"));
+    }
+    const std::string live = path("SaveFile.json.tmp.dddddd");
+    int fd = ::open(live.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    // The lock is the writer's process: ask from another one, as a second start of the game would.
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) ::_exit(FileSystem::removeStaleTemporaries(file));
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(fd);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_THAT(entries(), ElementsAre("Other.json.tmp.cccccc", "SaveFile.json", "SaveFile.json.tmp.dddddd",
+                                       "SaveFile.json.tmp.toolong"));
+}
+
+TEST_F(FileSystemTest, ReadsRefuseWhatIsNoFileOfOursWithoutHanging) {
+    const std::string fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = path("big");
+    ASSERT_TRUE(FileSystem::writeAtomic(big, std::string(2000, 'b')));
+    struct Case {
+        std::string path;
+        std::size_t maxBytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {fifo, 1000, "not a regular file"},
+        {"/dev/zero", 1000, "not a regular file"},
+        {"/dev/urandom", 1000, "not a regular file"},
+        {dir_, 1000, "Is a directory"},
+        {big, 1000, "expected at most 1000 bytes, got 2000 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string reason;
+        EXPECT_FALSE(FileSystem::readText(c.path, &reason, c.maxBytes));
+        EXPECT_EQ(reason, c.reason);
+    }
+    // A save aimed at a device or a FIFO does not replace it.
+    LogCapture log;
+    EXPECT_FALSE(FileSystem::writeAtomic(fifo, "x"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_THAT(log.lines()[0].text, HasSubstr("not a regular file"));
+    struct stat info {};
+    ASSERT_EQ(::stat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST_F(FileSystemTest, FolderThatCannotBeMadeIsAReasonNotAnException) {
+    // A name over 255 bytes, a loop of links, a parent that is a file: each a reason, never a throw.
+    const std::string longName = path(std::string(300, 'x'));
+    ::symlink(path("loop-b").c_str(), path("loop-a").c_str());
+    ::symlink(path("loop-a").c_str(), path("loop-b").c_str());
+    ASSERT_TRUE(FileSystem::writeAtomic(path("file"), "f"));
+    for (const std::string& bad : {longName, path("loop-a/sub"), path("file/sub")}) {
+        SCOPED_TRACE(bad);
+        std::string reason;
+        EXPECT_FALSE(FileSystem::createDirectories(bad, &reason));
+        EXPECT_FALSE(reason.empty());
+    }
+}

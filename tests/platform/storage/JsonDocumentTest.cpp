@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -126,9 +127,13 @@ TEST(JsonDocumentTest, ReadFileRefusesAFileOverTheLimitWithoutReadingIt) {
     EXPECT_EQ(fault, "cannot be read (No such file or directory)");
     EXPECT_FALSE(JsonDocument::readFile(*dir, 1000, &fault));
     EXPECT_EQ(fault, "cannot be read (Is a directory)");
-    // A device without a size is read only up to the limit.
+    // A device or a FIFO is no file of ours: refused before a read, which could run on or wait for ever.
     EXPECT_FALSE(JsonDocument::readFile("/dev/zero", 1000, &fault));
-    EXPECT_EQ(fault, "expected at most 1000 bytes, got more");
+    EXPECT_EQ(fault, "cannot be read (not a regular file)");
+    const std::string fifo = FileSystem::join(*dir, "fifo.json");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(JsonDocument::readFile(fifo, 1000, &fault));
+    EXPECT_EQ(fault, "cannot be read (not a regular file)");
     std::filesystem::remove_all(*dir);
 }
 

@@ -55,7 +55,7 @@ TEST(JsonReaderTest, EveryFaultNamesTheFileAndTheFieldInOneForm) {
         {"beyond 32 bits", [&](const JsonReader& r) { vehicle(r).field("big").asInt(); },
          "07.json: vehicles[0].big: expected an integer from -2147483648 to 2147483647, got 3000000000"},
         {"text length", [&](const JsonReader& r) { vehicle(r).field("tag").asString(1, 64); },
-         R"(07.json: vehicles[0].tag: expected a text of 1 to 64 bytes, got "")"},
+         R"(07.json: vehicles[0].tag: expected a text of 1 to 64 characters, got "")"},
         {"switch", [&](const JsonReader& r) { vehicle(r).field("shown").asBool(); },
          R"(07.json: vehicles[0].shown: expected true or false, got "yes")"},
         {"long value cut", [&](const JsonReader& r) { vehicle(r).field("long").asInt(); },
@@ -112,6 +112,27 @@ TEST(JsonReaderTest, OptionalFieldsGiveTheirFallbackOnlyWhenAbsent) {
     EXPECT_EQ(r.field("width").floatOr(3.0f, 1.0f, 12.0f), 0.0f)
         << "present and wrong is a fault, not the fallback";
     EXPECT_EQ(document.error(), "l.json: width: expected a number from 1 to 12, got 300");
+}
+
+TEST(JsonReaderTest, BoundsHoldAsWrittenAndTextsCountCharacters) {
+    JsonDocument document = JsonDocument::parse(
+        R"({"low": 0.05, "high": 5, "under": 0.0499999, "over": 5.0000001, "name": "Ünïcödé çär",
+            "long": "ééééé"})",
+        {}, "l.json");
+    JsonReader r = document.root();
+    // 0.05f is a little above 0.05: the bound a designer wrote must still take 0.05 itself.
+    EXPECT_EQ(r.field("low").asFloat(0.05f, 5.0f), 0.05f);
+    EXPECT_EQ(r.field("high").asFloat(0.05f, 5.0f), 5.0f);
+    EXPECT_TRUE(document.ok()) << document.error();
+    r.field("under").asFloat(0.05f, 5.0f);
+    r.field("over").asFloat(0.05f, 5.0f);
+    // Eleven characters in nineteen bytes; five characters in ten.
+    EXPECT_EQ(r.field("name").asString(1, 11), "Ünïcödé çär");
+    r.field("long").asString(1, 4);
+    EXPECT_THAT(document.errors(),
+                ElementsAre("l.json: under: expected a number from 0.05 to 5, got 0.0499999",
+                            "l.json: over: expected a number from 0.05 to 5, got 5.0000001",
+                            R"(l.json: long: expected a text of 1 to 4 characters, got "ééééé")"));
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ TEST_F(PrefsTest, DamagedFileKeepsTheValidEntriesAndARejectedCopy) {
         {"too big", R"({"RewardKey": 4294967296})",
          "RewardKey: expected an integer from -2147483648 to 2147483647, got 4294967296",
          JsonValue::object()},
+        {"beyond a double", R"({"UserConsent": 1e999, "RewardKey": 2})",
+         "UserConsent: expected a finite number, got 1e999", JsonValue::object()},
         // Refused as the parser meets it, without recursion.
         {"nested 100000 deep", R"({"UserConsent": 1, "RewardKey": )" + std::string(100000, '['),
          "RewardKey[0][0][0][0][0][0][0]: expected at most 8 levels of nesting, got more",

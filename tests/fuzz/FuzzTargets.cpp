@@ -1,0 +1,140 @@
+#include "fuzz/FuzzTargets.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/InputScript.h"
+#include "content/LevelFile.h"
+#include "platform/core/RunContext.h"
+#include "platform/storage/Application.h"
+#include "platform/storage/FileSystem.h"
+#include "platform/storage/Prefs.h"
+#include "shell/GDK_Settings.h"
+#include "state/SaveData.h"
+#include "state/SaveLoadManager.h"
+
+namespace FuzzTargets {
+
+namespace {
+
+// A broken promise: say which, then abort so that libFuzzer keeps the input.
+[[noreturn]] void broken(const char* promise) {
+    std::fprintf(stderr, "fuzz: broken promise: %s\n", promise);
+    std::abort();
+}
+
+std::string_view text(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+// One private folder for the whole process, on a memory file system where there is one, so that the
+// syncs of every save cost nothing; removed at exit.
+const std::string& scratchFolder() {
+    // Never destroyed: the clean-up at exit still needs it.
+    static const std::string* folder = [] {
+        std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        std::string pattern = base + "/waymark-fuzz-XXXXXX";
+        if (!::mkdtemp(pattern.data())) broken("a scratch folder can be made");
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(scratchFolder(), ec);
+        });
+        return new std::string(pattern);
+    }();
+    return *folder;
+}
+
+// Puts the input where the game looks for it; what an earlier input left beside it goes first.
+void place(const std::string& name, std::string_view contents) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(scratchFolder(), ec))
+        std::filesystem::remove_all(entry.path(), ec);
+    std::ofstream(FileSystem::join(scratchFolder(), name), std::ios::binary) << contents;
+}
+
+// A run of the game over the scratch folder: its own prefs and settings, nothing kept from the last.
+class ScratchRun {
+public:
+    ScratchRun() : context_(RunOptions{.dataDir = scratchFolder()}) { RunContext::setCurrent(&context_); }
+    ~ScratchRun() { RunContext::setCurrent(nullptr); }
+    ScratchRun(const ScratchRun&) = delete;
+    ScratchRun& operator=(const ScratchRun&) = delete;
+
+private:
+    RunContext context_;
+};
+
+}  // namespace
+
+int saveFile(const std::uint8_t* data, std::size_t size) {
+    place("SaveFile.json", text(data, size));
+    ScratchRun run;
+    SaveData::Instance = std::make_shared<SaveData>();
+    SaveLoadManager::LoadGame();
+    if (!SaveData::Instance) broken("a load leaves a record");
+    // Whatever the file held, the game now stands on a file that the next start accepts as it is.
+    const SaveData loaded = *SaveData::Instance;
+    SaveData::Instance = std::make_shared<SaveData>();
+    SaveLoadManager::LoadGame();
+    if (!(*SaveData::Instance == loaded)) broken("the next start loads what this one left");
+    return 0;
+}
+
+int prefs(const std::uint8_t* data, std::size_t size) {
+    place("prefs.json", text(data, size));
+    {
+        ScratchRun run;
+        Prefs::getInt("UserConsent");
+        Prefs::setInt("RewardKey", 3);
+    }
+    ScratchRun next;
+    if (Prefs::getInt("RewardKey") != 3) broken("a value stored survives a restart");
+    return 0;
+}
+
+int levelFile(const std::uint8_t* data, std::size_t size) {
+    auto result = LevelFile::parse("07.json", text(data, size));
+    if (!result.ok()) {
+        if (result.error().rfind("07.json: ", 0) != 0) broken("a fault names the file");
+        return 0;
+    }
+    const std::string written = LevelFile::write(result.spec());
+    auto again = LevelFile::parse("07.json", written);
+    if (!again.ok()) broken("an accepted level reads back");
+    if (LevelFile::write(again.spec()) != written) broken("an accepted level reads back the same");
+    return 0;
+}
+
+int inputScript(const std::uint8_t* data, std::size_t size) {
+    auto result = InputScript::parse("s.json", text(data, size));
+    if (!result.ok()) {
+        if (result.error().rfind("s.json: ", 0) != 0) broken("a fault names the file");
+        return 0;
+    }
+    const auto& events = result.script().events;
+    if (events.size() > InputScript::kMaxEvents) broken("a script makes at most kMaxEvents events");
+    for (std::size_t i = 1; i < events.size(); ++i) {
+        if (events[i].time < events[i - 1].time) broken("events are in time order");
+    }
+    if (result.script().endTime() > InputScript::kMaxSeconds) broken("a script lasts at most kMaxSeconds");
+    return 0;
+}
+
+int kitSettings(const std::uint8_t* data, std::size_t size) {
+    auto settings = GDK_Settings::parse(text(data, size), "TalvikDevKitMaster.json");
+    for (const std::string* link :
+         {&settings->GoogleRateusURL, &settings->AmazonRateusURL, &settings->IOSRateusURL,
+          &settings->PrivacyURL, &settings->FacebookURL, &settings->MoreGamesURL}) {
+        if (!link->empty() && link->rfind("http://", 0) != 0 && link->rfind("https://", 0) != 0)
+            broken("a link read is empty or a web link");
+    }
+    return 0;
+}
+
+}  // namespace FuzzTargets

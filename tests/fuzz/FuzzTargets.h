@@ -1,0 +1,39 @@
+#pragma once
+// FuzzTargets: one entry per file the game reads, each taking a whole file's bytes as libFuzzer hands
+// them over. The fuzz programs (build/fuzz, `./run fuzz`) call them, and so does FuzzRegressionTest with
+// every input kept under tests/fuzz/regressions/, so a fault once found stays fixed in the plain test run.
+// Each entry checks more than "no crash": what was accepted must hold the reader's promises, and a
+// broken promise aborts, which libFuzzer reports like a crash.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace FuzzTargets {
+
+struct Target {
+    std::string_view name;   // the folder of its kept inputs, tests/fuzz/regressions/NAME
+    std::string_view seeds;  // its seeds: the repo's own files of that kind (./run fuzz names the same)
+    int (*run)(const std::uint8_t* data, std::size_t size);
+};
+
+// The save file, through the real load: refusal, the kept copy, defaults written and verified.
+int saveFile(const std::uint8_t* data, std::size_t size);
+// The preference store's file, read on first use by a fresh run.
+int prefs(const std::uint8_t* data, std::size_t size);
+// A level file; an accepted level writes out and reads back to the same text.
+int levelFile(const std::uint8_t* data, std::size_t size);
+// An input script; an accepted one stays within the event and time caps.
+int inputScript(const std::uint8_t* data, std::size_t size);
+// The kit settings asset.
+int kitSettings(const std::uint8_t* data, std::size_t size);
+
+inline constexpr Target kTargets[] = {
+    {"save", "tests/fuzz/seeds/save", saveFile},
+    {"prefs", "tests/fuzz/seeds/prefs", prefs},
+    {"level", "data/levels", levelFile},
+    {"script", "docs/examples", inputScript},
+    {"settings", "data/resources/TalvikDevKit", kitSettings},
+};
+
+}  // namespace FuzzTargets
