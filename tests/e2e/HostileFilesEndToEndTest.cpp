@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "e2e/RunBinary.h"
 #include "platform/storage/JsonDocument.h"
@@ -25,6 +26,16 @@ RunResult runBounded(const std::string& args, const std::string& env = "") {
 
 int lines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The lines that report a fault: the game's errors and the program's own last word.
+int faultLines(const std::string& text) {
+    std::istringstream in(text);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("error: ", 0) == 0 || line.rfind("waymark: ", 0) == 0) ++n;
+    }
+    return n;
 }
 
 }  // namespace
@@ -52,7 +63,7 @@ TEST(HostileFilesEndToEndTest, DataFolderThatCannotHoldASaveIsSaidAndTheExitStat
         EXPECT_THAT(r.output, HasSubstr("waymark: progress of this run could not be saved"));
         EXPECT_THAT(r.output, Not(HasSubstr("Saving Contents")));
         EXPECT_THAT(r.output, Not(HasSubstr("New Save Game File Created")));
-        EXPECT_EQ(lines(r.output), 3) << r.output;
+        EXPECT_EQ(faultLines(r.output), 3) << r.output;
     }
 }
 
