@@ -86,6 +86,8 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
     int status = 0;
     {
         Engine engine({.dataDir = options.dataDir});
+        // Saves asked for in a frame are written off it; every one has landed before the run ends.
+        SaveLoadManager::SaveInBackground(true);
         AdSettings::current() = options.ads;
         GameScenes::registerAll(engine.scenes(), std::move(levels));
         if (options.level) {
@@ -107,6 +109,7 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
             if (!windowed) std::fprintf(stderr, "waymark: no window can be opened here; running headless\n");
         }
         status = windowed ? *windowed : runHeadless(engine, options, beforeFrame);
+        SaveLoadManager::FinishSaving();
 
         if (!options.dumpFile.empty() && !StateDump::write(engine, options.dumpFile) && status == 0)
             status = 1;

@@ -9,6 +9,7 @@
 #include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonRecord.h"
+#include "platform/storage/SaveWriter.h"
 #include "platform/storage/Sha256.h"
 #include "state/SaveData.h"
 
@@ -32,32 +33,22 @@ SaveData& record() {
 
 // What this run's saves have met.
 struct SaveState {
-    bool held = false;       // the file could not be verified nor kept aside: never write over it
-    bool anyFailed = false;  // a save did not reach the disk
-    std::string lastFault;   // the last failure said, so that a disk that stays full is said once
+    bool held = false;        // the file could not be verified nor kept aside: never write over it
+    bool anyFailed = false;   // a save did not reach the disk
+    bool background = false;  // saves are written by the run's SaveWriter, off the frame
+    std::string lastFault;    // the last failure said, so that a disk that stays full is said once
 };
 
 SaveState& state() {
     return RunContext::current().get<SaveState>();
 }
 
-// Writes the record and, only when it is on disk, logs `done` (then `alsoDone`). A failure is logged once
-// while it repeats; the record stays in memory and the next save tries again.
-bool writeRecord(const std::string& path, const SaveData& data, const std::string& done,
-                 const std::string& alsoDone = {}) {
+// What a write came to: only when it is on disk is `done` (then `alsoDone`) logged. A failure is logged
+// once while it repeats; the record stays in memory and the next save tries again.
+bool answered(const std::string& path, bool written, const std::string& reason, const std::string& done,
+              const std::string& alsoDone = {}) {
     SaveState& s = state();
-    if (s.held) {
-        if (s.lastFault != "held") {
-            Log::error(path +
-                       ": not saved: the file there could not be verified and no copy of it could be "
-                       "kept, so it is not replaced this run; progress is kept in memory");
-            s.lastFault = "held";
-        }
-        s.anyFailed = true;
-        return false;
-    }
-    std::string reason;
-    if (!FileSystem::writeAtomic(path, JsonRecord::write(data), &reason)) {
+    if (!written) {
         if (reason != s.lastFault) {
             Log::error(path + ": not saved: " + reason +
                        "; the old file is kept and progress is kept in memory");
@@ -70,6 +61,29 @@ bool writeRecord(const std::string& path, const SaveData& data, const std::strin
     Log::info(done);
     if (!alsoDone.empty()) Log::info(alsoDone);
     return true;
+}
+
+// False (said once) while the file there may not be written over.
+bool mayWrite(const std::string& path) {
+    SaveState& s = state();
+    if (!s.held) return true;
+    if (s.lastFault != "held") {
+        Log::error(path +
+                   ": not saved: the file there could not be verified and no copy of it could be "
+                   "kept, so it is not replaced this run; progress is kept in memory");
+        s.lastFault = "held";
+    }
+    s.anyFailed = true;
+    return false;
+}
+
+// Writes the record now and says what came of it.
+bool writeRecord(const std::string& path, const SaveData& data, const std::string& done,
+                 const std::string& alsoDone = {}) {
+    if (!mayWrite(path)) return false;
+    std::string reason;
+    const bool written = FileSystem::writeAtomic(path, JsonRecord::write(data), &reason);
+    return answered(path, written, reason, done, alsoDone);
 }
 
 }  // namespace
@@ -98,14 +112,32 @@ bool SaveLoadManager::SaveGame() {
     const std::string path = GetFilePath();
     SaveData& data = record();
     data.hashedSaveData = GetHashedData(JsonConvertor());
-    return writeRecord(path, data, "Saving Contents: <color=Green>Successful</color>" + path);
+    const std::string done = "Saving Contents: <color=Green>Successful</color>" + path;
+    if (!state().background) return writeRecord(path, data, done);
+    if (!mayWrite(path)) return false;
+    // The record as it is now goes to the writer; the frame goes on, and the line comes once it is on disk.
+    SaveWriter::current().submit(
+        path, JsonRecord::write(data),
+        [path, done](bool written, const std::string& why) { answered(path, written, why, done); });
+    return true;
+}
+
+void SaveLoadManager::SaveInBackground(bool background) {
+    if (!background) FinishSaving();
+    state().background = background;
+}
+
+void SaveLoadManager::FinishSaving() {
+    SaveWriter::current().flush();
 }
 
 bool SaveLoadManager::AnySaveFailed() {
+    FinishSaving();
     return state().anyFailed;
 }
 
 void SaveLoadManager::LoadGame() {
+    FinishSaving();  // what is read is what was saved
     const std::string path = GetFilePath();
     // A game killed mid-save leaves its temporary beside the file; nothing else would remove it.
     FileSystem::removeStaleTemporaries(path);
@@ -152,6 +184,7 @@ void SaveLoadManager::LoadGame() {
 }
 
 void SaveLoadManager::ResetSavedGame() {
+    FinishSaving();  // a save on its way must not write the old record back over the reset
     const std::string path = GetFilePath();
     if (!FileSystem::exists(path)) return;
     if (state().held) {

@@ -17,9 +17,16 @@ public:
     // Fills SaveData::Instance from the file and verifies it; creates the file when there is none.
     static void LoadGame();
     // Hashes SaveData::Instance into its hashedSaveData and writes it. True when it is on disk; a failed
-    // write keeps the old file and is logged once while the same fault repeats.
+    // write keeps the old file and is logged once while the same fault repeats. Saving in the background,
+    // the record as it is now is handed to the run's writer and the frame goes on: true then says it was
+    // handed over, and "Saving Contents: Successful" is logged once it is on disk.
     static bool SaveGame();
-    // A save of this run did not reach the disk (for the exit status).
+    // Saves of this run from now on are written off the frame (the program's runs), or at once (the
+    // default; turning it off first finishes what is on its way).
+    static void SaveInBackground(bool background);
+    // Waits for every save on its way to be on disk (or to fail) and logs what came of each.
+    static void FinishSaving();
+    // A save of this run did not reach the disk (for the exit status); saves on their way are finished first.
     static bool AnySaveFailed();
     // When the file exists: deletes it, installs a default record and saves that.
     static void ResetSavedGame();

@@ -7,6 +7,7 @@
 // no temporary file left behind once it has started.
 //
 //   crash_harness [KILLS [FOLDER]]    default 1000 kills in build/crash (the folder is emptied first)
+// Every other game saves as the program does, through its background writer.
 // Prints one line of figures; the exit status is 0 only when every start loaded the old or the new record.
 
 #include <signal.h>
@@ -88,16 +89,20 @@ Start startGame(const std::string& folder) {
     return start;
 }
 
-// The game: starts, then saves for ever, writing each finished save's number to `report`.
-[[noreturn]] void play(const std::string& folder, int report) {
+// The game: starts, then saves for ever, writing each finished save's number to `report`. In the
+// background, as the program saves, each save is written by the run's writer thread; the loop waits for
+// it to land before it tells, so that "finished" still means on disk.
+[[noreturn]] void play(const std::string& folder, int report, bool background) {
     RunContext run(RunOptions{.dataDir = folder});
     RunContext::setCurrent(&run);
     SaveData::Instance = std::make_shared<SaveData>();
     SaveLoadManager::LoadGame();
+    SaveLoadManager::SaveInBackground(background);
     int n = saveNumberOf(*SaveData::Instance);
     for (++n;; ++n) {
         SaveData::Instance = std::make_shared<SaveData>(recordAfter(n));
         if (!SaveLoadManager::SaveGame()) ::_exit(3);
+        if (SaveLoadManager::AnySaveFailed()) ::_exit(3);
         Prefs::setInt("RewardKey", preferenceAfter(n));
         if (::write(report, &n, sizeof n) != sizeof n) ::_exit(4);
     }
@@ -129,7 +134,7 @@ int main(int argc, char** argv) {
         if (pid < 0) return 2;
         if (pid == 0) {
             ::close(fds[0]);
-            play(folder, fds[1]);
+            play(folder, fds[1], k % 2 == 1);  // every other game saves in the background
         }
         ::close(fds[1]);
         // Let it save a few times, then kill it anywhere in the next ones.

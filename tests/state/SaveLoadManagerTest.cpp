@@ -435,6 +435,35 @@ TEST_F(SaveLoadManagerTest, FailedSaveIsNeverReportedAsSuccessAndTheNextGoodSave
     }
 }
 
+TEST_F(SaveLoadManagerTest, SavesInTheBackgroundSayOnlyWhatLandedAndTheFailureOnce) {
+    saveProgress();
+    const std::string before = fileText();
+    SaveLoadManager::SaveInBackground(true);
+    SaveData::Instance->UserCoins = 7000;
+    {
+        LogCapture log;
+        FileSystem::setDiskFaultForTests(
+            FileSystem::DiskFault{FileSystem::WriteStep::Write, FileSystem::DiskFaultKind::Fail, ENOSPC});
+        EXPECT_TRUE(SaveLoadManager::SaveGame()) << "handed to the writer; the frame goes on";
+        EXPECT_TRUE(SaveLoadManager::SaveGame());
+        SaveLoadManager::FinishSaving();
+        FileSystem::setDiskFaultForTests(std::nullopt);
+        ASSERT_EQ(log.lines().size(), 1u) << "said once, and never \"Successful\"";
+        EXPECT_THAT(log.lines()[0].text, StartsWith(file_ + ": not saved: "));
+        EXPECT_TRUE(SaveLoadManager::AnySaveFailed());
+        EXPECT_EQ(fileText(), before) << "the old file, byte for byte";
+    }
+    {
+        LogCapture log;
+        EXPECT_TRUE(SaveLoadManager::SaveGame());
+        SaveLoadManager::FinishSaving();
+        EXPECT_THAT(log.texts(), ElementsAre(savingLine(file_)));
+    }
+    SaveLoadManager::SaveInBackground(false);
+    restart();
+    EXPECT_EQ(SaveData::Instance->UserCoins, 7000) << "the save that landed is the one that loads";
+}
+
 TEST_F(SaveLoadManagerTest, RefusedFileThatCannotBeKeptAsideIsNeverDeletedNorReplaced) {
     saveProgress();
     Json j = fileJson();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/log/Log.h"
+#include "platform/storage/SaveWriter.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ int onError(Display* display, XErrorEvent* error) {
 }
 
 int onConnectionLost(Display*) {
-    // Xlib gives no way back from here; the log and stdout are flushed, files are never half-written.
+    // Xlib gives no way back from here; saves on their way land first, the log and stdout are flushed,
+    // and files are never half-written.
+    SaveWriter::waitForAll();
     Log::info("window: the display connection is gone; the game ends");
     std::fflush(stdout);
     std::fflush(stderr);

@@ -1,0 +1,110 @@
+#include "platform/storage/SaveWriter.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/core/MainThread.h"
+#include "platform/core/RunContext.h"
+#include "platform/storage/FileSystem.h"
+
+namespace {
+
+// Every live writer, so that waitForAll() can reach them from anywhere.
+std::mutex& registryMutex() {
+    static std::mutex m;
+    return m;
+}
+std::vector<SaveWriter*>& registry() {
+    static std::vector<SaveWriter*> all;
+    return all;
+}
+
+}  // namespace
+
+SaveWriter::SaveWriter() {
+    std::lock_guard lock(registryMutex());
+    registry().push_back(this);
+}
+
+SaveWriter::~SaveWriter() {
+    {
+        std::lock_guard lock(registryMutex());
+        std::erase(registry(), this);
+    }
+    waitUntilIdle();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+SaveWriter& SaveWriter::current() {
+    return RunContext::current().get<SaveWriter>();
+}
+
+void SaveWriter::submit(std::string path, std::string text, Answer answer) {
+    {
+        std::lock_guard lock(mutex_);
+        auto same =
+            std::find_if(waiting_.begin(), waiting_.end(), [&](const Request& r) { return r.path == path; });
+        if (same != waiting_.end()) {
+            same->text = std::move(text);
+            same->answers.push_back(std::move(answer));
+        } else {
+            Request r{std::move(path), std::move(text), {}};
+            r.answers.push_back(std::move(answer));
+            waiting_.push_back(std::move(r));
+        }
+        if (!worker_.joinable()) worker_ = MainThread::startWorker([this] { run(); });
+    }
+    wake_.notify_one();
+}
+
+void SaveWriter::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+        if (waiting_.empty()) return;  // stopping, and nothing is left to write
+        Request r = std::move(waiting_.front());
+        waiting_.erase(waiting_.begin());
+        writing_ = true;
+        lock.unlock();
+        std::string reason;
+        const bool written = FileSystem::writeAtomic(r.path, r.text, &reason);
+        lock.lock();
+        writing_ = false;
+        done_.push_back({std::move(r.answers), written, std::move(reason)});
+        // The answers wait for the main thread; the frame loop gives them at its next drain. The run's
+        // own writer is asked there: the queue belongs to this writer's run.
+        MainThread::post([] { SaveWriter::current().answer(); });
+        idle_.notify_all();
+    }
+}
+
+void SaveWriter::waitUntilIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return waiting_.empty() && !writing_; });
+}
+
+void SaveWriter::flush() {
+    waitUntilIdle();
+    answer();
+}
+
+void SaveWriter::answer() {
+    std::vector<Done> done;
+    {
+        std::lock_guard lock(mutex_);
+        done.swap(done_);
+    }
+    for (Done& d : done) {
+        for (Answer& a : d.answers) a(d.written, d.reason);
+    }
+}
+
+void SaveWriter::waitForAll() {
+    std::lock_guard lock(registryMutex());
+    for (SaveWriter* w : registry()) w->waitUntilIdle();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// SaveWriter: writes files atomically (FileSystem::writeAtomic) on a worker thread, so that the frame that
+// asks for a save does not wait for the disk. For each file the newest text wins: a request that comes
+// while an older one for the same file still waits replaces its text, and both are answered by the one
+// write. Answers come back on the main thread: the worker posts them to the run's main-thread queue, and
+// flush() waits for every write asked for so far and answers what is done at once.
+// One per run (current()); the run waits for its writes as it ends. waitForAll() waits for the writes of
+// every run: the last thing a program does before it ends abruptly (its display gone).
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class SaveWriter {
+public:
+    // Main thread: whether the file is on disk, and why not.
+    using Answer = std::function<void(bool written, const std::string& reason)>;
+
+    SaveWriter();
+    ~SaveWriter();
+    SaveWriter(const SaveWriter&) = delete;
+    SaveWriter& operator=(const SaveWriter&) = delete;
+
+    static SaveWriter& current();
+
+    // Any thread: `text` is to be the whole of `path`.
+    void submit(std::string path, std::string text, Answer answer);
+    // Main thread: returns once every file submitted so far is written or has failed, and their answers
+    // have been given.
+    void flush();
+    // Main thread: gives the answers of the writes done so far.
+    void answer();
+    // Any thread: waits for every run's writes to land (answers are not given).
+    static void waitForAll();
+
+private:
+    struct Request {
+        std::string path;
+        std::string text;
+        std::vector<Answer> answers;
+    };
+    struct Done {
+        std::vector<Answer> answers;
+        bool written;
+        std::string reason;
+    };
+    void run();
+    void waitUntilIdle();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::vector<Request> waiting_;
+    std::vector<Done> done_;
+    bool writing_ = false;
+    bool stopping_ = false;
+    std::thread worker_;
+};

@@ -1,0 +1,129 @@
+// Saves off the frame: the writer thread writes each file atomically, the newest text of a file wins,
+// every request is answered on the main thread once its write landed or failed, and nothing is lost
+// when the run ends.
+
+#include "platform/storage/SaveWriter.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/MainThread.h"
+#include "platform/storage/FileSystem.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+
+class SaveWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto dir = FileSystem::createTempDirectory("waymark-writer");
+        ASSERT_TRUE(dir);
+        dir_ = *dir;
+    }
+    void TearDown() override {
+        FileSystem::setWriteFaultForTests(nullptr);
+        std::filesystem::remove_all(dir_);
+    }
+    std::string path(const std::string& name) const { return FileSystem::join(dir_, name); }
+    static std::string contents(const std::string& p) {
+        auto bytes = FileSystem::readBytes(p);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("(none)");
+    }
+
+    struct Answer {
+        bool written;
+        std::string reason;
+        std::thread::id thread;
+    };
+    SaveWriter::Answer record(std::vector<Answer>& into) {
+        return [&into](bool written, const std::string& reason) {
+            into.push_back({written, reason, std::this_thread::get_id()});
+        };
+    }
+
+    std::string dir_;
+};
+
+TEST_F(SaveWriterTest, TheNewestTextOfAFileWinsAndEveryRequestIsAnsweredOnTheMainThread) {
+    Engine engine;
+    SaveWriter& writer = SaveWriter::current();
+    // The first write is held in the middle, so the next three all wait behind it.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> holding{false};
+    FileSystem::setWriteFaultForTests([&](std::size_t) {
+        if (!holding.exchange(true)) released.wait();
+        return false;
+    });
+    std::vector<Answer> answers;
+    writer.submit(path("save.json"), "first", record(answers));
+    while (!holding) std::this_thread::yield();
+    for (const char* text : {"second", "third", "fourth"})
+        writer.submit(path("save.json"), text, record(answers));
+    writer.submit(path("other.json"), "apart", record(answers));
+    EXPECT_TRUE(answers.empty()) << "nothing is answered while the frame goes on";
+    release.set_value();
+    writer.flush();
+
+    ASSERT_EQ(answers.size(), 5u);
+    for (const Answer& a : answers) {
+        EXPECT_TRUE(a.written);
+        EXPECT_EQ(a.thread, std::this_thread::get_id());
+    }
+    EXPECT_EQ(contents(path("save.json")), "fourth");
+    EXPECT_EQ(contents(path("other.json")), "apart");
+}
+
+TEST_F(SaveWriterTest, AnswersOfWritesDoneDuringAFrameComeAtTheNextFrame) {
+    Engine engine;
+    std::vector<Answer> answers;
+    SaveWriter::current().submit(path("save.json"), "text", record(answers));
+    SaveWriter::waitForAll();
+    EXPECT_TRUE(answers.empty()) << "landed, but not yet answered";
+    engine.tick(1.0f / 60.0f);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].written);
+    EXPECT_EQ(contents(path("save.json")), "text");
+}
+
+TEST_F(SaveWriterTest, AFailedWriteIsAnsweredWithItsReasonAndKeepsTheOldFile) {
+    Engine engine;
+    ASSERT_TRUE(FileSystem::writeAtomic(path("save.json"), "old"));
+    std::filesystem::create_directories(path("taken/inside"));
+    std::vector<Answer> answers;
+    SaveWriter::current().submit(path("taken"), "new", record(answers));
+    SaveWriter::current().submit(path("no-such-folder/save.json"), "new", record(answers));
+    SaveWriter::current().flush();
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_FALSE(answers[0].written);
+    EXPECT_THAT(answers[0].reason, HasSubstr("Is a directory"));
+    EXPECT_FALSE(answers[1].written);
+    EXPECT_EQ(contents(path("save.json")), "old");
+    EXPECT_TRUE(std::filesystem::exists(path("taken/inside")));
+}
+
+TEST_F(SaveWriterTest, ARunThatEndsWaitsForItsWritesToLand) {
+    {
+        Engine engine;
+        for (int i = 0; i < 50; ++i) {
+            SaveWriter::current().submit(path("save.json"), "version " + std::to_string(i),
+                                         [](bool, const std::string&) {});
+        }
+    }
+    EXPECT_EQ(contents(path("save.json")), "version 49");
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        EXPECT_EQ(entry.path().filename(), "save.json") << "no temporary is left";
+    }
+}
+
+}  // namespace
