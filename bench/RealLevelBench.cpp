@@ -17,6 +17,7 @@
 #include "app/GameApp.h"
 #include "content/LevelCatalog.h"
 #include "platform/core/Engine.h"
+#include "state/SaveLoadManager.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void BM_RealLevelFrames(benchmark::State& state) {
         state.PauseTiming();
         auto run = FreshRun::start({.dataDir = dir.string(), .savedLevel = level - 1});
         Engine& engine = *run;
+        SaveLoadManager::SaveInBackground(true);  // as the program saves: off the frame
         FreshRun::openPlayScene(engine, catalog.levels);
         std::FILE* quiet = std::fopen("/dev/null", "w");
         AutoPlayer player(catalog.levels, level, level, quiet);
@@ -53,6 +55,7 @@ void BM_RealLevelFrames(benchmark::State& state) {
             allocations += AllocationCount::now() - before;
         }
         state.PauseTiming();
+        SaveLoadManager::FinishSaving();
         for (auto& r : player.results()) won += r.won;
         run.reset();
         std::fclose(quiet);
