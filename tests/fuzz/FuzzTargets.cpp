@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,9 +13,11 @@
 #include "app/InputScript.h"
 #include "content/LevelFile.h"
 #include "platform/core/RunContext.h"
+#include "platform/image/PngDecoder.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/Prefs.h"
+#include "services/CrossPromotionManager.h"
 #include "shell/GDK_Settings.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
@@ -134,6 +137,46 @@ int kitSettings(const std::uint8_t* data, std::size_t size) {
         if (!link->empty() && link->rfind("http://", 0) != 0 && link->rfind("https://", 0) != 0)
             broken("a link read is empty or a web link");
     }
+    return 0;
+}
+
+int promoFile(const std::uint8_t* data, std::size_t size) {
+    ScratchRun run;
+    std::string fault;
+    auto promo = CrossPromotionManager::ParsePromoFile(std::string(text(data, size)), "promo.json", &fault);
+    if (!promo) {
+        if (fault.rfind("promo.json: ", 0) != 0) broken("a fault names the file");
+        return 0;
+    }
+    // The scheme is https, in any case of letters (the web library reads "https:/host" as "https://host").
+    auto https = [](const std::string& link) {
+        std::string scheme = link.substr(0, 6);
+        for (char& c : scheme) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return scheme == "https:";
+    };
+    if (!promo->storeLink.empty() && promo->storeLink.rfind("https://", 0) != 0)
+        broken("a store link is https");
+    if (promo->imageUrls.empty()) broken("an accepted promotion has a picture");
+    for (const std::string& url : promo->imageUrls) {
+        if (!https(url)) broken("every picture address is https");
+    }
+    return 0;
+}
+
+int pngPicture(const std::uint8_t* data, std::size_t size) {
+    const PngLimits limits{.maxSide = 2048, .maxPixels = 2048u * 2048u, .maxChunkBytes = 1u << 20};
+    const DecodedPng png = PngDecoder::decode(std::span(data, size), limits);
+    if (!png.ok()) {
+        if (!png.rgba.empty()) broken("a refused picture keeps no pixels");
+        return 0;
+    }
+    if (png.width <= 0 || png.height <= 0 || std::uint32_t(png.width) > limits.maxSide ||
+        std::uint32_t(png.height) > limits.maxSide)
+        broken("a decoded picture is within the side limit");
+    if (png.rgba.size() != std::size_t(png.width) * std::size_t(png.height) * 4) broken("4 bytes a pixel");
+    // The pixels, libpng's working memory and one chunk at the most.
+    if (png.bytesAllocated > limits.maxPixels * 4 + 2 * limits.maxChunkBytes + (4u << 20))
+        broken("decoding stays within its allowance");
     return 0;
 }
 

@@ -27,6 +27,10 @@ int levelFile(const std::uint8_t* data, std::size_t size);
 int inputScript(const std::uint8_t* data, std::size_t size);
 // The kit settings asset.
 int kitSettings(const std::uint8_t* data, std::size_t size);
+// A downloaded promotion file; an accepted one names only https addresses, and at least one picture.
+int promoFile(const std::uint8_t* data, std::size_t size);
+// A downloaded or cached picture; a decoded one is as large as it says and within the limits.
+int pngPicture(const std::uint8_t* data, std::size_t size);
 
 inline constexpr Target kTargets[] = {
     {"save", "tests/fuzz/seeds/save", saveFile},
@@ -34,6 +38,8 @@ inline constexpr Target kTargets[] = {
     {"level", "data/levels", levelFile},
     {"script", "docs/examples", inputScript},
     {"settings", "data/resources/TalvikDevKit", kitSettings},
+    {"promo", "tests/fuzz/seeds/promo", promoFile},
+    {"png", "tests/fuzz/seeds/png", pngPicture},
 };
 
 }  // namespace FuzzTargets
