@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -14,11 +15,16 @@ struct ReadState {
     std::string message;
     std::vector<png_bytep> rows;  // here, not on the stack: a longjmp must not skip its destructor
     std::size_t allocated = 0;
+    std::size_t allowance = 0;  // what libpng itself may ask for in all, beside the pixels
     std::string warning;  // libpng says why in a warning before the error ("Image width exceeds user limit")
 };
 
+// A chunk whose length field claims gigabytes makes libpng ask for all of it (an over-long ancillary
+// chunk is only warned about); past the allowance the answer is no, and libpng stops with "out of memory".
 png_voidp countedMalloc(png_structp png, png_alloc_size_t size) {
-    static_cast<ReadState*>(png_get_mem_ptr(png))->allocated += size;
+    auto* state = static_cast<ReadState*>(png_get_mem_ptr(png));
+    if (size > state->allowance - std::min(state->allocated, state->allowance)) return nullptr;
+    state->allocated += size;
     return std::malloc(size);
 }
 
@@ -63,6 +69,8 @@ bool decodeInto(ReadState& state, const PngLimits& limits, DecodedPng& out) {
     }
     png_set_user_limits(png, limits.maxSide, limits.maxSide);
     png_set_chunk_malloc_max(png, limits.maxChunkBytes);
+    // "Benign" faults (an over-long chunk, a bad checksum on an extra chunk) refuse the picture too.
+    png_set_benign_errors(png, 0);
     png_set_chunk_cache_max(png, 128);
     png_set_read_fn(png, &state, readFromSpan);
     png_read_info(png, info);
@@ -107,6 +115,8 @@ DecodedPng PngDecoder::decode(std::span<const std::uint8_t> bytes, const PngLimi
     }
     ReadState state;
     state.bytes = bytes;
+    // libpng's working memory: its structures and zlib's, a few rows, and chunk buffers up to the cap.
+    state.allowance = 2 * limits.maxChunkBytes + std::size_t(limits.maxSide) * 4 * 4 + (1u << 20);
     if (!decodeInto(state, limits, out)) {
         out = DecodedPng{};
         out.error = state.message.empty() ? "damaged" : state.message;

@@ -59,6 +59,12 @@ TEST(PngDecoderTest, RefusesHostilePicturesBeforeAllocatingTheirPixels) {
         {"5000 x 5000 header, over the pixel cap", bytesOf(LoopbackHttpsServer::pngHeaderOnly(5000, 5000)),
          "is more than"},
         {"zero width", bytesOf(LoopbackHttpsServer::pngHeaderOnly(0, 10)), "Invalid"},
+        // Found by fuzzing: a 4 x 2 picture whose next chunk claims 2 GB made libpng ask for 2 GB.
+        {"a chunk claiming 2 GB",
+         bytesOf(std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x04\0\0\0\x02\x08\x03\0\0\0Hv\x8dQ"
+                             "~\0\0]sPLT",
+                             41)),
+         "sPLT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
