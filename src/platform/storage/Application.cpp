@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/core/RunContext.h"
 #include "platform/log/Log.h"
@@ -72,7 +73,17 @@ void Application::setPersistentDataPath(const std::string& dir) {
 std::string Application::dataRoot() {
     if (const std::string& dir = state().dataRootOverride; !dir.empty()) return dir;
     if (const char* root = env("WAYMARK_DATA_ROOT")) return root;
+    if (std::string installed = installedDataRoot(); !installed.empty()) return installed;
     return WAYMARK_DATA_ROOT;
+}
+
+std::string Application::installedDataRoot() {
+    // An installed game has PREFIX/bin/waymark and PREFIX/share/waymark; a build tree has neither.
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const std::filesystem::path root = program.parent_path().parent_path() / "share" / "waymark";
+    return std::filesystem::is_directory(root / "levels", ec) ? root.string() : std::string();
 }
 
 void Application::setDataRoot(const std::string& dir) {

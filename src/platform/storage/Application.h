@@ -15,9 +15,12 @@ public:
     static void setPersistentDataPath(const std::string& dir);
 
     // The game's read-only data folder (levels, resources, sounds). First match wins: setDataRoot or
-    // the run's dataRoot, $WAYMARK_DATA_ROOT, the data/ folder of the source tree the program was built
-    // from.
+    // the run's dataRoot, $WAYMARK_DATA_ROOT, PREFIX/share/waymark beside an installed PREFIX/bin/waymark,
+    // the data/ folder of the source tree the program was built from.
     static std::string dataRoot();
+    // PREFIX/share/waymark when the running program is PREFIX/bin/waymark and that folder holds levels;
+    // empty otherwise.
+    static std::string installedDataRoot();
     // An empty text clears the override.
     static void setDataRoot(const std::string& dir);
 
