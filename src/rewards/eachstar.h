@@ -8,7 +8,7 @@
 
 class eachstar : public Component {
 public:
-    glm::vec3 oldtransform{0.0f};
+    glm::vec3 oldtransform{0.0f};  // where the scene placed it (on a canvas: its anchored position)
 
     void start() override;
     void scater();

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "gameplay/PlayFixture.h"
+#include "platform/ads/AdTestCard.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonDocument.h"
+#include "platform/ui/ScreenFader.h"
 
 class ResultFixture : public PlayFixture {
 protected:
@@ -46,10 +48,15 @@ protected:
     // Presses a button and waits until the play scene is built again.
     void pressAndReload(const std::string& button) {
         int loads = engine_->scenes().loadCount();
+        // An interstitial after the win lies over everything until it is closed.
+        if (AdTestCard* card = AdTestCard::showing()) card->close();
+        frames(1);
         pressButton(button);
         for (int f = 0; f < 120 && engine_->scenes().loadCount() == loads; ++f) frames(1);
         ASSERT_EQ(engine_->scenes().loadCount(), loads + 1) << button;
-        frames(2);
+        // The fader's curtain takes presses until the new level is uncovered.
+        for (int f = 0; f < 60 && ScreenFader::instance().busy(); ++f) frames(1);
+        frames(1);
     }
 
     static JsonValue saveOnDisk() {

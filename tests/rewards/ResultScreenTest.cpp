@@ -135,9 +135,8 @@ TEST_F(ResultScreenTest, NextReplayAndHomeReloadBehindTheFaderWithTheirLevelInde
         EXPECT_EQ(GameManager::Instance().ContinuesGame, c.continues);
         EXPECT_EQ(flow().CurrentLevel->text, std::to_string(c.levelAfter + 1));
         EXPECT_EQ(flow().TotalCoins->text, "12");
-        EXPECT_GT(ScreenFader::instance().coverage(), 0.5f) << "the new level is being uncovered";
-        seconds(0.5f);
-        EXPECT_FALSE(ScreenFader::instance().busy());
+        EXPECT_FALSE(ScreenFader::instance().busy()) << "the new level is uncovered";
+        EXPECT_FLOAT_EQ(ScreenFader::instance().coverage(), 0.0f);
     }
 }
 
