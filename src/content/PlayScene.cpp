@@ -287,9 +287,9 @@ void buildSettings(GameObject& canvas) {
     Overlay s = screen(canvas, "SettingsPanel", {860, 900}, "SETTINGS");
     auto& settings = s.root.addComponent<settingscript>();
     settings.soundOn = "sound";
-    settings.soundOff = "sound_off";
+    settings.soundOff = "sound_off_grey";
     settings.vibrationOn = "vibration";
-    settings.vibrationOff = "vibration_off";
+    settings.vibrationOff = "vibration_off_grey";
     const struct {
         const char* name;
         const char* caption;

@@ -1,6 +1,7 @@
 #include "rewards/gameHander.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneInstance.h"
@@ -94,6 +95,13 @@ void gameHander::ButtonPressed() {
     }
 }
 
+std::string gameHander::plusText(int amount) {
+    // Formatted, not "+" + to_string(): GCC 12 at -O3 warns falsely about that concatenation.
+    char text[16];
+    std::snprintf(text, sizeof text, "+%d", amount);
+    return text;
+}
+
 namespace {
 void show(const Ref<GameObject>& o, bool shown = true) {
     if (o) o->setActive(shown);
@@ -110,7 +118,7 @@ void gameHander::GameCompleted() {
     save.UserCoins += TotalcoinsCollected;
     // Saved now, not when the bar has filled: a game closed on the result screen keeps its coins.
     SaveLoadManager::SaveGame();
-    if (showEarnedCoins) showEarnedCoins->text = "+" + std::to_string(TotalcoinsCollected);
+    if (showEarnedCoins) showEarnedCoins->text = plusText(TotalcoinsCollected);
     startRoutine(showFilledStar());
     if (save.LevelUnlocked >= 1 && save.LevelUnlocked % kSurpriseEvery == 0) OpenSurpriseBox();
 }
@@ -204,7 +212,7 @@ void gameHander::MakeCoinsFiveTimes() {
     // the player moved on, pays nothing.
     if (completed_ == 0 || coinsMultiplied_ > 0 || leaving_) return;
     ++coinsMultiplied_;
-    if (showEarnedCoins) showEarnedCoins->text = "+" + std::to_string(5 * TotalcoinsCollected);
+    if (showEarnedCoins) showEarnedCoins->text = plusText(5 * TotalcoinsCollected);
     SaveData::Instance->UserCoins += 4 * TotalcoinsCollected;
     SaveLoadManager::SaveGame();
     show(ClaimRewardButton, false);

@@ -88,6 +88,8 @@ public:
     void goToHome();
     void OffEnvironmentGiftScreen();
     void OffCarGiftScreen();
+    // "+N", as the earned-coin texts show an amount.
+    static std::string plusText(int amount);
     // Whether one of next, replay or home has begun the reload; later presses change nothing.
     bool leaving() const { return leaving_; }
 

@@ -38,7 +38,7 @@ void surpriseboxpanel::GetTheReward() {
         if (auto* animator = box->getComponent<Animator>()) animator->setEnabled(true);
     }
     coinsamountint = Random::range(kMinCoins, kMaxCoins + 1);
-    if (coinsAmount) coinsAmount->text = "+" + std::to_string(coinsamountint);
+    if (coinsAmount) coinsAmount->text = gameHander::plusText(coinsamountint);
     SaveData::Instance->UserCoins += coinsamountint;
     // Saved at once: the coins are on the screen before the panel has closed.
     SaveLoadManager::SaveGame();

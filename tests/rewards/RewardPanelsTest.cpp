@@ -253,7 +253,7 @@ TEST_F(RewardPanelsTest, SoundAndVibrationSwitchesShowTheStoredStateAndAreSavedA
     auto* effects = GDK_SoundController::Instance()->sfxAudioSource.get();
 
     pressButton("SoundButton");
-    EXPECT_EQ(sprite("SoundButton"), "sound_off");
+    EXPECT_EQ(sprite("SoundButton"), "sound_off_grey");
     EXPECT_EQ(effects->volume, 0.0f);
     EXPECT_FALSE(saveOnDisk()["sound"].boolValue());
     pressButton("SoundButton");
@@ -264,7 +264,7 @@ TEST_F(RewardPanelsTest, SoundAndVibrationSwitchesShowTheStoredStateAndAreSavedA
     int pulses = Device::vibrationCount();
     pressButton("VibrationButton");
     EXPECT_EQ(Device::vibrationCount(), pulses) << "off does not vibrate";
-    EXPECT_EQ(sprite("VibrationButton"), "vibration_off");
+    EXPECT_EQ(sprite("VibrationButton"), "vibration_off_grey");
     EXPECT_FALSE(saveOnDisk()["vibration"].boolValue());
     pressButton("VibrationButton");
     EXPECT_EQ(Device::vibrationCount(), pulses + 1) << "on vibrates once";
@@ -277,8 +277,8 @@ TEST_F(RewardPanelsTest, SoundAndVibrationSwitchesShowTheStoredStateAndAreSavedA
     engine_ = std::make_unique<Engine>(Engine::Options{.dataDir = dir_.string()});
     openScene(levels(0));
     pressButton("SettingsButton");
-    EXPECT_EQ(sprite("SoundButton"), "sound_off");
-    EXPECT_EQ(sprite("VibrationButton"), "vibration_off");
+    EXPECT_EQ(sprite("SoundButton"), "sound_off_grey");
+    EXPECT_EQ(sprite("VibrationButton"), "vibration_off_grey");
     pressButton("SettingsCloseButton");
     EXPECT_FALSE(shown("SettingsPanel"));
 }
