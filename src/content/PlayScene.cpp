@@ -180,7 +180,8 @@ void buildKeyChests(GameObject& canvas, gameHander& flow) {
     UiNode::text(s.card, "Hint", {0, 470}, {860, 70}, 44, {0.45f, 0.5f, 0.6f, 1.0f},
                  "ONE KEY OPENS ONE CHEST");
     for (int i = 0; i < 9; ++i) {
-        glm::vec2 at{(i % 3 - 1) * 270.0f, 250.0f - (i / 3) * 270.0f};
+        const int column = i % 3, row = i / 3;
+        glm::vec2 at{float(column - 1) * 270.0f, 250.0f - float(row) * 270.0f};
         GameObject& box = UiNode::create(s.card, "Chest" + std::to_string(i), {0.5f, 0.5f}, at, {240, 240});
         auto& bg = UiNode::image(box, chests.whitebg, {0.93f, 0.95f, 0.99f, 1.0f}, true);
         auto& button = box.addComponent<Button>();
