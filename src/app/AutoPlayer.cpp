@@ -1,8 +1,11 @@
 #include "app/AutoPlayer.h"
 
+#include "app/ScriptPlayer.h"
 #include "content/LevelBuilder.h"
 #include "gameplay/levelManagers.h"
+#include "platform/ads/AdTestCard.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/ScreenFader.h"
 #include "rewards/gameHander.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
@@ -39,6 +42,7 @@ void AutoPlayer::beginLevel() {
     player_.play(std::move(script), 0.0);
     startTime_ = Time::time();
     sawWin_ = false;
+    pressedNext_ = false;
     phase_ = Phase::Playing;
 }
 
@@ -65,6 +69,45 @@ void AutoPlayer::finishLevel(bool won) {
     phase_ = next_ > last_ ? Phase::Done : Phase::WaitForLevel;
 }
 
+namespace {
+bool shown(const char* name) {
+    GameObject* o = GameObject::find(name);
+    return o && o->activeInHierarchy();
+}
+}  // namespace
+
+bool AutoPlayer::clearStartScreens() {
+    // The fader's curtain takes every press until the new level is uncovered.
+    if (auto* fader = findObjectOfType<ScreenFader>(true);
+        fader && (fader->busy() || fader->coverage() > 0.0f))
+        return false;
+    if (AdTestCard* card = AdTestCard::showing()) {
+        card->close();
+        return false;
+    }
+    if (shown("NewEnvironmentGiftScreen")) {
+        gameHander* flow = gameHander::Instance();
+        if (flow && !flow->leaving()) ScriptPlayer::tapButton("ChestsCloseButton");
+        return false;
+    }
+    return true;
+}
+
+void AutoPlayer::moveOn() {
+    if (pressedNext_ || Time::time() - winTime_ < kResultWatchSeconds) return;
+    if (AdTestCard* card = AdTestCard::showing()) {
+        card->close();
+        return;
+    }
+    for (const char* decline : {"SurpriseNoThanksButton", "UnlockNoThanksButton"}) {
+        if (shown(decline)) {
+            ScriptPlayer::tapButton(decline);
+            return;
+        }
+    }
+    pressedNext_ = ScriptPlayer::tapButton("nothanksButton");
+}
+
 bool AutoPlayer::beforeFrame(float frameSeconds) {
     SceneManager& scenes = SceneManager::instance();
     switch (phase_) {
@@ -72,6 +115,7 @@ bool AutoPlayer::beforeFrame(float frameSeconds) {
             gameHander* flow = gameHander::Instance();
             if (scenes.loadCount() == sceneLoads_ || !flow || !flow->GameStart || !levelManagers::Instance())
                 break;
+            if (!clearStartScreens()) break;
             sceneLoads_ = scenes.loadCount();
             if (next_ < 1 || next_ > static_cast<int>(levels_.size())) {
                 phase_ = Phase::Done;
@@ -87,7 +131,9 @@ bool AutoPlayer::beforeFrame(float frameSeconds) {
                 sawWin_ = true;
                 coinsAtWin_ = flow->TotalcoinsCollected;
                 keysAtWin_ = flow->totalkeyscollected;
+                winTime_ = Time::time();
             }
+            if (sawWin_ && scenes.loadCount() == sceneLoads_) moveOn();
             if (scenes.loadCount() != sceneLoads_) {
                 finishLevel(sawWin_);
             } else if (Time::time() - startTime_ > kLevelTimeLimitSeconds) {

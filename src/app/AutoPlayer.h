@@ -1,6 +1,7 @@
 #pragma once
 // AutoPlayer: plays levels with their reference solutions through the same input a finger gives,
-// moving on after each win, and prints one line per level:
+// moving on after each win through the result screen (its next button, after closing what opened over
+// it: an interstitial, the unlock offer, the surprise box), and prints one line per level:
 //   level 07  won      4.52 s  coins 2  keys 1
 // A level not won within its time limit is reported and skipped.
 
@@ -32,12 +33,19 @@ public:
     bool allWon() const;
 
     static constexpr double kLevelTimeLimitSeconds = 60.0;
+    // How long after the win next is pressed: the result screen has opened, its bar has filled, and
+    // the unlock offer and any interstitial have come.
+    static constexpr double kResultWatchSeconds = 2.0;
     static std::string line(const LevelResult& r);
 
 private:
     enum class Phase { WaitForLevel, Playing, Done };
     void beginLevel();
     void finishLevel(bool won);
+    // On the result screen: one tap a frame, top-most screen first, then next.
+    void moveOn();
+    // Before a level's first route: the key-chest screen, when three keys open it, is closed.
+    bool clearStartScreens();
 
     std::vector<LevelSpec> levels_;
     int next_;
@@ -50,5 +58,7 @@ private:
     int coinsAtWin_ = 0;
     int keysAtWin_ = 0;
     bool sawWin_ = false;
+    double winTime_ = 0.0;
+    bool pressedNext_ = false;
     std::vector<LevelResult> results_;
 };

@@ -68,7 +68,12 @@ int GameApp::run(const AppOptions& options) {
             return 2;
         }
         auto player = std::make_shared<ScriptPlayer>(script.script());
-        return run(options, catalog.levels, [player](float dt) { return player->beforeFrame(dt); });
+        int status = run(options, catalog.levels, [player](float dt) { return player->beforeFrame(dt); });
+        if (!player->error().empty()) {
+            std::fprintf(stderr, "waymark: %s: %s\n", options.scriptFile.c_str(), player->error().c_str());
+            return 2;
+        }
+        return status;
     }
     if (options.autoplay) {
         auto player = std::make_shared<AutoPlayer>(catalog.levels, options.autoplayFrom, options.autoplayTo);

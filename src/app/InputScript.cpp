@@ -170,10 +170,10 @@ InputScript::Result InputScript::parse(std::string_view fileName, std::string_vi
         }
         if (!document.ok()) break;
         int actions = 0;
-        for (const char* a : {"down", "move", "up", "key", "wait", "stroke", "ad"})
+        for (const char* a : {"down", "move", "up", "key", "wait", "stroke", "ad", "press"})
             actions += s.field(a).present();
         if (actions != 1) {
-            s.expected("exactly one of down, move, up, key, wait, stroke, ad");
+            s.expected("exactly one of down, move, up, key, wait, stroke, ad, press");
             break;
         }
         ScriptEvent e;
@@ -206,6 +206,17 @@ InputScript::Result InputScript::parse(std::string_view fileName, std::string_vi
         } else if (JsonReader ad = s.field("ad"); ad.present()) {
             e.kind = ScriptEvent::Kind::Ad;
             adAction(ad, e);
+            script.events.push_back(e);
+        } else if (JsonReader press = s.field("press"); press.present()) {
+            const JsonValue* name = press.value();
+            if (!name->isString() || name->stringValue().empty() ||
+                name->stringValue().size() > kMaxNameBytes) {
+                press.expected("the object name of a button, 1 to 256 bytes");
+                break;
+            }
+            e.kind = ScriptEvent::Kind::Press;
+            e.target = name->stringValue();
+            e.step = static_cast<int>(i);
             script.events.push_back(e);
         } else if (s.field("wait").present()) {
             e.kind = ScriptEvent::Kind::Wait;

@@ -3,11 +3,12 @@
 //   {"steps": [{"at": 0.5, "down": {"world": [0, 0.1, -10]}},
 //              {"after": 0.1, "stroke": {"world": [[0, 0, -10], [0, 0, 10]]}},
 //              {"after": 1.0, "key": "Back"}, {"after": 2.0, "wait": true},
-//              {"after": 0.5, "ad": {"video": 5}}]}
+//              {"after": 0.5, "ad": {"video": 5}}, {"after": 1.0, "press": "ReplayButton"}]}
 // Times are game seconds: "at" from the start of the run, "after" from the previous step. A point is
 // [x, y] in screen pixels (origin bottom-left) or {"world": [x, y, z]}, mapped through the main camera
 // when the step runs. A stroke is a press on its first point, a drag through the rest, one frame per
-// unit of distance at most, and a lift on the last.
+// unit of distance at most, and a lift on the last. A press is a tap on the middle of the UI button of
+// that object name, as a finger would tap it: whatever lies on top of it takes the tap.
 
 #include <string>
 #include <string_view>
@@ -30,13 +31,15 @@ struct ScriptPoint {
 enum class ScriptAd { Video, Interstitial, Banner, Box, Hide, Close };
 
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Key, Wait, Ad };
+    enum class Kind { Down, Move, Up, Key, Wait, Ad, Press };
     Kind kind = Kind::Wait;
     double time = 0.0;  // game seconds from the start
     ScriptPoint point;
     Key key = Key::Back;
     ScriptAd ad = ScriptAd::Video;
     int number = 0;
+    std::string target;  // a press: the button's object name
+    int step = -1;       // a press: its place in the file's steps, for the error that names it
 };
 
 class InputScript {
@@ -56,6 +59,7 @@ public:
     static constexpr std::size_t kMaxEvents = 200000;
     // A whole script lasts at most a day of game time, as any one "at" does.
     static constexpr double kMaxSeconds = 86400.0;
+    static constexpr std::size_t kMaxNameBytes = 256;
 };
 
 // A script, or the one-line error (file, step, what was expected).

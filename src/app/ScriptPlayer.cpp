@@ -1,10 +1,15 @@
 #include "app/ScriptPlayer.h"
 
+#include <cstdio>
+
 #include "platform/ads/AdTestCard.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "services/admanager.h"
 
 void ScriptPlayer::play(InputScript script, double startTime) {
@@ -16,7 +21,7 @@ void ScriptPlayer::play(InputScript script, double startTime) {
 bool ScriptPlayer::beforeFrame(float frameSeconds) {
     // The frame about to run ends at this game time; what is due by then happens in it.
     double frameEnd = Time::time() + frameSeconds * Time::timeScale();
-    while (next_ < script_.events.size() && script_.events[next_].time + offset_ <= frameEnd + 1e-9) {
+    while (!done() && script_.events[next_].time + offset_ <= frameEnd + 1e-9) {
         apply(script_.events[next_++]);
     }
     return !done();
@@ -58,6 +63,33 @@ void ScriptPlayer::askForAd(const ScriptEvent& e) {
     }
 }
 
+bool ScriptPlayer::tapButton(const std::string& name) {
+    GameObject* target = nullptr;
+    for (auto& o : Engine::current().objects()) {
+        if (o && !o->isDestroyed() && o->activeInHierarchy() && o->name == name &&
+            o->getComponent<Button>()) {
+            target = o.get();
+            break;
+        }
+    }
+    auto* button = target ? target->getComponent<Button>() : nullptr;
+    if (!button || !button->isInteractable()) return false;
+    Rect r = RectTransform::of(*target).screenRect();
+    glm::vec2 centre = r.min() + r.size() * 0.5f;
+    // Down and up in one frame: a tap.
+    Input::simulatePointerDown(centre);
+    Input::simulatePointerUp(centre);
+    return true;
+}
+
+void ScriptPlayer::press(const ScriptEvent& e) {
+    if (tapButton(e.target)) return;
+    char at[32];
+    std::snprintf(at, sizeof at, "%.2f", Time::time());
+    error_ = "steps[" + std::to_string(e.step) + "].press: no button named \"" + e.target +
+             "\" can be pressed on the screen at " + at + " s";
+}
+
 void ScriptPlayer::apply(const ScriptEvent& e) {
     // Script pixels are on the 1080 x 1920 portrait reference screen, whatever the window's size.
     glm::vec2 pixel =
@@ -86,6 +118,9 @@ void ScriptPlayer::apply(const ScriptEvent& e) {
             break;
         case ScriptEvent::Kind::Ad:
             askForAd(e);
+            break;
+        case ScriptEvent::Kind::Press:
+            press(e);
             break;
     }
 }

@@ -2,6 +2,8 @@
 // ScriptPlayer: feeds an input script to the game, frame by frame: before each frame it queues every
 // event that is due, as the window would queue a finger's. Deterministic on the virtual clock.
 
+#include <string>
+
 #include "app/InputScript.h"
 
 class ScriptPlayer {
@@ -10,7 +12,13 @@ public:
 
     // Before a frame: queues what is due by the end of it; false once the script is done.
     bool beforeFrame(float frameSeconds);
-    bool done() const { return next_ >= script_.events.size(); }
+    bool done() const { return next_ >= script_.events.size() || !error_.empty(); }
+    // A step that could not be played (a press on a button that is not on the screen); the script
+    // stops there.
+    const std::string& error() const { return error_; }
+
+    // Taps the middle of the active UI button with that object name; false when there is none.
+    static bool tapButton(const std::string& name);
 
     static constexpr float kReferenceWidth = 1080.0f;
     static constexpr float kReferenceHeight = 1920.0f;
@@ -20,8 +28,10 @@ public:
 private:
     void apply(const ScriptEvent& e);
     void askForAd(const ScriptEvent& e);
+    void press(const ScriptEvent& e);
 
     InputScript script_;
     std::size_t next_ = 0;
     double offset_ = 0.0;
+    std::string error_;
 };

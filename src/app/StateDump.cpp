@@ -1,5 +1,7 @@
 #include "app/StateDump.h"
 
+#include "app/RewardsDump.h"
+
 #include "content/LevelBuilder.h"
 #include "gameplay/levelManagers.h"
 #include "gameplay/pathcreator.h"
@@ -123,6 +125,7 @@ std::string StateDump::build(Engine& engine) {
         log.push(JsonValue::object({{"level", Log::levelName(line.level)}, {"text", line.text}}));
     j["log"] = std::move(log);
     j["ads"] = adsJson(engine);
+    j["rewards"] = RewardsDump::json();
     return j.pretty() + "\n";
 }
 

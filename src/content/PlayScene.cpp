@@ -16,12 +16,19 @@
 #include "platform/core/MathUtil.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "rewards/carOnPercentageReward.h"
+#include "rewards/chestboxScript.h"
+#include "rewards/eachstar.h"
 #include "rewards/gameHander.h"
+#include "rewards/settingscript.h"
+#include "rewards/singleboxchest.h"
+#include "rewards/surpriseboxpanel.h"
 #include "services/AdmobAds.h"
 #include "services/admanager.h"
 #include "shell/GDK_MainMenu.h"
@@ -69,16 +76,252 @@ void buildSoundController() {
     sound.GamePlayVolume = 0.5f;
 }
 
-// The result, gift and reward screens. Until their buttons exist they only dim the board and let the
-// finger through, so a screen that opens (the key chests at three keys) cannot lock the player out.
-GameObject& panel(GameObject& canvas, const std::string& name) {
-    GameObject& o = uiChild(canvas, name, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    RectTransform::of(o).stretchToParent();
-    auto& shade = o.addComponent<Image>();
-    shade.color = {0.0f, 0.0f, 0.0f, 0.35f};
-    shade.raycastTarget = false;
+const glm::vec4 kInk{0.13f, 0.17f, 0.27f, 1.0f};
+const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const glm::vec4 kGold{1.0f, 0.78f, 0.15f, 1.0f};
+const glm::vec4 kGreen{0.2f, 0.72f, 0.35f, 1.0f};
+const glm::vec4 kBlue{0.3f, 0.45f, 0.85f, 1.0f};
+
+// A screen over the play screen: a shade that takes every press the screen's own controls do not, so
+// the board under it cannot be drawn on, and a white card. Hidden until its Part opens it.
+struct Overlay {
+    GameObject& root;
+    GameObject& card;
+};
+
+Overlay screen(GameObject& canvas, const std::string& name, glm::vec2 cardSize, const std::string& title) {
+    GameObject& o = UiNode::stretched(canvas, name);
+    UiNode::image(o, "", {0.0f, 0.0f, 0.0f, 0.55f}, true);
+    GameObject& card = UiNode::create(o, "Card", {0.5f, 0.5f}, {0, 0}, cardSize);
+    UiNode::image(card, "panel_white", kWhite, true);
+    UiNode::text(card, "Title", {0, cardSize.y * 0.5f - 110}, {cardSize.x - 60, 120}, 78, kInk, title);
     o.setActive(false);
-    return o;
+    return {o, card};
+}
+
+// A round icon button (retry, home, close ...).
+Button& iconButton(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
+                   float size, const std::string& sprite) {
+    GameObject& o = UiNode::create(parent, name, anchor, position, {size, size});
+    auto& face = UiNode::image(o, sprite, kWhite, true);
+    auto& b = o.addComponent<Button>();
+    b.targetGraphic = &face;
+    return b;
+}
+
+template <class F>
+void onPress(Button& b, F&& f) {
+    b.onClick.addListener(std::forward<F>(f));
+}
+
+// Calls an operation of the live level-flow controller, as a button bound in the scene would.
+template <class Op>
+auto flowCall(Op op) {
+    return [op] {
+        if (auto* flow = gameHander::Instance()) (flow->*op)();
+    };
+}
+
+// The result screen of a won level: three stars, the coins earned, five-fold coins for a video, next,
+// replay and home.
+void buildResultScreen(GameObject& canvas, gameHander& flow) {
+    Overlay s = screen(canvas, "GameCompletePanel", {940, 1240}, "LEVEL COMPLETE");
+    flow.GameCompletePanel = &s.root;
+    Ref<GameObject>* stars[] = {&flow.star1, &flow.star2, &flow.star3};
+    for (int i = 0; i < 3; ++i) {
+        float x = (i - 1) * 230.0f;
+        float size = i == 1 ? 220.0f : 180.0f;
+        GameObject& slot = UiNode::create(s.card, "StarSlot" + std::to_string(i + 1), {0.5f, 0.5f},
+                                          {x, i == 1 ? 330.0f : 300.0f}, {size, size});
+        UiNode::image(slot, "star", {0.85f, 0.87f, 0.9f, 1.0f});
+        GameObject& star =
+            UiNode::create(slot, "star" + std::to_string(i + 1), {0.5f, 0.5f}, {0, 0}, {size, size});
+        UiNode::image(star, "star", kGold);
+        star.setActive(false);
+        *stars[i] = &star;
+    }
+    GameObject& earned = UiNode::create(s.card, "Earned", {0.5f, 0.5f}, {0, 110}, {520, 130});
+    UiNode::image(UiNode::create(earned, "CoinIcon", {0.0f, 0.5f}, {70, 0}, {110, 110}), "coin", kWhite);
+    flow.showEarnedCoins =
+        &UiNode::text(earned, "showEarnedCoins", {60, 0}, {360, 130}, 96, {0.85f, 0.6f, 0.05f, 1.0f}, "+0");
+    Button& claim = UiNode::button(s.card, "ClaimRewardButton", {0, -80}, {700, 150}, kGreen, "x5 COINS", 64);
+    UiNode::image(UiNode::create(claim.gameObject(), "VideoIcon", {0.0f, 0.5f}, {80, 0}, {90, 90}), "video",
+                  kWhite);
+    onPress(claim, flowCall(&gameHander::WatchVideotoGetFithTimeMore));
+    flow.ClaimRewardButton = &claim.gameObject();
+    Button& next = UiNode::button(s.card, "nothanksButton", {0, -260}, {560, 130}, kBlue, "NEXT", 60);
+    onPress(next, flowCall(&gameHander::NextLevelContinue));
+    flow.nothanksButton = &next.gameObject();
+    onPress(iconButton(s.card, "ReplayButton", {0.5f, 0.5f}, {-150, -450}, 150, "retry"),
+            flowCall(&gameHander::ReplayGame));
+    onPress(iconButton(s.card, "HomeButton", {0.5f, 0.5f}, {150, -450}, 150, "home"),
+            flowCall(&gameHander::goToHome));
+}
+
+// Nine vehicles, one picture each, in vehicle index order.
+const char* const kCarPictures[] = {"car_blue",   "car_red",  "car_green", "car_yellow", "car_orange",
+                                    "car_purple", "car_pink", "car_grey",  "car_black"};
+
+// A gift screen closes with an animation: "close" plays it, then the flow hides the screen.
+void closeAnimation(GameObject& card) {
+    auto& animator = card.addComponent<Animator>();
+    animator.addState("Open");
+    animator.addState("Closing", gameHander::kGiftCloseSeconds);
+    animator.addAnyStateTransition("Closing", "close");
+}
+
+void buildKeyChests(GameObject& canvas, gameHander& flow) {
+    Overlay s = screen(canvas, "NewEnvironmentGiftScreen", {960, 1400}, "KEY CHESTS");
+    flow.NewEnvironmentGiftScreen = &s.root;
+    closeAnimation(s.card);
+    auto& chests = s.root.addComponent<chestboxScript>();
+    chests.whitebg = "panel_white";
+    chests.yellowbg = "panel_yellow";
+    UiNode::text(s.card, "Hint", {0, 470}, {860, 70}, 44, {0.45f, 0.5f, 0.6f, 1.0f},
+                 "ONE KEY OPENS ONE CHEST");
+    for (int i = 0; i < 9; ++i) {
+        const int column = i % 3, row = i / 3;
+        glm::vec2 at{float(column - 1) * 270.0f, 250.0f - float(row) * 270.0f};
+        GameObject& box = UiNode::create(s.card, "Chest" + std::to_string(i), {0.5f, 0.5f}, at, {240, 240});
+        auto& bg = UiNode::image(box, chests.whitebg, {0.93f, 0.95f, 0.99f, 1.0f}, true);
+        auto& button = box.addComponent<Button>();
+        button.targetGraphic = &bg;
+        onPress(button, [i] {
+            if (auto* c = chestboxScript::Instance()) c->openchestBox(i);
+        });
+        auto& chest = box.addComponent<singleboxchest>();
+        GameObject& opened = UiNode::create(box, "Opened", {0.5f, 0.5f}, {0, 0}, {240, 240});
+        UiNode::image(UiNode::create(opened, "Coin", {0.5f, 0.5f}, {0, 35}, {110, 110}), "coin", kWhite);
+        chest.amount =
+            &UiNode::text(opened, "Amount", {0, -70}, {220, 80}, 56, {0.85f, 0.6f, 0.05f, 1.0f}, "0");
+        GameObject& closed = UiNode::create(box, "Closed", {0.5f, 0.5f}, {0, 0}, {170, 170});
+        UiNode::image(closed, "chest", kGold);
+        chests.boxes.emplace_back(&box);
+    }
+    Button& claim =
+        UiNode::button(s.card, "FreeKeysButton", {0, -420}, {680, 140}, kGreen, "3 FREE KEYS", 60);
+    UiNode::image(UiNode::create(claim.gameObject(), "VideoIcon", {0.0f, 0.5f}, {75, 0}, {90, 90}), "video",
+                  kWhite);
+    onPress(claim, [] {
+        if (auto* c = chestboxScript::Instance()) c->GetFreeKeysTheRewardVideo();
+    });
+    chests.claimbutton = &claim.gameObject();
+    Button& decline =
+        UiNode::button(s.card, "ChestsNoThanksButton", {0, -590}, {520, 120}, kBlue, "NO THANKS", 54);
+    onPress(decline, flowCall(&gameHander::OffEnvironmentGiftScreen));
+    chests.nothanksbutton = &decline.gameObject();
+    // Always a way out, keys left or not: the screen comes back at the next level while three are held.
+    onPress(iconButton(s.card, "ChestsCloseButton", {1.0f, 1.0f}, {-70, -70}, 100, "close"),
+            flowCall(&gameHander::OffEnvironmentGiftScreen));
+}
+
+void buildUnlockPanel(GameObject& canvas, gameHander& flow) {
+    Overlay s = screen(canvas, "PercentageBasedRewardPanel", {900, 1100}, "NEW VEHICLE!");
+    flow.PercentageBasedRewardPanel = &s.root;
+    auto& reward = s.root.addComponent<carOnPercentageReward>();
+    for (const char* car : kCarPictures) reward.cars.emplace_back(car);
+    GameObject& picture = UiNode::create(s.card, "rewardedCar", {0.5f, 0.5f}, {0, 170}, {420, 420});
+    reward.rewardedCar = &UiNode::image(picture, "car", kWhite);
+    Button& claim = UiNode::button(s.card, "UnlockClaimButton", {0, -170}, {640, 140}, kGreen, "UNLOCK", 64);
+    UiNode::image(UiNode::create(claim.gameObject(), "VideoIcon", {0.0f, 0.5f}, {75, 0}, {90, 90}), "video",
+                  kWhite);
+    onPress(claim, [] {
+        if (auto* r = carOnPercentageReward::Instance()) r->GetClaimReward();
+    });
+    reward.Claimbutton = &claim.gameObject();
+    Button& decline =
+        UiNode::button(s.card, "UnlockNoThanksButton", {0, -340}, {520, 120}, kBlue, "NO THANKS", 54);
+    onPress(decline, [panel = Ref<GameObject>(&s.root)] {
+        if (panel) panel->setActive(false);
+    });
+    reward.nothanksbutton = &decline.gameObject();
+}
+
+void buildSurpriseBox(GameObject& canvas, gameHander& flow) {
+    Overlay s = screen(canvas, "surpriseBoxPanel", {900, 1200}, "SURPRISE BOX");
+    flow.surpriseBoxPanel = &s.root;
+    auto& panel = s.root.addComponent<surpriseboxpanel>();
+    GameObject& box = UiNode::create(s.card, "Box", {0.5f, 0.5f}, {0, 170}, {380, 380});
+    UiNode::image(box, "gift", kGold);
+    // Switched on by the reward: the box springs open.
+    auto& opening = box.addComponent<Animator>();
+    opening.addState("Opening", surpriseboxpanel::kOpenSeconds);
+    opening.addState("Open");
+    opening.addExitTransition("Opening", "Open");
+    opening.setEnabled(false);
+    panel.box = &box;
+    for (int i = 0; i < 8; ++i) {
+        float angle = glm::radians(45.0f * i);
+        GameObject& coin =
+            UiNode::create(s.card, "Coin" + std::to_string(i), {0.5f, 0.5f},
+                           {std::cos(angle) * 300.0f, 170.0f + std::sin(angle) * 260.0f}, {90, 90});
+        UiNode::image(coin, "coin", kWhite);
+        coin.addComponent<eachstar>();
+        panel.coins.emplace_back(&coin);
+    }
+    panel.coinsAmount =
+        &UiNode::text(s.card, "coinsAmount", {0, -90}, {600, 120}, 90, {0.85f, 0.6f, 0.05f, 1.0f});
+    Button& claim =
+        UiNode::button(s.card, "SurpriseClaimButton", {0, -250}, {640, 140}, kGreen, "OPEN IT", 64);
+    UiNode::image(UiNode::create(claim.gameObject(), "VideoIcon", {0.0f, 0.5f}, {75, 0}, {90, 90}), "video",
+                  kWhite);
+    onPress(claim, [] {
+        if (auto* p = surpriseboxpanel::Instance()) p->claimTheRewardVideo();
+    });
+    panel.claimbutton = &claim.gameObject();
+    Button& decline =
+        UiNode::button(s.card, "SurpriseNoThanksButton", {0, -420}, {520, 120}, kBlue, "NO THANKS", 54);
+    onPress(decline, flowCall(&gameHander::CloseSurpriseBoxPanel));
+    panel.nothanksbutton = &decline.gameObject();
+}
+
+void buildCarGift(GameObject& canvas, gameHander& flow) {
+    Overlay s = screen(canvas, "CarGiftScreen", {900, 1000}, "A GIFT FOR YOU");
+    flow.CarGiftScreen = &s.root;
+    closeAnimation(s.card);
+    UiNode::image(UiNode::create(s.card, "Car", {0.5f, 0.5f}, {0, 100}, {420, 420}), "car_orange", kWhite);
+    onPress(UiNode::button(s.card, "CarGiftCloseButton", {0, -330}, {520, 120}, kBlue, "CLOSE", 54),
+            flowCall(&gameHander::OffCarGiftScreen));
+}
+
+void buildSettings(GameObject& canvas) {
+    Overlay s = screen(canvas, "SettingsPanel", {860, 900}, "SETTINGS");
+    auto& settings = s.root.addComponent<settingscript>();
+    settings.soundOn = "sound";
+    settings.soundOff = "sound_off_grey";
+    settings.vibrationOn = "vibration";
+    settings.vibrationOff = "vibration_off_grey";
+    const struct {
+        const char* name;
+        const char* caption;
+        float x;
+    } switches[] = {{"SoundButton", "SOUND", -180}, {"VibrationButton", "VIBRATION", 180}};
+    for (const auto& sw : switches) {
+        Button& b = iconButton(s.card, sw.name, {0.5f, 0.5f}, {sw.x, 90}, 220, "");
+        UiNode::text(s.card, std::string(sw.name) + "Caption", {sw.x, -70}, {340, 70}, 46, kInk, sw.caption);
+        (std::string(sw.name) == "SoundButton" ? settings.Sound : settings.vibration) = &b;
+    }
+    onPress(*settings.Sound, [panel = Ref<settingscript>(&settings)] {
+        if (panel) panel->SoundOnOff();
+    });
+    onPress(*settings.vibration, [panel = Ref<settingscript>(&settings)] {
+        if (panel) panel->VibrationOnOff();
+    });
+    onPress(UiNode::button(s.card, "SettingsCloseButton", {0, -310}, {460, 120}, kBlue, "CLOSE", 54),
+            [panel = Ref<GameObject>(&s.root)] {
+                if (panel) panel->setActive(false);
+            });
+    onPress(iconButton(canvas, "SettingsButton", {0.0f, 1.0f}, {90, -215}, 110, "settings"),
+            [panel = Ref<GameObject>(&s.root)] {
+                if (panel) panel->setActive(true);
+            });
+}
+
+void buildGiftScreens(GameObject& canvas, gameHander& flow) {
+    buildUnlockPanel(canvas, flow);
+    buildSurpriseBox(canvas, flow);
+    buildCarGift(canvas, flow);
+    buildKeyChests(canvas, flow);
 }
 
 const char* glyphSprite(bool shown) {
@@ -162,11 +405,21 @@ void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
     promo.addComponent<Image>().sprite = "promo";
     menu.promo = &promo;
 
-    flow.GameCompletePanel = &panel(canvasObject, "GameCompletePanel");
-    flow.CarGiftScreen = &panel(canvasObject, "CarGiftScreen");
-    flow.NewEnvironmentGiftScreen = &panel(canvasObject, "NewEnvironmentGiftScreen");
-    flow.PercentageBasedRewardPanel = &panel(canvasObject, "PercentageBasedRewardPanel");
-    flow.surpriseBoxPanel = &panel(canvasObject, "surpriseBoxPanel");
+    // Skip the level for a rewarded video.
+    onPress(iconButton(canvasObject, "SkipLevelButton", {1.0f, 1.0f}, {-110, -300}, 130, "skip"),
+            flowCall(&gameHander::SkipLevelTheRewardVideo));
+
+    // Confetti for the result screen, two a blast; levels have at most four counted vehicles.
+    Template confetti = LevelBuilder::confettiTemplate();
+    for (int i = 0; i < 4; ++i) {
+        GameObject& c = instantiate(confetti);
+        c.name = "ResultConfetti" + std::to_string(i);
+        c.setActive(false);
+        flow.ConfettiParticle.emplace_back(&c);
+    }
+    buildSettings(canvasObject);
+    buildResultScreen(canvasObject, flow);
+    buildGiftScreens(canvasObject, flow);
 
     flow.CoinCollectSound = LevelBuilder::soundTemplate("CoinCollectSound", "CoinCollect");
     flow.HurdleHitSound = LevelBuilder::soundTemplate("HurdleHitSound", "HurdleHit");

@@ -25,57 +25,23 @@ GameObject& node(GameObject& parent, const std::string& name, glm::vec2 anchor, 
     return UiNode::create(parent, name, anchor, position, size);
 }
 
-Image& image(GameObject& o, const std::string& sprite, glm::vec4 color, bool raycastTarget = false) {
-    auto& img = o.addComponent<Image>();
-    img.sprite = sprite;
-    img.color = color;
-    img.raycastTarget = raycastTarget;
-    return img;
-}
-
-Text& text(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size, int fontSize,
-           glm::vec4 color, const std::string& value = {}) {
-    auto& t = node(parent, name, {0.5f, 0.5f}, position, size).addComponent<Text>();
-    t.fontSize = fontSize;
-    t.alignment = TextAnchor::MiddleCenter;
-    t.color = color;
-    t.text = value;
-    return t;
-}
-
-// A rounded button with a label; the Image takes the presses.
-Button& button(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
-               glm::vec4 color, const std::string& label, int fontSize = 54) {
-    GameObject& o = node(parent, name, {0.5f, 0.5f}, position, size);
-    auto& face = image(o, "pill", color, true);
-    auto& b = o.addComponent<Button>();
-    b.targetGraphic = &face;
-    if (!label.empty()) text(o, "Label", {0, 0}, size, fontSize, kWhite, label);
-    return b;
-}
-
-GameObject& stretched(GameObject& parent, const std::string& name) {
-    GameObject& o = node(parent, name, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    RectTransform::of(o).stretchToParent();
-    return o;
-}
-
 void buildBanner(GameObject& root) {
     root.layer = Layers::UI;
     auto& rect = root.addComponent<RectTransform>();
     rect.anchorMin = rect.anchorMax = {0.5f, 0.0f};
     rect.anchoredPosition = {0, 560};
     rect.sizeDelta = {960, 760};
-    image(root, "panel_white", kWhite, true);
+    UiNode::image(root, "panel_white", kWhite, true);
     auto& promo = root.addComponent<CrossPromoPrefab>();
-    text(root, "Caption", {0, 330}, {900, 60}, 40, {0.45f, 0.5f, 0.6f, 1.0f}, "TRY OUR OTHER GAME");
+    UiNode::text(root, "Caption", {0, 330}, {900, 60}, 40, {0.45f, 0.5f, 0.6f, 1.0f}, "TRY OUR OTHER GAME");
     GameObject& picture = node(root, "Picture", {0.5f, 0.5f}, {0, 40}, {900, 450});
-    promo.BackGround = &image(picture, "", kWhite);
-    promo.GameName = &text(root, "GameName", {0, -235}, {900, 80}, 62, kInk);
-    Button& install = button(root, "OpenLink", {0, -320}, {520, 110}, {0.2f, 0.72f, 0.35f, 1.0f}, "GET IT");
+    promo.BackGround = &UiNode::image(picture, "", kWhite);
+    promo.GameName = &UiNode::text(root, "GameName", {0, -235}, {900, 80}, 62, kInk);
+    Button& install =
+        UiNode::button(root, "OpenLink", {0, -320}, {520, 110}, {0.2f, 0.72f, 0.35f, 1.0f}, "GET IT");
     install.onClick.addListener([&promo] { promo.OpenLink(); });
     GameObject& close = node(root, "Close", {1.0f, 1.0f}, {-20, -20}, {110, 110});
-    auto& closeFace = image(close, "close", kWhite, true);
+    auto& closeFace = UiNode::image(close, "close", kWhite, true);
     auto& closeButton = close.addComponent<Button>();
     closeButton.targetGraphic = &closeFace;
     closeButton.onClick.addListener([&promo] { promo.HideCrossPromo(); });
@@ -101,7 +67,7 @@ const SampleItem kItems[] = {
 CrossPromotionManager& ServiceScreens::buildCrossPromotion(GameObject& canvas) {
     // The components wake once their editor values are all set, as a scene's do.
     Engine::BuildScope scope(Engine::current());
-    GameObject& o = stretched(canvas, "CrossPromotion");
+    GameObject& o = UiNode::stretched(canvas, "CrossPromotion");
     auto& manager = o.addComponent<CrossPromotionManager>();
     manager.PromoPrefab = Template("PromoBanner", buildBanner);
     return manager;
@@ -116,31 +82,31 @@ GDK_StoreManager& ServiceScreens::buildStore() {
     root.addComponent<RectTransform>();
     auto& store = root.addComponent<GDK_StoreManager>();
 
-    GameObject& panel = stretched(root, "StorePanel");
-    image(panel, "", {0.0f, 0.0f, 0.0f, 0.55f}, true);
+    GameObject& panel = UiNode::stretched(root, "StorePanel");
+    UiNode::image(panel, "", {0.0f, 0.0f, 0.0f, 0.55f}, true);
     store.StorePanel = &panel;
     GameObject& card = node(panel, "Card", {0.5f, 0.5f}, {0, 0}, {960, 1380});
-    image(card, "panel_white", kWhite, true);
-    text(card, "Title", {0, 590}, {800, 110}, 84, kInk, "STORE");
+    UiNode::image(card, "panel_white", kWhite, true);
+    UiNode::text(card, "Title", {0, 590}, {800, 110}, 84, kInk, "STORE");
     GameObject& balance = node(card, "Balance", {0.5f, 0.5f}, {0, 470}, {420, 100});
-    image(node(balance, "CoinIcon", {0.0f, 0.5f}, {50, 0}, {90, 90}), "coin", kWhite);
-    store.Coins = &text(balance, "Coins", {70, 0}, {260, 100}, 64, {0.85f, 0.6f, 0.05f, 1.0f}, "0");
+    UiNode::image(node(balance, "CoinIcon", {0.0f, 0.5f}, {50, 0}, {90, 90}), "coin", kWhite);
+    store.Coins = &UiNode::text(balance, "Coins", {70, 0}, {260, 100}, 64, {0.85f, 0.6f, 0.05f, 1.0f}, "0");
     store.Coins->alignment = TextAnchor::MiddleLeft;
 
     for (std::size_t i = 0; i < std::size(kItems); ++i) {
         const SampleItem& s = kItems[i];
         GameObject& row =
             node(card, "Item" + std::to_string(i), {0.5f, 0.5f}, {0, 250.0f - 270.0f * float(i)}, {840, 230});
-        auto& face = image(row, "panel", {0.93f, 0.95f, 0.99f, 1.0f}, true);
+        auto& face = UiNode::image(row, "panel", {0.93f, 0.95f, 0.99f, 1.0f}, true);
         auto& b = row.addComponent<Button>();
         b.targetGraphic = &face;
-        image(node(row, "Icon", {0.0f, 0.5f}, {120, 0}, {170, 170}), "", kWhite);
-        auto& name = text(row, "Name", {80, 35}, {560, 80}, 48, kInk);
+        UiNode::image(node(row, "Icon", {0.0f, 0.5f}, {120, 0}, {170, 170}), "", kWhite);
+        auto& name = UiNode::text(row, "Name", {80, 35}, {560, 80}, 48, kInk);
         name.alignment = TextAnchor::MiddleLeft;
         GameObject& priceRow = node(row, "PriceRow", {0.5f, 0.5f}, {80, -45}, {560, 70});
-        image(node(priceRow, "PriceCoin", {0.0f, 0.5f}, {30, 0}, {60, 60}), "coin", kWhite);
+        UiNode::image(node(priceRow, "PriceCoin", {0.0f, 0.5f}, {30, 0}, {60, 60}), "coin", kWhite);
         // The store looks the price text up by name among the button's own children.
-        auto& price = text(row, "Price", {115, -45}, {490, 70}, 48, {0.85f, 0.6f, 0.05f, 1.0f});
+        auto& price = UiNode::text(row, "Price", {115, -45}, {490, 70}, 48, {0.85f, 0.6f, 0.05f, 1.0f});
         price.alignment = TextAnchor::MiddleLeft;
         VirtualItem item;
         item.Name = s.name;
@@ -151,21 +117,22 @@ GDK_StoreManager& ServiceScreens::buildStore() {
         item.ItemButton = &b;
         store.VirtualItems.push_back(item);
     }
-    Button& close = button(card, "CloseStore", {0, -580}, {420, 120}, {0.3f, 0.45f, 0.85f, 1.0f}, "CLOSE");
+    Button& close =
+        UiNode::button(card, "CloseStore", {0, -580}, {420, 120}, {0.3f, 0.45f, 0.85f, 1.0f}, "CLOSE");
     close.onClick.addListener([&store] { store.CloseStore(); });
 
-    GameObject& prompt = stretched(root, "PurchasePrompt");
-    image(prompt, "", {0.0f, 0.0f, 0.0f, 0.45f}, true);
+    GameObject& prompt = UiNode::stretched(root, "PurchasePrompt");
+    UiNode::image(prompt, "", {0.0f, 0.0f, 0.0f, 0.45f}, true);
     store.PromptPanel = &prompt;
     GameObject& dialog = node(prompt, "Dialog", {0.5f, 0.5f}, {0, 0}, {860, 520});
-    image(dialog, "panel_white", kWhite, true);
-    store.PromptQuestion = &text(dialog, "Question", {0, 90}, {760, 260}, 54, kInk);
+    UiNode::image(dialog, "panel_white", kWhite, true);
+    store.PromptQuestion = &UiNode::text(dialog, "Question", {0, 90}, {760, 260}, 54, kInk);
     const glm::vec4 colours[2] = {{0.2f, 0.72f, 0.35f, 1.0f}, {0.85f, 0.3f, 0.3f, 1.0f}};
     for (int a = 0; a < 2; ++a) {
-        Button& answer = button(dialog, a == 0 ? "Answer0" : "Answer1", {a == 0 ? -200.0f : 200.0f, -160},
-                                {340, 120}, colours[a], "");
+        Button& answer = UiNode::button(dialog, a == 0 ? "Answer0" : "Answer1",
+                                        {a == 0 ? -200.0f : 200.0f, -160}, {340, 120}, colours[a], "");
         store.PromptButtons[a] = &answer;
-        store.PromptAnswers[a] = &text(answer.gameObject(), "Label", {0, 0}, {340, 120}, 50, kWhite);
+        store.PromptAnswers[a] = &UiNode::text(answer.gameObject(), "Label", {0, 0}, {340, 120}, 50, kWhite);
     }
     return store;
 }

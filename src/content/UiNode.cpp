@@ -2,7 +2,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 GameObject& UiNode::create(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                            glm::vec2 size) {
@@ -13,5 +16,39 @@ GameObject& UiNode::create(GameObject& parent, const std::string& name, glm::vec
     rect.anchorMin = rect.anchorMax = anchor;
     rect.anchoredPosition = position;
     rect.sizeDelta = size;
+    return o;
+}
+
+Image& UiNode::image(GameObject& o, const std::string& sprite, glm::vec4 color, bool raycastTarget) {
+    auto& img = o.addComponent<Image>();
+    img.sprite = sprite;
+    img.color = color;
+    img.raycastTarget = raycastTarget;
+    return img;
+}
+
+Text& UiNode::text(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
+                   int fontSize, glm::vec4 color, const std::string& value) {
+    auto& t = create(parent, name, {0.5f, 0.5f}, position, size).addComponent<Text>();
+    t.fontSize = fontSize;
+    t.alignment = TextAnchor::MiddleCenter;
+    t.color = color;
+    t.text = value;
+    return t;
+}
+
+Button& UiNode::button(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
+                       glm::vec4 color, const std::string& label, int fontSize) {
+    GameObject& o = create(parent, name, {0.5f, 0.5f}, position, size);
+    auto& face = image(o, "pill", color, true);
+    auto& b = o.addComponent<Button>();
+    b.targetGraphic = &face;
+    if (!label.empty()) text(o, "Label", {0, 0}, size, fontSize, {1.0f, 1.0f, 1.0f, 1.0f}, label);
+    return b;
+}
+
+GameObject& UiNode::stretched(GameObject& parent, const std::string& name) {
+    GameObject& o = create(parent, name, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    RectTransform::of(o).stretchToParent();
     return o;
 }

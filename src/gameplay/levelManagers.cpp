@@ -91,7 +91,15 @@ Routine levelManagers::gamecarsStartTo() {
 
 Routine levelManagers::gameCompleteCall() {
     co_await seconds(0.0f);  // resumes in a later frame
-    if (gameHander* flow = gameHander::Instance()) flow->GameCompleted();
+    gameHander* flow = gameHander::Instance();
+    if (!flow) co_return;
+    // The result screen fires its confetti by the counted vehicles; the surprise box shows the level's own.
+    flow->levelVehicleCount = static_cast<int>(Planes.size());
+    if (Currentlevel) {
+        if (auto* each = Currentlevel->getComponentInChildren<LevelManageeach>(true))
+            flow->levelConfetti = each->particle;
+    }
+    flow->GameCompleted();
 }
 
 void levelManagers::ResetAllPlanes() {

@@ -1,26 +1,24 @@
 #include "rewards/gameHander.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneInstance.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/ScreenFader.h"
+#include "rewards/carOnPercentageReward.h"
+#include "rewards/chestboxScript.h"
+#include "rewards/surpriseboxpanel.h"
+#include "services/RewardDispatch.h"
+#include "services/admanager.h"
 #include "shell/GDK_SoundController.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
-
-namespace {
-
-// held + amount, or the 32-bit limit it would pass.
-int creditedUpToTheLimit(int held, int amount) {
-    int sum = 0;
-    if (!__builtin_add_overflow(held, amount, &sum)) return sum;
-    return amount > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
-}
-
-}  // namespace
 
 gameHander* gameHander::Instance() {
     return sceneInstance<gameHander>(true);
@@ -28,6 +26,25 @@ gameHander* gameHander::Instance() {
 
 Ref<gameHander>& gameHander::instance() {
     return sceneInstanceRef<gameHander>();
+}
+
+void gameHander::awake() {
+    // The façade pays each rewarded video through the panel that is live when the reward comes.
+    RewardDispatch::setReceiver(surpriseboxpanel::kRewardIndex, [] {
+        if (auto* box = surpriseboxpanel::Instance()) box->CompleteMethod();
+    });
+    RewardDispatch::setReceiver(chestboxScript::kRewardIndex, [] {
+        if (auto* chests = chestboxScript::Instance()) chests->CompleteMethod();
+    });
+    RewardDispatch::setReceiver(carOnPercentageReward::kRewardIndex, [] {
+        if (auto* offer = carOnPercentageReward::Instance()) offer->CompleteMethod();
+    });
+    RewardDispatch::setReceiver(4, [] {
+        if (auto* flow = gameHander::Instance()) flow->CompleteMethodskiplevel();
+    });
+    RewardDispatch::setReceiver(5, [] {
+        if (auto* flow = gameHander::Instance()) flow->CompleteMethodmakecoinsfivetime();
+    });
 }
 
 void gameHander::start() {
@@ -48,16 +65,24 @@ void gameHander::UpdateKeys() {
     instantiateForSeconds(CoinCollectSound, kPickupSoundSeconds);
     ++totalkeyscollected;
     SaveData& save = *SaveData::Instance;
-    save.userKeys = std::min(save.userKeys, kMaxKeys - 1) + 1;
+    // A key picked up at the cap is counted but not credited, so a take-back must not cost one. A verified
+    // save may hold more than the cap (any 32-bit count): it comes back to the cap.
+    if (save.userKeys < kMaxKeys) {
+        ++save.userKeys;
+        ++keysCredited_;
+    } else {
+        save.userKeys = kMaxKeys;
+    }
     SaveLoadManager::SaveGame();
     updatekeysinShowRoom();
 }
 
 void gameHander::callbackkeys() {
     SaveData& save = *SaveData::Instance;
-    // A verified save may hold any 32-bit count: go down to zero without passing below the smallest.
-    save.userKeys = std::max(save.userKeys, 0) - std::min(std::max(save.userKeys, 0), totalkeyscollected);
+    // Only what this attempt credited, and from a count that may be any 32-bit value: down to zero at most.
+    save.userKeys = std::max(save.userKeys, 0) - std::min(std::max(save.userKeys, 0), keysCredited_);
     totalkeyscollected = 0;
+    keysCredited_ = 0;
     SaveLoadManager::SaveGame();
     updatekeysinShowRoom();
 }
@@ -75,14 +100,199 @@ void gameHander::ButtonPressed() {
     }
 }
 
+std::string gameHander::plusText(int amount) {
+    // Formatted, not "+" + to_string(): GCC 12 at -O3 warns falsely about that concatenation.
+    char text[16];
+    std::snprintf(text, sizeof text, "+%d", amount);
+    return text;
+}
+
+namespace {
+void show(const Ref<GameObject>& o, bool shown = true) {
+    if (o) o->setActive(shown);
+}
+}  // namespace
+
 void gameHander::GameCompleted() {
-    // Two last arrivals close together can each finish the level; it is won, credited and left once.
+    // Two last arrivals close together can each finish the level; it is won and credited once.
     if (completed_++ > 0) return;
     SaveData& save = *SaveData::Instance;
-    // A verified save may hold coins or a level index near the 32-bit limit: stop there, not past it.
-    save.UserCoins = creditedUpToTheLimit(save.UserCoins, TotalcoinsCollected);
-    save.LevelUnlocked = creditedUpToTheLimit(save.LevelUnlocked, 1);
+    addpercentage();
+    startRoutine(BlastConfetti());
+    show(GameCompletePanel);
+    // A verified save may hold coins near the 32-bit limit: stop there, not past it.
+    save.UserCoins = SaveData::creditedUpToTheLimit(save.UserCoins, TotalcoinsCollected);
+    // Saved now, not when the bar has filled: a game closed on the result screen keeps its coins.
     SaveLoadManager::SaveGame();
-    GameManager::Instance().ContinuesGame = true;
-    SceneManager::instance().loadScene("Level1");
+    if (showEarnedCoins) showEarnedCoins->text = plusText(TotalcoinsCollected);
+    startRoutine(showFilledStar());
+    if (save.LevelUnlocked >= 1 && save.LevelUnlocked % kSurpriseEvery == 0) OpenSurpriseBox();
+}
+
+void gameHander::addpercentage() {
+    startRoutine(addpercentageRoutine());
+}
+
+Routine gameHander::addpercentageRoutine() {
+    co_await seconds(0.001f);
+    for (int step = 1; PercentageofCar; ++step) {
+        PercentageofCar->setFillAmount(PercentageofCar->fillAmount() + kProgressStep);
+        if (step >= kProgressSteps) break;
+        co_await seconds(0.001f);
+    }
+    SaveData& save = *SaveData::Instance;
+    if (PercentageofCar) save.userCarPercentage = PercentageofCar->fillAmount();
+    SaveLoadManager::SaveGame();
+    // The index is raised only when the player goes on: interstitials follow won indexes 4, 6, ... 28.
+    bool interstitial = save.LevelUnlocked >= 4 && save.LevelUnlocked % 2 == 0;
+    if (save.userCarPercentage > kUnlockOfferAbove) {
+        co_await seconds(kUnlockOfferDelaySeconds);
+        show(PercentageBasedRewardPanel);
+        save.userCarPercentage = 0.0f;
+        SaveLoadManager::SaveGame();
+    }
+    if (interstitial) {
+        if (auto* ads = admanager::instance()) ads->ShowGenericVideoAd();
+    }
+}
+
+Routine gameHander::BlastConfetti() {
+    const int n = levelVehicleCount;
+    for (int i = 0; i < n; i += 2) {
+        auto at = [this](int k) -> GameObject* {
+            if (k < 0 || k >= static_cast<int>(ConfettiParticle.size())) return nullptr;
+            return ConfettiParticle[static_cast<std::size_t>(k)].get();
+        };
+        if (GameObject* first = at(i)) {
+            first->setActive(true);
+            if (Camera* cam = Camera::main()) {
+                glm::vec3 p = cam->transform().position();
+                first->transform().setPosition({p.x, p.y - 10.0f, p.z});
+            }
+        }
+        instantiateForSeconds(ConfeteBlastSound, kBlastSoundSeconds);
+        if (GameObject* second = at(i + 1)) second->setActive(true);
+        co_await seconds(kConfettiSeconds);
+    }
+}
+
+Routine gameHander::showFilledStar() {
+    co_await seconds(kStarWaitSeconds);
+    if (TotalcoinsCollected == 1) show(star1);
+    if (TotalcoinsCollected == 2) {
+        show(star1);
+        co_await seconds(kStarStepSeconds);
+        show(star2);
+        co_await seconds(kStarStepSeconds);
+    }
+    if (TotalcoinsCollected > 2 || SaveData::Instance->LevelUnlocked == 0) {
+        show(star1);
+        co_await seconds(kStarStepSeconds);
+        show(star2);
+        co_await seconds(kStarStepSeconds);
+        show(star3);
+    }
+}
+
+void gameHander::OpenSurpriseBox() {
+    ButtonPressed();
+    instantiateForSeconds(ConfeteBlastSound, kBlastSoundSeconds);
+    show(surpriseBoxPanel);
+}
+
+void gameHander::CloseSurpriseBoxPanel() {
+    show(surpriseBoxPanel, false);
+}
+
+void gameHander::WatchVideotoGetFithTimeMore() {
+    ButtonPressed();
+    if (auto* ads = admanager::instance()) ads->ShowRewardedVideAdGeneric(5);
+}
+
+void gameHander::CompleteMethodmakecoinsfivetime() {
+    MakeCoinsFiveTimes();
+}
+
+void gameHander::MakeCoinsFiveTimes() {
+    // Only a won level's coins multiply, and only once: a second reward report, or one arriving after
+    // the player moved on, pays nothing.
+    if (completed_ == 0 || coinsMultiplied_ > 0 || leaving_) return;
+    ++coinsMultiplied_;
+    if (showEarnedCoins) showEarnedCoins->text = plusText(5 * TotalcoinsCollected);
+    // Four times more on top: the attempt's coins are a level's few, the balance may be near the limit.
+    SaveData::Instance->UserCoins =
+        SaveData::creditedUpToTheLimit(SaveData::Instance->UserCoins, 4 * TotalcoinsCollected);
+    SaveLoadManager::SaveGame();
+    show(ClaimRewardButton, false);
+    show(nothanksButton, false);
+    startRoutine(ContinuetoNextLevel());
+}
+
+Routine gameHander::ContinuetoNextLevel() {
+    co_await seconds(kNextAfterRewardSeconds);
+    NextLevelContinue();
+}
+
+void gameHander::SkipLevelTheRewardVideo() {
+    ButtonPressed();
+    if (auto* ads = admanager::instance()) ads->ShowRewardedVideAdGeneric(4);
+}
+
+void gameHander::CompleteMethodskiplevel() {
+    ButtonPressed();
+    NextLevelContinue();
+}
+
+void gameHander::NextLevelContinue() {
+    leaveFor(true, true);
+}
+
+void gameHander::ReplayGame() {
+    leaveFor(false, true);
+}
+
+void gameHander::goToHome() {
+    leaveFor(true, false);
+}
+
+void gameHander::leaveFor(bool raiseLevel, bool continues) {
+    // One reload per visit: a second press while the fader covers the board changes nothing more.
+    if (leaving_) return;
+    leaving_ = true;
+    ButtonPressed();
+    if (raiseLevel) {
+        SaveData::Instance->LevelUnlocked =
+            SaveData::creditedUpToTheLimit(SaveData::Instance->LevelUnlocked, 1);
+        SaveLoadManager::SaveGame();
+    }
+    GameManager::Instance().ContinuesGame = continues;
+    ScreenFader::instance().coverLoadReveal(kCoverSeconds, "Level1", kRevealSeconds);
+}
+
+void gameHander::OffEnvironmentGiftScreen() {
+    closeGiftScreen(NewEnvironmentGiftScreen);
+    startRoutine(closeEnvironmentGift());
+}
+
+void gameHander::OffCarGiftScreen() {
+    closeGiftScreen(CarGiftScreen);
+    startRoutine(closecarGift());
+}
+
+void gameHander::closeGiftScreen(const Ref<GameObject>& screen) {
+    if (!screen) return;
+    if (auto* animator = screen->getComponentInChildren<Animator>()) animator->setTrigger("close");
+}
+
+Routine gameHander::closeEnvironmentGift() {
+    co_await closeAfter(NewEnvironmentGiftScreen);
+}
+
+Routine gameHander::closecarGift() {
+    co_await closeAfter(CarGiftScreen);
+}
+
+Routine gameHander::closeAfter(Ref<GameObject> screen) {
+    co_await seconds(kGiftCloseSeconds);
+    show(screen, false);
 }

@@ -1,6 +1,7 @@
 #include "state/SaveData.h"
 
 #include <cstddef>
+#include <limits>
 
 #include "platform/log/Log.h"
 
@@ -67,4 +68,10 @@ bool SaveData::setPasswordConstant(std::string_view text) {
     passwordConstant() = std::string(text);
     Instance = std::make_shared<SaveData>();
     return true;
+}
+
+int SaveData::creditedUpToTheLimit(int held, int amount) {
+    int sum = 0;
+    if (!__builtin_add_overflow(held, amount, &sum)) return sum;
+    return amount > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
 }

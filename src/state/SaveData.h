@@ -60,4 +60,8 @@ struct SaveData {
     // Accepts exactly 8 characters, once per run, and installs a fresh default record carrying it.
     // Any other call is refused with an error and changes nothing.
     static bool setPasswordConstant(std::string_view text);
+
+    // held + amount, or the 32-bit limit it would pass: a verified save may hold any count, and crediting
+    // coins, keys or levels must stop at the limit instead of overflowing.
+    static int creditedUpToTheLimit(int held, int amount);
 };

@@ -173,6 +173,9 @@ TEST_F(HarnessTest, BrokenScriptIsOneLineAndStatusTwo) {
         {"unknown banner", R"({"steps": [{"ad": {"banner": "box"}}]})",
          "steps[0].ad.banner: expected one of"},
         {"video not a number", R"({"steps": [{"ad": {"video": "five"}}]})", "steps[0].ad.video"},
+        {"press not a name", R"({"steps": [{"press": 5}]})",
+         "steps[0].press: expected the object name of a button"},
+        {"press with no name", R"({"steps": [{"press": ""}]})", "steps[0].press: expected the object name"},
         {"nested 100000 deep", R"({"steps": [{"down": )" + std::string(100000, '['),
          "steps[0].down[0][0][0][0][0][0][0][0][0][0][0][0][0]: expected at most 16 levels of nesting"},
         // Counted before it is built: these few points would make tens of millions of events.

@@ -20,7 +20,7 @@ status=$?
 [ "$status" -eq 0 ] || fail "watched: status $status"
 grep -qx "Test ad: Nimbo rewarded video shown for 5.0 s" "$work/out.txt" || fail "watched: no test card shown"
 grep -qx "Test ad: Nimbo rewarded video watched to the end" "$work/out.txt" || fail "watched: not watched to the end"
-paid=$(grep -cx "Reward 5 paid: gameHander.Instance().CompleteMethodmakecoinsfivetime() (not built yet)" "$work/out.txt")
+paid=$(grep -cx "Reward 5 paid: gameHander.Instance().CompleteMethodmakecoinsfivetime()" "$work/out.txt")
 [ "$paid" -eq 1 ] || fail "watched: reward 5 logged $paid times, not once"
 paidInDump=$(tr -d ' \n' <"$work/dump.json" | grep -o '"rewardsPaid":\[[0-9,]*\]')
 [ "$paidInDump" = '"rewardsPaid":[0,0,0,0,0,1]' ] || fail "watched: the dump counts $paidInDump, not one reward 5"

@@ -55,9 +55,14 @@ TEST_F(LevelManagerTest, OneCarLevelCompletesPointTwoSecondsAfterArrivalAndHands
     EXPECT_TRUE(flow().gameComplete);
     int loads = engine_->scenes().loadCount();
     frames(27);
-    EXPECT_EQ(engine_->scenes().loadCount(), loads) << "the hand-over waits half a second and a frame";
+    EXPECT_EQ(flow().completedCount(), 0) << "the hand-over waits half a second and a frame";
+    EXPECT_FALSE(flow().GameCompletePanel->activeSelf());
     frames(6);
-    // Won: the next level is saved and the play scene built again for it.
+    EXPECT_EQ(flow().completedCount(), 1);
+    EXPECT_TRUE(flow().GameCompletePanel->activeSelf());
+    // Won, and next pressed: the next level is saved and the play scene built again for it.
+    pressButton("nothanksButton");
+    seconds(0.6f);
     EXPECT_EQ(engine_->scenes().loadCount(), loads + 1);
     EXPECT_EQ(SaveData::Instance->LevelUnlocked, 1);
     EXPECT_FALSE(flow().gameComplete);

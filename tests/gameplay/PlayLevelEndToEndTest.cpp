@@ -30,8 +30,11 @@ TEST_F(PlayLevelEndToEndTest, WinningRaisesAndSavesTheLevelCreditsCoinsAndRebuil
 
     drawRoute(line({0, 0, -10}, {0, 0, 10}));
     int frame = 0;
+    while (!flow().GameCompletePanel->activeSelf() && frame++ < 60 * 10) frames(1);
+    ASSERT_TRUE(flow().GameCompletePanel->activeSelf()) << "the level was never won";
+    pressButton("nothanksButton");
     while (engine_->scenes().loadCount() == loads && frame++ < 60 * 10) frames(1);
-    ASSERT_EQ(engine_->scenes().loadCount(), loads + 1) << "the level was never won";
+    ASSERT_EQ(engine_->scenes().loadCount(), loads + 1);
 
     auto save = saveOnDisk();
     EXPECT_EQ(save["LevelUnlocked"], 1);
@@ -41,6 +44,7 @@ TEST_F(PlayLevelEndToEndTest, WinningRaisesAndSavesTheLevelCreditsCoinsAndRebuil
     EXPECT_EQ(flow().CurrentLevel->text, "2");
     EXPECT_EQ(flow().TotalCoins->text, "12");
     EXPECT_TRUE(flow().GameStart) << "play goes on at once";
+    EXPECT_TRUE(GameManager::Instance().ContinuesGame);
     EXPECT_TRUE(GameManager::Instance().GameInitialized);
 }
 
@@ -57,6 +61,10 @@ TEST_F(PlayLevelEndToEndTest, TwoLastArrivalsCloseTogetherWinTheLevelOnce) {
     drawRoute(line({5, 0, -10}, {5, 0, 10}));
     int loads = engine_->scenes().loadCount();
     seconds(5.0f);
+    EXPECT_EQ(flow().showEarnedCoins->text, "+1");
+    pressButton("nothanksButton");
+    pressButton("nothanksButton");  // a second press while the fader covers the board changes nothing
+    seconds(1.0f);
     EXPECT_EQ(engine_->scenes().loadCount(), loads + 1);
     auto save = saveOnDisk();
     EXPECT_EQ(save["LevelUnlocked"], 1) << "moved on by one level, not two";

@@ -173,7 +173,10 @@ TEST_F(VehicleContactsTest, LeavingTheSpotAfterArrivingUncountsAndShowsTheCount)
     EXPECT_EQ(manager().plansArrived->text, "0");
     EXPECT_EQ(spot->tag, "endpoints");
     EXPECT_FALSE(spot->getComponent<endPointHolder>()->MyParticle->activeSelf());
-    seconds(1.0f);
+    // The car, still on its route, drives back onto the spot within a few frames and wins then; a won
+    // level now stays on its result screen, so look before it is back.
+    frames(5);
+    EXPECT_FALSE(controllerOf("BlueCar").Arrived);
     EXPECT_FALSE(flow().gameComplete);
 }
 

@@ -116,3 +116,21 @@ TEST_F(gameHanderTest, CountsNearTheThirtyTwoBitLimitStopThereInsteadOfOverflowi
     EXPECT_EQ(SaveData::Instance->UserCoins, kMax);
     EXPECT_EQ(SaveData::Instance->LevelUnlocked, kMax);
 }
+
+TEST_F(gameHanderTest, TheTakeBackReturnsOnlyKeysThisAttemptCredited) {
+    struct Case {
+        int held, afterRetry;
+    };
+    // Held 3: the key on the road is not credited, so the retry costs none of the three.
+    for (Case c : {Case{3, 3}, Case{2, 2}, Case{0, 0}}) {
+        SCOPED_TRACE(c.held);
+        open({keyOnTheWay()});
+        holdKeys(c.held);
+        drawRoute(line({0, 0, -10}, {0, 0, 2}));
+        seconds(0.5f);
+        ASSERT_EQ(flow().totalkeyscollected, 1);
+        pressButton("RetryButton");
+        EXPECT_EQ(SaveData::Instance->userKeys, c.afterRetry);
+        EXPECT_EQ(keysOnDisk(), c.afterRetry);
+    }
+}

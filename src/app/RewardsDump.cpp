@@ -1,0 +1,58 @@
+#include "app/RewardsDump.h"
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ScreenFader.h"
+#include "rewards/carOnPercentageReward.h"
+#include "rewards/chestboxScript.h"
+#include "rewards/gameHander.h"
+#include "rewards/singleboxchest.h"
+#include "rewards/surpriseboxpanel.h"
+#include "state/SaveData.h"
+
+namespace {
+bool open(const Ref<GameObject>& o) {
+    return o && o->activeInHierarchy();
+}
+}  // namespace
+
+JsonValue RewardsDump::json() {
+    JsonValue j;
+    gameHander* flow = gameHander::Instance();
+    JsonValue screens = JsonValue::array();
+    if (flow) {
+        // Bottom to top, as they are drawn.
+        for (const Ref<GameObject>* s :
+             {&flow->GameCompletePanel, &flow->PercentageBasedRewardPanel, &flow->surpriseBoxPanel,
+              &flow->CarGiftScreen, &flow->NewEnvironmentGiftScreen}) {
+            if (open(*s)) screens.push((*s)->name);
+        }
+    }
+    if (GameObject* settings = GameObject::find("SettingsPanel")) screens.push(settings->name);
+    j["screens"] = std::move(screens);
+    j["coinsShown"] = flow && flow->TotalCoins ? flow->TotalCoins->text : "";
+    j["earnedCoinsShown"] = flow && flow->showEarnedCoins ? flow->showEarnedCoins->text : "";
+    j["stars"] = flow ? open(flow->star1) + open(flow->star2) + open(flow->star3) : 0;
+    j["progressBar"] = flow && flow->PercentageofCar ? flow->PercentageofCar->fillAmount() : 0.0f;
+    j["progressSaved"] = SaveData::Instance ? SaveData::Instance->userCarPercentage : 0.0f;
+    JsonValue chests = JsonValue::array();
+    if (auto* screen = chestboxScript::Instance()) {
+        for (auto& box : screen->boxes) {
+            if (!box) continue;
+            auto* button = box->getComponent<Button>();
+            auto* chest = box->getComponent<singleboxchest>();
+            chests.push(JsonValue::object(
+                {{"opened", button && !button->interactable}, {"amount", chest ? chest->myAmount : 0}}));
+        }
+    }
+    j["chests"] = std::move(chests);
+    auto* offer = carOnPercentageReward::Instance();
+    j["offeredVehicle"] = offer && offer->rewardNumber >= 0 ? JsonValue(offer->rewardNumber) : JsonValue();
+    auto* box = surpriseboxpanel::Instance();
+    j["surpriseBoxCoins"] = box ? box->coinsamountint : 0;
+    j["selectedVehicle"] = SaveData::Instance ? SaveData::Instance->selectedcar : 0;
+    auto* fader = findObjectOfType<ScreenFader>(true);
+    j["fader"] =
+        JsonValue::object({{"coverage", fader ? fader->coverage() : 0.0f}, {"busy", fader && fader->busy()}});
+    return j;
+}

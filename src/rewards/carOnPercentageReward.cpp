@@ -1,0 +1,54 @@
+#include "rewards/carOnPercentageReward.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneInstance.h"
+#include "platform/device/Device.h"
+#include "services/admanager.h"
+#include "state/SaveData.h"
+#include "state/SaveLoadManager.h"
+
+carOnPercentageReward* carOnPercentageReward::Instance() {
+    return sceneInstance<carOnPercentageReward>(false);
+}
+
+void carOnPercentageReward::start() {
+    const auto& unlocked = SaveData::Instance->isPlayerUnlocked;
+    for (std::size_t i = 0; i < cars.size() && i < unlocked.size(); ++i) {
+        if (!unlocked[i]) couldberewarded.push_back(static_cast<int>(i));
+    }
+    if (couldberewarded.empty()) {
+        gameObject().setActive(false);
+        return;
+    }
+    rewardNumber =
+        couldberewarded[static_cast<std::size_t>(Random::range(0, static_cast<int>(couldberewarded.size())))];
+    if (rewardedCar) rewardedCar->sprite = cars[static_cast<std::size_t>(rewardNumber)];
+}
+
+void carOnPercentageReward::GetClaimReward() {
+    if (auto* ads = admanager::instance()) ads->ShowRewardedVideAdGeneric(kRewardIndex);
+}
+
+void carOnPercentageReward::CompleteMethod() {
+    unlockedtheReward();
+}
+
+void carOnPercentageReward::unlockedtheReward() {
+    auto& unlocked = SaveData::Instance->isPlayerUnlocked;
+    // Paid once: a second report finds the offer taken and the buttons gone.
+    if (rewardNumber < 0 || rewardNumber >= static_cast<int>(unlocked.size()) ||
+        unlocked[static_cast<std::size_t>(rewardNumber)])
+        return;
+    unlocked[static_cast<std::size_t>(rewardNumber)] = true;
+    SaveLoadManager::SaveGame();
+    if (Claimbutton) Claimbutton->setActive(false);
+    if (nothanksbutton) nothanksbutton->setActive(false);
+    startRoutine(closethisSection());
+}
+
+Routine carOnPercentageReward::closethisSection() {
+    if (SaveData::Instance->vibration) Device::vibrate();
+    co_await seconds(kCloseSeconds);
+    gameObject().setActive(false);
+}

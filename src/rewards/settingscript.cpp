@@ -1,0 +1,67 @@
+#include "rewards/settingscript.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/device/Device.h"
+#include "platform/ui/Image.h"
+#include "shell/GDK_SoundController.h"
+#include "state/GameManager.h"
+#include "state/SaveData.h"
+#include "state/SaveLoadManager.h"
+
+namespace {
+void picture(const Ref<Button>& button, const std::string& sprite) {
+    if (!button) return;
+    if (auto* image = button->gameObject().getComponent<Image>()) image->sprite = sprite;
+}
+
+void effectsVolume(float volume) {
+    if (!GameManager::Instance().IsSFXControllerAvailable()) return;
+    if (auto* sound = GDK_SoundController::Instance(); sound && sound->sfxAudioSource)
+        sound->sfxAudioSource->volume = volume;
+}
+}  // namespace
+
+void settingscript::start() {
+    updateSoundVibrateStatus();
+}
+
+void settingscript::updateSoundVibrateStatus() {
+    const SaveData& save = *SaveData::Instance;
+    picture(Sound, save.sound ? soundOn : soundOff);
+    picture(vibration, save.vibration ? vibrationOn : vibrationOff);
+}
+
+void settingscript::SoundOnOff() {
+    SaveData& save = *SaveData::Instance;
+    if (save.sound) {
+        // Muted first, so the switch itself makes no click.
+        effectsVolume(0.0f);
+        picture(Sound, soundOff);
+        save.sound = false;
+    } else {
+        ButtonPressed();
+        effectsVolume(1.0f);
+        picture(Sound, soundOn);
+        save.sound = true;
+    }
+    SaveLoadManager::SaveGame();
+}
+
+void settingscript::VibrationOnOff() {
+    ButtonPressed();
+    SaveData& save = *SaveData::Instance;
+    if (save.vibration) {
+        picture(vibration, vibrationOff);
+        save.vibration = false;
+    } else {
+        picture(vibration, vibrationOn);
+        save.vibration = true;
+        Device::vibrate();
+    }
+    SaveLoadManager::SaveGame();
+}
+
+void settingscript::ButtonPressed() {
+    if (GameManager::Instance().IsSFXControllerAvailable())
+        GDK_SoundController::Instance()->PlaySingleSFX(SoundType::ButtonPressed);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// settingscript: the sound and vibration switches of the settings panel. Each is a button whose picture
+// shows the stored state; the sound switch mutes or restores the effects at once. A change is saved at
+// once, so a switch set just before the game closes keeps its state.
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/Button.h"
+
+class settingscript : public Component {
+public:
+    Ref<Button> Sound;
+    Ref<Button> vibration;
+    std::string soundOn;
+    std::string soundOff;
+    std::string vibrationOn;
+    std::string vibrationOff;
+
+    void start() override;
+
+    void updateSoundVibrateStatus();
+    void SoundOnOff();
+    void VibrationOnOff();
+    void ButtonPressed();
+};

@@ -1,0 +1,184 @@
+// The result screen of a won level and the ways on from it: coins credited and saved at once, stars,
+// confetti, the surprise box on every fifth level, five-fold coins and the skip by rewarded video,
+// next, replay and home behind the screen fader.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ResultFixture.h"
+#include "platform/storage/Prefs.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/ScreenFader.h"
+#include "services/RewardDispatch.h"
+
+using fixtures::car;
+using fixtures::line;
+
+class ResultScreenTest : public ResultFixture {};
+
+TEST_F(ResultScreenTest, AWinShowsTheEarnedCoinsSavedAtOnceTheStarsAndTheSurpriseBoxOnEveryFifthIndex) {
+    struct Case {
+        int levelIndex, coins, stars;
+        bool surpriseBox;
+    };
+    const Case cases[] = {
+        {0, 0, 3, false},  // the first level always shows three stars
+        {1, 1, 1, false}, {2, 2, 2, false}, {3, 3, 3, false},  {5, 0, 0, true},
+        {10, 2, 2, true}, {25, 1, 1, true}, {29, 0, 0, false},  // the last level, played again and again,
+                                                                // never opens the box
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("index " + std::to_string(c.levelIndex) + ", " + std::to_string(c.coins) + " coins");
+        openAt(c.levelIndex, c.coins, 40);
+        ASSERT_TRUE(win());
+        EXPECT_TRUE(shown(flow().GameCompletePanel));
+        EXPECT_EQ(flow().showEarnedCoins->text, "+" + std::to_string(c.coins));
+        // Killed right now, the game has kept the coins.
+        EXPECT_EQ(saveOnDisk()["UserCoins"], 40 + c.coins);
+        EXPECT_EQ(shown(flow().surpriseBoxPanel), c.surpriseBox);
+        EXPECT_EQ(countNamed("ConfeteBlastSound(Clone)"), c.surpriseBox ? 2u : 1u)
+            << "confetti, and the box's blast";
+        seconds(2.5f);
+        int stars = shown(flow().star1) + shown(flow().star2) + shown(flow().star3);
+        EXPECT_EQ(stars, c.stars);
+        EXPECT_EQ(SaveData::Instance->LevelUnlocked, c.levelIndex) << "the index is raised only on moving on";
+        EXPECT_TRUE(shown(flow().GameCompletePanel)) << "the result screen waits for the player";
+    }
+}
+
+TEST_F(ResultScreenTest, ConfettiFiresOneBlastForEachTwoVehiclesHalfASecondApart) {
+    struct Case {
+        int vehicles, blasts;
+    };
+    for (Case c : {Case{1, 1}, Case{2, 1}, Case{3, 2}, Case{4, 2}}) {
+        SCOPED_TRACE(c.vehicles);
+        LevelSpec s;
+        s.name = "Row";
+        const planecolors colours[] = {planecolors::blue, planecolors::green, planecolors::yellow,
+                                       planecolors::red};
+        for (int v = 0; v < c.vehicles; ++v) {
+            float x = -7.5f + 5.0f * v;
+            s.vehicles.push_back(car(("Car" + std::to_string(v)).c_str(), colours[v], {x, 0, -10}));
+            s.spots.push_back({colours[v], {x, 0, 10}, 0});
+        }
+        startRun(1);
+        openScene(std::vector<LevelSpec>(30, s));
+        for (int v = 0; v < c.vehicles; ++v) {
+            float x = -7.5f + 5.0f * v;
+            drawRoute(line({x, 0, -10}, {x, 0, 10}));
+        }
+        int f = 0;
+        while (flow().completedCount() == 0 && f++ < 600) frames(1);
+        ASSERT_EQ(flow().completedCount(), 1);
+        EXPECT_EQ(countNamed("ConfeteBlastSound(Clone)"), 1u) << "the first blast comes at once";
+        frames(31);
+        EXPECT_EQ(countNamed("ConfeteBlastSound(Clone)"), static_cast<std::size_t>(c.blasts));
+        for (std::size_t i = 0; i < flow().ConfettiParticle.size(); ++i) {
+            EXPECT_EQ(flow().ConfettiParticle[i]->activeSelf(), static_cast<int>(i) < 2 * c.blasts) << i;
+        }
+    }
+}
+
+TEST_F(ResultScreenTest, FiveFoldCoinsArePaidOnceSavedAtOnceAndTheNextLevelFollowsTwoSecondsLater) {
+    openAt(3, 7, 100);
+    ASSERT_TRUE(win());
+    ASSERT_EQ(saveOnDisk()["UserCoins"], 107);
+    pressButton("ClaimRewardButton");
+    EXPECT_EQ(Prefs::getInt("RewardKey", -1), 5) << "the video asked for pays reward 5";
+    int loads = engine_->scenes().loadCount();
+    RewardDispatch::pay(5);
+    RewardDispatch::pay(5);  // a second report of the same video
+    EXPECT_EQ(flow().showEarnedCoins->text, "+35");
+    EXPECT_EQ(SaveData::Instance->UserCoins, 135);
+    EXPECT_EQ(saveOnDisk()["UserCoins"], 135) << "killed right after the reward, the game keeps it";
+    EXPECT_FALSE(shown(flow().ClaimRewardButton));
+    EXPECT_FALSE(shown(flow().nothanksButton));
+    seconds(1.9f);
+    EXPECT_EQ(SaveData::Instance->LevelUnlocked, 3);
+    seconds(0.2f);
+    EXPECT_EQ(SaveData::Instance->LevelUnlocked, 4) << "next, 2.0 s after the reward";
+    EXPECT_EQ(saveOnDisk()["LevelUnlocked"], 4);
+    seconds(0.3f);
+    EXPECT_EQ(engine_->scenes().loadCount(), loads) << "behind the fader's half second";
+    seconds(0.2f);
+    EXPECT_EQ(engine_->scenes().loadCount(), loads + 1);
+    EXPECT_EQ(SaveData::Instance->UserCoins, 135);
+}
+
+TEST_F(ResultScreenTest, FiveFoldCoinsBeforeTheWinPayNothing) {
+    openAt(3, 7, 100);
+    RewardDispatch::pay(5);
+    seconds(3.0f);
+    EXPECT_EQ(SaveData::Instance->UserCoins, 100);
+    EXPECT_EQ(SaveData::Instance->LevelUnlocked, 3);
+}
+
+TEST_F(ResultScreenTest, NextReplayAndHomeReloadBehindTheFaderWithTheirLevelIndexAndKeepTheCoins) {
+    struct Case {
+        const char* button;
+        int levelAfter;
+        bool continues;
+    };
+    const Case cases[] = {
+        {"nothanksButton", 8, true},
+        {"ReplayButton", 7, true},
+        {"HomeButton", 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        openAt(7, 2, 10);
+        ASSERT_TRUE(win());
+        pressAndReload(c.button);
+        auto save = saveOnDisk();
+        EXPECT_EQ(save["LevelUnlocked"], c.levelAfter);
+        EXPECT_EQ(save["UserCoins"], 12) << "the coins of the win stay";
+        EXPECT_EQ(GameManager::Instance().ContinuesGame, c.continues);
+        EXPECT_EQ(flow().CurrentLevel->text, std::to_string(c.levelAfter + 1));
+        EXPECT_EQ(flow().TotalCoins->text, "12");
+        EXPECT_FALSE(ScreenFader::instance().busy()) << "the new level is uncovered";
+        EXPECT_FLOAT_EQ(ScreenFader::instance().coverage(), 0.0f);
+    }
+}
+
+TEST_F(ResultScreenTest, SkipByVideoMovesOnWithoutCoinsOrProgress) {
+    openAt(4, 3, 50, 0.33f);
+    // Halfway down the road: one coin picked up.
+    drawRoute(line({0, 0, -10}, {0, 0, -5}));
+    seconds(1.0f);
+    pressButton("SkipLevelButton");
+    EXPECT_EQ(Prefs::getInt("RewardKey", -1), 4);
+    int loads = engine_->scenes().loadCount();
+    RewardDispatch::pay(4);
+    EXPECT_EQ(saveOnDisk()["LevelUnlocked"], 5);
+    seconds(0.7f);
+    EXPECT_EQ(engine_->scenes().loadCount(), loads + 1);
+    auto save = saveOnDisk();
+    EXPECT_EQ(save["UserCoins"], 50);
+    EXPECT_NEAR(save["userCarPercentage"].numberValue(), 0.33, 1e-6);
+}
+
+TEST_F(ResultScreenTest, TheGiftScreensCloseWithTheirAnimation) {
+    for (const char* name : {"NewEnvironmentGiftScreen", "CarGiftScreen"}) {
+        SCOPED_TRACE(name);
+        openAt(2, 0);
+        GameObject* screen = GameObject::find(name);
+        ASSERT_EQ(screen, nullptr) << "hidden at first";
+        Ref<GameObject> gift =
+            std::string(name) == "CarGiftScreen" ? flow().CarGiftScreen : flow().NewEnvironmentGiftScreen;
+        gift->setActive(true);
+        frames(1);
+        if (std::string(name) == "CarGiftScreen") {
+            flow().OffCarGiftScreen();
+        } else {
+            flow().OffEnvironmentGiftScreen();
+        }
+        frames(1);
+        auto* animator = gift->getComponentInChildren<Animator>();
+        ASSERT_NE(animator, nullptr);
+        EXPECT_EQ(animator->currentStateName(), "Closing");
+        seconds(0.55f);
+        EXPECT_TRUE(shown(gift));
+        seconds(0.1f);
+        EXPECT_FALSE(shown(gift));
+    }
+}
