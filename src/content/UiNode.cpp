@@ -1,7 +1,6 @@
 #include "content/UiNode.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Layers.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -9,14 +8,7 @@
 
 GameObject& UiNode::create(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                            glm::vec2 size) {
-    GameObject& o = GameObject::create(name);
-    o.layer = Layers::UI;
-    o.transform().setParent(&parent.transform(), false);
-    auto& rect = o.addComponent<RectTransform>();
-    rect.anchorMin = rect.anchorMax = anchor;
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
-    return o;
+    return RectTransform::createChild(parent, name, anchor, position, size);
 }
 
 Image& UiNode::image(GameObject& o, const std::string& sprite, glm::vec4 color, bool raycastTarget) {

@@ -16,21 +16,10 @@
 
 namespace {
 
-GameObject& child(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                  glm::vec2 size) {
-    GameObject& o = GameObject::create(name);
-    o.layer = Layers::UI;
-    o.transform().setParent(&parent.transform(), false);
-    auto& rect = RectTransform::of(o);
-    rect.anchorMin = rect.anchorMax = anchor;
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
-    return o;
-}
-
 Text& text(GameObject& parent, const std::string& name, const std::string& value, glm::vec2 position,
            int fontSize, glm::vec4 colour) {
-    auto& t = child(parent, name, {0.5f, 0.5f}, position, {1000, 140}).addComponent<Text>();
+    auto& t =
+        RectTransform::createChild(parent, name, {0.5f, 0.5f}, position, {1000, 140}).addComponent<Text>();
     t.text = value;
     t.fontSize = fontSize;
     t.alignment = TextAnchor::MiddleCenter;
@@ -50,13 +39,13 @@ AdTestCard& AdTestCard::open(const Spec& spec, Ended ended, std::function<void()
     keepAcrossLoads(root);
 
     // The ad itself covers the screen and takes every press, as a real full-screen ad does.
-    GameObject& body = child(root, "Ad", {0.5f, 0.5f}, {0, 0}, {0, 0});
+    GameObject& body = RectTransform::createChild(root, "Ad", {0.5f, 0.5f}, {0, 0}, {0, 0});
     RectTransform::of(body).stretchToParent();
     body.addComponent<Image>().color = {0.12f, 0.14f, 0.2f, 1.0f};
     body.addComponent<Button>().onClick.addListener([clicked = std::move(clicked)] {
         if (clicked) clicked();
     });
-    GameObject& band = child(body, "Band", {0.5f, 0.5f}, {0, 120}, {1080, 620});
+    GameObject& band = RectTransform::createChild(body, "Band", {0.5f, 0.5f}, {0, 120}, {1080, 620});
     auto& bandImage = band.addComponent<Image>();
     bandImage.color = {0.95f, 0.75f, 0.2f, 1.0f};
     bandImage.raycastTarget = false;
@@ -71,7 +60,8 @@ AdTestCard& AdTestCard::open(const Spec& spec, Ended ended, std::function<void()
     card.countdown_ = &text(body, "Countdown", "", {0, -420}, 96, light);
     text(body, "Hint", "closing early skips the reward", {0, -560}, 40, {0.8f, 0.8f, 0.85f, 1.0f});
 
-    GameObject& closeButton = child(root, "Close", {1.0f, 1.0f}, {-110, -110}, {140, 140});
+    GameObject& closeButton =
+        RectTransform::createChild(root, "Close", {1.0f, 1.0f}, {-110, -110}, {140, 140});
     closeButton.addComponent<Image>().color = {0.9f, 0.9f, 0.92f, 1.0f};
     closeButton.addComponent<Button>().onClick.addListener([&card] { card.close(); });
     text(closeButton, "X", "X", {0, 0}, 80, dark).rectTransform()->sizeDelta = {140, 140};

@@ -1,8 +1,21 @@
 #include "platform/ui/RectTransform.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
 #include "platform/input/Screen.h"
 #include "platform/ui/Canvas.h"
+
+GameObject& RectTransform::createChild(GameObject& parent, const std::string& name, glm::vec2 anchor,
+                                       glm::vec2 position, glm::vec2 size) {
+    GameObject& o = GameObject::create(name);
+    o.layer = Layers::UI;
+    o.transform().setParent(&parent.transform(), false);
+    RectTransform& rect = of(o);
+    rect.anchorMin = rect.anchorMax = anchor;
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return o;
+}
 
 RectTransform& RectTransform::of(GameObject& object) {
     if (auto* rt = object.getComponent<RectTransform>()) return *rt;

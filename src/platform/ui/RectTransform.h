@@ -5,6 +5,8 @@
 // at the root canvas, which covers the screen; the object's local scale (x, y) scales its
 // rectangle about the pivot. The transform's position and rotation play no part in the layout.
 
+#include <string>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
@@ -22,6 +24,9 @@ public:
 
     // The rectangle's object's RectTransform, added when it has none (UI builders use this).
     static RectTransform& of(GameObject& object);
+    // A new UI object under `parent`, on the UI layer, placed by anchor, position and size in canvas units.
+    static GameObject& createChild(GameObject& parent, const std::string& name, glm::vec2 anchor,
+                                   glm::vec2 position, glm::vec2 size);
 
     // Corners relative to the anchor corners; setting them keeps the anchors.
     glm::vec2 offsetMin() const { return anchoredPosition - sizeDelta * pivot; }
