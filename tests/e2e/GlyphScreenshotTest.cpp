@@ -32,10 +32,6 @@ namespace {
 
 constexpr int kFrames = 3;
 
-bool haveXvfbRun() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
-
 std::vector<int> fourVehicleLevels() {
     std::vector<int> out;
     auto catalog = LevelCatalog::loadAll();
@@ -191,7 +187,7 @@ std::optional<PngImage> screenshot(const TempDir& dir, int level, const std::str
     RunResult run =
         runWaymark("--data-dir " + shellQuote(dir.str() + "/save") + " --level " + std::to_string(level) +
                        " --screenshot " + shellQuote(picture) + " --frames " + std::to_string(kFrames),
-                   "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" xvfb-run -a");
+                   kUnderVirtualDisplay);
     EXPECT_EQ(run.status, 0) << run.output;
     return readPng(picture);
 }

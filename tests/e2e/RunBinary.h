@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,6 +43,16 @@ inline RunResult runWaymark(const std::string& args, const std::string& env = ""
 }
 
 // A fresh, empty folder under the system temp folder, removed with the object.
+// A run in a window needs a display: xvfb-run starts one of its own for that run only.
+inline bool haveXvfbRun() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+// What runs the program under that display. The graphics driver keeps a few small allocations for the
+// whole process inside libraries it unloads before a leak check could name them, so a sanitizer build
+// checks everything but leaks in such a run.
+inline const std::string kUnderVirtualDisplay =
+    "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" xvfb-run -a";
+
 struct TempDir {
     std::filesystem::path path;
     TempDir() {

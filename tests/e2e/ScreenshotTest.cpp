@@ -28,10 +28,6 @@ namespace {
 
 constexpr int kFrames = 3;
 
-bool haveXvfbRun() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
-
 // Where something of a colour should show, in the game's 1080 x 1920 screen pixels.
 struct Expected {
     std::string what;
@@ -108,12 +104,9 @@ TEST(ScreenshotTest, LevelOneShowsEachVehicleAndSpotInItsColourWhereTheCameraPut
     if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed: no virtual display to draw on";
     TempDir dir;
     const std::string picture = dir.str() + "/out.png";
-    // xvfb-run starts a display of its own for this run only. The graphics driver keeps a few small
-    // allocations for the whole process inside libraries it unloads before a leak check could name
-    // them, so a sanitizer build checks everything but leaks in this one run.
     RunResult run = runWaymark("--data-dir " + shellQuote(dir.str() + "/save") + " --screenshot " +
                                    shellQuote(picture) + " --frames " + std::to_string(kFrames),
-                               "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" xvfb-run -a");
+                               kUnderVirtualDisplay);
     ASSERT_EQ(run.status, 0) << run.output;
     auto img = readPng(picture);
     ASSERT_TRUE(img.has_value()) << "no readable picture at " << picture << "\n" << run.output;
