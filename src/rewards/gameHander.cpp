@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneInstance.h"
