@@ -117,6 +117,10 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
             auto v = value("--promo-ca");
             if (!v) return std::string("--promo-ca needs a certificate file");
             out.promoCaFile = *v;
+        } else if (a == "--scene") {
+            auto v = value("--scene");
+            if (!v) return std::string("--scene needs a scene name (like LevelSelection)");
+            out.scene = *v;
         } else if (a == "--open") {
             auto v = value("--open");
             if (!v || (*v != "promo" && *v != "store"))
@@ -129,11 +133,13 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
     // Flags that the chosen mode would silently ignore.
     if (out.headless && !out.screenshotFile.empty())
         return std::string("--screenshot needs a window; it cannot be used with --headless");
+    if (out.autoplay && !out.scene.empty())
+        return std::string("--autoplay plays the levels in the play scene; it cannot be used with --scene");
     if (out.checkLevels) {
         for (auto [flag, given] :
              {std::pair{"--script", !out.scriptFile.empty()}, std::pair{"--autoplay", out.autoplay},
               std::pair{"--level", out.level.has_value()}, std::pair{"--seconds", out.seconds.has_value()},
-              std::pair{"--dump", !out.dumpFile.empty()},
+              std::pair{"--dump", !out.dumpFile.empty()}, std::pair{"--scene", !out.scene.empty()},
               std::pair{"--screenshot", !out.screenshotFile.empty()}}) {
             if (given)
                 return std::string(
@@ -163,5 +169,7 @@ const char* AppOptions::usage() {
            "  --promo URL       fetch the cross promotion from URL (https) instead of the kit setting\n"
            "  --promo-ca FILE   also trust the certificates in FILE for web requests (a test server)\n"
            "  --open promo|store open the promotion banner once it is ready, or the coin store\n"
+           "  --scene NAME      open the run on this scene: MainMenu, LevelSelection, PlayerSelection,\n"
+           "                    GamePlay (the kit's play scene) or Level1\n"
            "  --help            show this text\n";
 }

@@ -32,7 +32,7 @@ std::string AutoPlayer::line(const LevelResult& r) {
 void AutoPlayer::beginLevel() {
     const LevelSpec& spec = levels_[static_cast<std::size_t>(next_ - 1)];
     InputScript script;
-    double t = Time::time() + InputScript::kFrameSeconds;
+    double t = Time::unscaledTime() + InputScript::kFrameSeconds;
     for (const RouteSpec& stroke : spec.solution) {
         std::vector<glm::vec3> points = stroke.points;
         // The press lands on the top of the vehicle's start point.

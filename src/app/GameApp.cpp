@@ -102,7 +102,21 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
         }
         if (!options.promoCaFile.empty()) WebRequestSettings::current().caFile = options.promoCaFile;
         if (!options.promoUrl.empty()) GDK_Settings::SetFileURL(options.promoUrl);
-        engine.scenes().loadScene(0);
+        if (!options.scene.empty() && engine.scenes().buildIndexOf(options.scene) < 0) {
+            std::string names;
+            for (int i = 0; i < engine.scenes().sceneCount(); ++i) {
+                names += (i ? ", " : "") + engine.scenes().nameOf(i);
+            }
+            std::fprintf(stderr, "waymark: --scene: no scene named \"%s\" (there are %s)\n",
+                         options.scene.c_str(), names.c_str());
+            Log::removeSink(terminal);
+            return 2;
+        }
+        if (options.scene.empty()) {
+            engine.scenes().loadScene(0);
+        } else {
+            engine.scenes().loadScene(options.scene);
+        }
         engine.scenes().switchNow();
         if (!options.openScreen.empty()) {
             GameObject::create("ScreenOpener").addComponent<ScreenOpener>().screen = options.openScreen;

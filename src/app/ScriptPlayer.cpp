@@ -19,8 +19,9 @@ void ScriptPlayer::play(InputScript script, double startTime) {
 }
 
 bool ScriptPlayer::beforeFrame(float frameSeconds) {
-    // The frame about to run ends at this game time; what is due by then happens in it.
-    double frameEnd = Time::time() + frameSeconds * Time::timeScale();
+    // The frame about to run ends at this time of the run's clock; what is due by then happens in it. The
+    // clock is the unscaled one, so a script goes on while a pause or the store slows the game's to a halt.
+    double frameEnd = Time::unscaledTime() + frameSeconds;
     while (!done() && script_.events[next_].time + offset_ <= frameEnd + 1e-9) {
         apply(script_.events[next_++]);
     }
@@ -85,7 +86,7 @@ bool ScriptPlayer::tapButton(const std::string& name) {
 void ScriptPlayer::press(const ScriptEvent& e) {
     if (tapButton(e.target)) return;
     char at[32];
-    std::snprintf(at, sizeof at, "%.2f", Time::time());
+    std::snprintf(at, sizeof at, "%.2f", Time::unscaledTime());
     error_ = "steps[" + std::to_string(e.step) + "].press: no button named \"" + e.target +
              "\" can be pressed on the screen at " + at + " s";
 }

@@ -1,9 +1,11 @@
 #include "content/GameScenes.h"
 
+#include "content/KitScenes.h"
 #include "content/PlayScene.h"
 #include "platform/core/SceneManager.h"
 
 void GameScenes::registerAll(SceneManager& scenes, std::vector<LevelSpec> levels) {
     // The splash and loading screens come first once they exist; until then the run opens on the play scene.
-    scenes.addScene(PlayScene::kName, [levels = std::move(levels)] { PlayScene::build(levels); });
+    scenes.addScene(PlayScene::kName, [levels] { PlayScene::build(levels); });
+    KitScenes::registerAll(scenes, levels);
 }

@@ -6,11 +6,10 @@
 #include "content/BoardCamera.h"
 #include "content/LevelBuilder.h"
 #include "content/ServiceScreens.h"
+#include "content/SoundControllerBuilder.h"
 #include "content/UiNode.h"
 #include "gameplay/GlyphMark.h"
 #include "gameplay/levelManagers.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/audio/SoundBank.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/MathUtil.h"
@@ -42,38 +41,7 @@ GameObject& uiChild(GameObject& parent, const std::string& name, glm::vec2 ancho
 }
 
 Text& label(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position, int fontSize) {
-    auto& text = uiChild(parent, name, anchor, position, {420, 110}).addComponent<Text>();
-    text.fontSize = fontSize;
-    text.alignment = TextAnchor::MiddleCenter;
-    // White on a dark outline reads over the board and the sky alike.
-    text.color = {1.0f, 1.0f, 1.0f, 1.0f};
-    text.outline = true;
-    text.outlineColor = {0.05f, 0.1f, 0.2f, 0.85f};
-    return text;
-}
-
-// The run's sound controller: the first visit's copy is kept for the run, later ones remove themselves.
-void buildSoundController() {
-    GameObject& o = GameObject::create("SoundController");
-    auto& music = o.addComponent<AudioSource>();
-    music.loop = true;
-    music.playOnAwake = false;
-    auto& effects = o.addComponent<AudioSource>();
-    effects.playOnAwake = false;
-    auto& sound = o.addComponent<GDK_SoundController>();
-    sound.bgAudioSource = &music;
-    sound.sfxAudioSource = &effects;
-    sound.GamePlayClip = SoundBank::outline("GamePlayMusic");
-    sound.MainMenuClip = SoundBank::outline("MenuMusic");
-    sound.GameSplash = SoundBank::outline("GameSplash");
-    sound.LevelComplete = SoundBank::outline("LevelComplete");
-    sound.LevelFailed = SoundBank::outline("LevelFailed");
-    sound.ButtonPress = SoundBank::outline("ButtonPressed");
-    sound.CountDown = SoundBank::outline("CountDown");
-    sound.CurrencyItemPurchase = SoundBank::outline("CurrencyItemPurchase");
-    sound.VirtualItemPurchase = SoundBank::outline("VirtualItemPurchased");
-    sound.MainMenuVolume = 0.6f;
-    sound.GamePlayVolume = 0.5f;
+    return UiNode::outlined(parent, name, anchor, position, {420, 110}, fontSize);
 }
 
 const glm::vec4 kInk{0.13f, 0.17f, 0.27f, 1.0f};
@@ -82,31 +50,16 @@ const glm::vec4 kGold{1.0f, 0.78f, 0.15f, 1.0f};
 const glm::vec4 kGreen{0.2f, 0.72f, 0.35f, 1.0f};
 const glm::vec4 kBlue{0.3f, 0.45f, 0.85f, 1.0f};
 
-// A screen over the play screen: a shade that takes every press the screen's own controls do not, so
-// the board under it cannot be drawn on, and a white card. Hidden until its Part opens it.
-struct Overlay {
-    GameObject& root;
-    GameObject& card;
-};
+// A screen over the play screen; the shade keeps the board under it from being drawn on.
+using Overlay = UiNode::Overlay;
 
 Overlay screen(GameObject& canvas, const std::string& name, glm::vec2 cardSize, const std::string& title) {
-    GameObject& o = UiNode::stretched(canvas, name);
-    UiNode::image(o, "", {0.0f, 0.0f, 0.0f, 0.55f}, true);
-    GameObject& card = UiNode::create(o, "Card", {0.5f, 0.5f}, {0, 0}, cardSize);
-    UiNode::image(card, "panel_white", kWhite, true);
-    UiNode::text(card, "Title", {0, cardSize.y * 0.5f - 110}, {cardSize.x - 60, 120}, 78, kInk, title);
-    o.setActive(false);
-    return {o, card};
+    return UiNode::overlay(canvas, name, cardSize, title);
 }
 
-// A round icon button (retry, home, close ...).
 Button& iconButton(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                    float size, const std::string& sprite) {
-    GameObject& o = UiNode::create(parent, name, anchor, position, {size, size});
-    auto& face = UiNode::image(o, sprite, kWhite, true);
-    auto& b = o.addComponent<Button>();
-    b.targetGraphic = &face;
-    return b;
+    return UiNode::iconButton(parent, name, anchor, position, size, sprite);
 }
 
 template <class F>
@@ -345,7 +298,7 @@ void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
     // Creation order is part of the scene: the sound controller comes first, so it is there for
     // everything that asks for a sound; the menu loads the progress before the level manager reads the
     // level index from it.
-    buildSoundController();
+    SoundControllerBuilder::build();
     buildAds();
     GameObject& canvasObject = GameObject::create("Canvas");
     canvasObject.layer = Layers::UI;

@@ -44,3 +44,36 @@ GameObject& UiNode::stretched(GameObject& parent, const std::string& name) {
     RectTransform::of(o).stretchToParent();
     return o;
 }
+
+Text& UiNode::outlined(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
+                       glm::vec2 size, int fontSize, const std::string& value) {
+    auto& t = create(parent, name, anchor, position, size).addComponent<Text>();
+    t.fontSize = fontSize;
+    t.alignment = TextAnchor::MiddleCenter;
+    t.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    t.outline = true;
+    t.outlineColor = {0.05f, 0.1f, 0.2f, 0.85f};
+    t.text = value;
+    return t;
+}
+
+Button& UiNode::iconButton(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
+                           float size, const std::string& sprite) {
+    GameObject& o = create(parent, name, anchor, position, {size, size});
+    auto& face = image(o, sprite, {1.0f, 1.0f, 1.0f, 1.0f}, true);
+    auto& b = o.addComponent<Button>();
+    b.targetGraphic = &face;
+    return b;
+}
+
+UiNode::Overlay UiNode::overlay(GameObject& canvas, const std::string& name, glm::vec2 cardSize,
+                                const std::string& title) {
+    GameObject& o = stretched(canvas, name);
+    image(o, "", {0.0f, 0.0f, 0.0f, 0.55f}, true);
+    GameObject& card = create(o, "Card", {0.5f, 0.5f}, {0, 0}, cardSize);
+    image(card, "panel_white", {1.0f, 1.0f, 1.0f, 1.0f}, true);
+    text(card, "Title", {0, cardSize.y * 0.5f - 110}, {cardSize.x - 60, 120}, 78, {0.13f, 0.17f, 0.27f, 1.0f},
+         title);
+    o.setActive(false);
+    return {o, card};
+}

@@ -1,0 +1,15 @@
+#pragma once
+// KitScenes: the kit's scenes in the build list, under the names the kit's screens load them by:
+// "MainMenu" (the game's menu is the menu layer of the play scene: it opens "Level1" on its title view),
+// "LevelSelection", "PlayerSelection" and the kit's play scene "GamePlay".
+
+#include <vector>
+
+#include "content/LevelSpec.h"
+
+class SceneManager;
+
+class KitScenes {
+public:
+    static void registerAll(SceneManager& scenes, const std::vector<LevelSpec>& levels);
+};
