@@ -20,7 +20,8 @@
 
 namespace {
 
-// The board before play: ground, spots, vehicles on their start points, coins and keys turning.
+// The board before play: ground, spots, vehicles on their start points, hurdles, sand, coins and keys
+// turning.
 void buildBoard(const LevelSpec& spec) {
     KitScreen::model("Board", MeshFactory::box({spec.boardSize.x, 1.0f, spec.boardSize.y}, spec.groundColour),
                      {0.0f, -0.5f, 0.0f});
@@ -34,6 +35,12 @@ void buildBoard(const LevelSpec& spec) {
         const glm::vec4 colour = LevelBuilder::colourOf(v.colour);
         KitScreen::model(v.name, v.truck ? MeshFactory::truck(colour) : MeshFactory::car(colour), v.start,
                          v.startHeading);
+    }
+    for (const HurdleSpec& h : spec.hurdles)
+        KitScreen::model("Hurdle", MeshFactory::hurdle(h.width), h.position, h.heading);
+    for (const AreaSpec& a : spec.sand) {
+        KitScreen::model("Sand", MeshFactory::box({a.size.x, 0.06f, a.size.y}, {0.86f, 0.76f, 0.52f, 1.0f}),
+                         a.center);
     }
     auto pickup = [](const glm::vec3& at, MeshPtr mesh) {
         KitScreen::model("Pickup", std::move(mesh), at + glm::vec3(0.0f, 1.0f, 0.0f))
