@@ -9,13 +9,14 @@
 #include "state/GameManager.h"
 #include "state/SceneNames.h"
 
-void KitScenes::registerAll(SceneManager& scenes, const std::vector<LevelSpec>& levels) {
+void KitScenes::registerAll(SceneManager& scenes,
+                            const std::shared_ptr<const std::vector<LevelSpec>>& levels) {
     // Coming back to the menu from the kit's screens: the play scene on its title view, not in play.
     scenes.addScene(sceneName(Scenes::MainMenu), [levels] {
         GameManager::Instance().ContinuesGame = false;
-        PlayScene::build(levels);
+        PlayScene::build(*levels);
     });
-    scenes.addScene(LevelSelectionScene::kName, [levels] { LevelSelectionScene::build(levels); });
+    scenes.addScene(LevelSelectionScene::kName, [levels] { LevelSelectionScene::build(*levels); });
     scenes.addScene(PlayerSelectionScene::kName, [] { PlayerSelectionScene::build(); });
-    scenes.addScene(KitPlayScene::kName, [levels] { KitPlayScene::build(levels); });
+    scenes.addScene(KitPlayScene::kName, [levels] { KitPlayScene::build(*levels); });
 }

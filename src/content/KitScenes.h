@@ -3,6 +3,7 @@
 // "MainMenu" (the game's menu is the menu layer of the play scene: it opens "Level1" on its title view),
 // "LevelSelection", "PlayerSelection" and the kit's play scene "GamePlay".
 
+#include <memory>
 #include <vector>
 
 #include "content/LevelSpec.h"
@@ -11,5 +12,6 @@ class SceneManager;
 
 class KitScenes {
 public:
-    static void registerAll(SceneManager& scenes, const std::vector<LevelSpec>& levels);
+    static void registerAll(SceneManager& scenes,
+                            const std::shared_ptr<const std::vector<LevelSpec>>& levels);
 };
