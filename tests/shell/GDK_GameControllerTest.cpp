@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SilentAudioBackend.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Time.h"
 #include "shell/GDK_GameController.h"
@@ -32,6 +34,15 @@ class GameControllerTest : public KitFixture {
 protected:
     GDK_GameController& controller() { return *findObjectOfType<GDK_GameController>(); }
     static AudioSource& music() { return *GDK_SoundController::Instance()->bgAudioSource; }
+    // Seconds into the menu music of the voice sounding it, or -1.
+    static float musicPosition() {
+        auto& backend = dynamic_cast<SilentAudioBackend&>(AudioSystem::current().backend());
+        for (VoiceId v = 1; v < 1000; ++v) {
+            if (backend.clipOf(v) == GDK_SoundController::Instance()->MainMenuClip)
+                return backend.positionSeconds(v);
+        }
+        return -1.0f;
+    }
 };
 
 TEST_F(GameControllerTest, PauseSettingsAndBriefingFreezeRoutinesAndPauseTheMusicUntilClosed) {
@@ -59,8 +70,14 @@ TEST_F(GameControllerTest, PauseSettingsAndBriefingFreezeRoutinesAndPauseTheMusi
         EXPECT_FLOAT_EQ(Time::timeScale(), GDK_GameController::kFrozenTimeScale);
         EXPECT_EQ(GameManager::Instance().CurrentGameState, GameState::GamePaused);
         EXPECT_EQ(music().isPaused(), c.pausesMusic);
-        seconds(5.0f);
+        const float heard = musicPosition();
+        seconds(0.5f);
         EXPECT_FALSE(timer.done) << "frozen: the routine waits";
+        if (c.pausesMusic) {
+            EXPECT_FLOAT_EQ(musicPosition(), heard) << "the music stands where it was";
+        }
+        seconds(4.5f);
+        EXPECT_FALSE(timer.done);
 
         pressButton(c.close);
         EXPECT_FALSE(shown(c.screen));
@@ -69,6 +86,9 @@ TEST_F(GameControllerTest, PauseSettingsAndBriefingFreezeRoutinesAndPauseTheMusi
         EXPECT_FALSE(music().isPaused());
         EXPECT_TRUE(music().isPlaying());
         EXPECT_EQ(music().clip, GDK_SoundController::Instance()->MainMenuClip) << "the same music goes on";
+        if (c.pausesMusic) {
+            EXPECT_NEAR(musicPosition(), heard + 2 * kFrame, 2 * kFrame) << "from where it stood";
+        }
         seconds(1.1f);
         EXPECT_TRUE(timer.done);
     }
