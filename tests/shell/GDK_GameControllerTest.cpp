@@ -166,3 +166,25 @@ TEST_F(GameControllerTest, RetryNextAndPreviousLoadTheirScenesUnfrozenOnce) {
         }
     }
 }
+
+TEST_F(GameControllerTest, ThroughTheLoadingScreenEachChangeHandsItsSceneOn) {
+    struct Case {
+        const char* button;
+        Scenes handedOn;
+    };
+    for (Case c : {Case{"RetryButton", Scenes::GamePlay}, Case{"NextLevelButton", Scenes::GamePlay},
+                   Case{"PreviousLevelButton", Scenes::LevelSelection}}) {
+        SCOPED_TRACE(c.button);
+        openKit("GamePlay", {}, [this] {
+            if (engine_->scenes().buildIndexOf("LoadingScreen") < 0)
+                engine_->scenes().addScene("LoadingScreen", [] {});
+        });
+        controller().EnableLoadingScreen = true;
+        pressButton("BriefPlayButton");
+        const int before = loads();
+        pressButton(c.button);
+        EXPECT_EQ(GameManager::Instance().NextSceneToLoad, c.handedOn);
+        for (int f = 0; f < 120 && loads() == before; ++f) frames(1);
+        EXPECT_EQ(activeScene(), "LoadingScreen");
+    }
+}
