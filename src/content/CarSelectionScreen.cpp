@@ -36,14 +36,14 @@ Button& vehicleButton(GameObject& card, int index, glm::vec2 at) {
 }  // namespace
 
 void CarSelectionScreen::build(GameObject& canvas, GDK_MainMenu& menu) {
-    UiNode::Overlay s = UiNode::overlay(canvas, "carSelection", {980, 1560}, "VEHICLES");
+    UiNode::Overlay s = UiNode::overlay(canvas, "carSelection", {980, 1400}, "VEHICLES");
     menu.carSelection = &s.root;
     auto& selection = s.root.addComponent<carselection>();
     selection.greenBorder = "frame_green";
     selection.blueborder = "frame_blue";
     for (int i = 0; i < static_cast<int>(kPictures.size()); ++i) {
         const int column = i % 3, row = i / 3;
-        Button& b = vehicleButton(s.card, i, {float(column - 1) * 285.0f, 440.0f - float(row) * 285.0f});
+        Button& b = vehicleButton(s.card, i, {float(column - 1) * 285.0f, 380.0f - float(row) * 285.0f});
         b.onClick.addListener([i] {
             if (auto* screen = carselection::Instance()) screen->selectCurrentCar(i);
         });
@@ -51,7 +51,7 @@ void CarSelectionScreen::build(GameObject& canvas, GDK_MainMenu& menu) {
     }
 
     Button& buy =
-        UiNode::button(s.card, "BuyVehicleButton", {-215, -490}, {400, 140}, UiNode::kGreen, "500", 64);
+        UiNode::button(s.card, "BuyVehicleButton", {-215, -430}, {400, 140}, UiNode::kGreen, "500", 64);
     UiNode::image(UiNode::create(buy.gameObject(), "CoinIcon", {0.0f, 0.5f}, {75, 0}, {90, 90}), "coin",
                   UiNode::kWhite);
     buy.onClick.addListener([] {
@@ -59,14 +59,14 @@ void CarSelectionScreen::build(GameObject& canvas, GDK_MainMenu& menu) {
     });
     selection.buyButton = &buy;
     Button& video =
-        UiNode::button(s.card, "VehicleVideoButton", {215, -490}, {400, 140}, UiNode::kGreen, "FREE", 64);
+        UiNode::button(s.card, "VehicleVideoButton", {215, -430}, {400, 140}, UiNode::kGreen, "FREE", 64);
     UiNode::image(UiNode::create(video.gameObject(), "VideoIcon", {0.0f, 0.5f}, {75, 0}, {90, 90}), "video",
                   UiNode::kWhite);
     video.onClick.addListener([] {
         if (auto* screen = carselection::Instance()) screen->unlockwithvideo();
     });
     selection.videoButton = &video;
-    UiNode::text(s.card, "UnlockHint", {0, -610}, {900, 60}, 40, {0.45f, 0.5f, 0.6f, 1.0f},
+    UiNode::text(s.card, "UnlockHint", {0, -550}, {900, 60}, 40, {0.45f, 0.5f, 0.6f, 1.0f},
                  "UNLOCK THE NEXT VEHICLE");
     Button& close =
         UiNode::iconButton(s.card, "CarSelectionCloseButton", {1.0f, 1.0f}, {-70, -70}, 100, "close");
