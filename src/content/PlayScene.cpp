@@ -20,9 +20,12 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/StateLook.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiConfetti.h"
 #include "rewards/carOnPercentageReward.h"
 #include "rewards/chestboxScript.h"
 #include "rewards/eachstar.h"
@@ -130,6 +133,8 @@ void buildResultScreen(GameObject& canvas, gameHander& flow) {
             flowCall(&gameHander::ReplayGame));
     onPress(UiNode::iconButton(s.card, "HomeButton", {0.5f, 0.5f}, {150, -450}, 150, "home"),
             flowCall(&gameHander::goToHome));
+    // Over the card, where the board's confetti under the shade cannot be seen: paper thrown as it opens.
+    UiNode::stretched(s.root, "ResultConfettiPaper").addComponent<UiConfetti>();
 }
 
 // A gift screen closes with an animation: "close" plays it, then the flow hides the screen.
@@ -138,6 +143,11 @@ void closeAnimation(GameObject& card) {
     animator.addState("Open");
     animator.addState("Closing", gameHander::kGiftCloseSeconds);
     animator.addAnyStateTransition("Closing", "close");
+    card.addComponent<CanvasGroup>();
+    auto& look = card.addComponent<StateLook>();
+    look.state = "Closing";
+    look.toScale = 0.6f;
+    look.toAlpha = 0.0f;
 }
 
 void buildKeyChests(GameObject& canvas, gameHander& flow) {
