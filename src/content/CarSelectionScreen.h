@@ -13,9 +13,9 @@ public:
     static void build(GameObject& canvas, GDK_MainMenu& menu);
 
     // One picture and one name per vehicle index.
-    static constexpr std::array<const char*, 9> kPictures = {"car_blue",   "car_red",    "car_green",
-                                                             "car_yellow", "car_orange", "car_purple",
-                                                             "car_pink",   "car_grey",   "car_black"};
+    static constexpr std::array<const char*, 9> kPictures = {
+        "car_blue",      "sportscar_red", "pickup_green",   "van_yellow",        "offroader_orange",
+        "estate_purple", "racer_pink",    "bubblecar_grey", "monstertruck_black"};
     static constexpr std::array<const char*, 9> kNames = {"SEDAN",  "SPORTS", "PICKUP", "VAN",    "OFF-ROAD",
                                                           "ESTATE", "RACER",  "BUBBLE", "MONSTER"};
 };
