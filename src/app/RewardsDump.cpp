@@ -4,6 +4,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ScreenFader.h"
 #include "rewards/carOnPercentageReward.h"
+#include "rewards/carTypeSelection.h"
+#include "rewards/carselection.h"
 #include "rewards/chestboxScript.h"
 #include "rewards/gameHander.h"
 #include "rewards/singleboxchest.h"
@@ -29,6 +31,9 @@ JsonValue RewardsDump::json() {
         }
     }
     if (GameObject* settings = GameObject::find("SettingsPanel")) screens.push(settings->name);
+    for (const char* name : {"carSelection", "ErrorMessage"}) {
+        if (GameObject* o = GameObject::find(name)) screens.push(o->name);
+    }
     j["screens"] = std::move(screens);
     j["coinsShown"] = flow && flow->TotalCoins ? flow->TotalCoins->text : "";
     j["earnedCoinsShown"] = flow && flow->showEarnedCoins ? flow->showEarnedCoins->text : "";
@@ -51,6 +56,17 @@ JsonValue RewardsDump::json() {
     auto* box = surpriseboxpanel::Instance();
     j["surpriseBoxCoins"] = box ? box->coinsamountint : 0;
     j["selectedVehicle"] = SaveData::Instance ? SaveData::Instance->selectedcar : 0;
+    JsonValue unlocked = JsonValue::array();
+    if (SaveData::Instance) {
+        for (bool u : SaveData::Instance->isPlayerUnlocked) unlocked.push(u);
+    }
+    j["unlockedVehicles"] = std::move(unlocked);
+    auto* selection = carselection::Instance();
+    j["vehicleSelection"] = JsonValue::object({{"shownAsSelected", selection ? selection->currentcar : 0},
+                                               {"unlocking", selection && selection->isUnlocking()}});
+    JsonValue models = JsonValue::array();
+    for (carTypeSelection* look : findObjectsOfType<carTypeSelection>()) models.push(look->shownModel());
+    j["vehicleModels"] = std::move(models);
     auto* fader = findObjectOfType<ScreenFader>(true);
     j["fader"] =
         JsonValue::object({{"coverage", fader ? fader->coverage() : 0.0f}, {"busy", fader && fader->busy()}});

@@ -29,6 +29,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "rewards/carTypeSelection.h"
 #include "state/SaveData.h"
 
 namespace {
@@ -64,6 +65,11 @@ MeshPtr glyphMesh(SpotShape shape, float size, bool plate) {
 
 MeshPtr hurdleMesh(float width) {
     return shared(width, [&] { return MeshFactory::hurdle(width); });
+}
+
+MeshPtr vehicleMesh(int model, planecolors colour, bool truck) {
+    return shared(std::tuple(model, colour, truck),
+                  [&] { return MeshFactory::vehicle(model, LevelBuilder::colourOf(colour), truck); });
 }
 
 // The spot's shape of a counted vehicle's colour, lying at `at` on its parent, `size` wide.
@@ -137,11 +143,24 @@ GameObject& buildVehicle(GameObject& level, const VehicleSpec& v, GameObject& st
     car.transform().setPosition({v.start.x, LevelBuilder::kVehicleRideHeight, v.start.z});
     car.transform().setRotation(yaw(v.startHeading));
     glm::vec4 colour = LevelBuilder::colourOf(v.colour);
-    MeshPtr mesh = v.truck ? MeshFactory::truck(colour) : MeshFactory::car(colour);
-    addMesh(car, mesh);
+    // The first model is the vehicle's own shape: its contact volumes are made from it, whichever model
+    // the player has picked, so picking one changes how a level looks and never how it plays.
+    MeshPtr mesh = vehicleMesh(0, v.colour, v.truck);
+    auto& looks = car.addComponent<carTypeSelection>();
+    for (int model = 0; model < MeshFactory::kVehicleModels; ++model) {
+        MeshPtr look = model == 0 ? mesh : vehicleMesh(model, v.colour, v.truck);
+        GameObject& o = child(car, "Model" + std::to_string(model));
+        o.layer = Layers::IgnoreRaycast;
+        addMesh(o, look);
+        o.setActive(model == 0);
+        looks.Cars.emplace_back(&o);
+        auto [middle, width] = roofOf(*look);
+        looks.roofs.push_back({middle, width});
+    }
     if (counted) {
-        auto [roof, width] = roofOf(*mesh);
-        addGlyph(car, v.colour, roof, width, true);
+        const carTypeSelection::Roof& roof = looks.roofs.front();
+        looks.roofMark = &addGlyph(car, v.colour, roof.middle, roof.width, true).gameObject();
+        looks.roofMarkWidth = roof.width;
     }
 
     auto& body = car.addComponent<Rigidbody>();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/BoardCamera.h"
+#include "content/CarSelectionScreen.h"
 #include "content/LevelBuilder.h"
 #include "content/ServiceScreens.h"
 #include "content/SoundControllerBuilder.h"
@@ -18,9 +19,12 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/StateLook.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiConfetti.h"
 #include "rewards/carOnPercentageReward.h"
 #include "rewards/chestboxScript.h"
 #include "rewards/eachstar.h"
@@ -44,23 +48,12 @@ Text& label(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::
     return UiNode::outlined(parent, name, anchor, position, {420, 110}, fontSize);
 }
 
-const glm::vec4 kInk{0.13f, 0.17f, 0.27f, 1.0f};
-const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const glm::vec4 kGold{1.0f, 0.78f, 0.15f, 1.0f};
-const glm::vec4 kGreen{0.2f, 0.72f, 0.35f, 1.0f};
-const glm::vec4 kBlue{0.3f, 0.45f, 0.85f, 1.0f};
+constexpr glm::vec4 kInk = UiNode::kInk;
+constexpr glm::vec4 kWhite = UiNode::kWhite;
+constexpr glm::vec4 kGold = UiNode::kGold;
+constexpr glm::vec4 kGreen = UiNode::kGreen;
+constexpr glm::vec4 kBlue = UiNode::kBlue;
 
-// A screen over the play screen; the shade keeps the board under it from being drawn on.
-using Overlay = UiNode::Overlay;
-
-Overlay screen(GameObject& canvas, const std::string& name, glm::vec2 cardSize, const std::string& title) {
-    return UiNode::overlay(canvas, name, cardSize, title);
-}
-
-Button& iconButton(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                   float size, const std::string& sprite) {
-    return UiNode::iconButton(parent, name, anchor, position, size, sprite);
-}
 
 template <class F>
 void onPress(Button& b, F&& f) {
@@ -78,7 +71,7 @@ auto flowCall(Op op) {
 // The result screen of a won level: three stars, the coins earned, five-fold coins for a video, next,
 // replay and home.
 void buildResultScreen(GameObject& canvas, gameHander& flow) {
-    Overlay s = screen(canvas, "GameCompletePanel", {940, 1240}, "LEVEL COMPLETE");
+    UiNode::Overlay s = UiNode::overlay(canvas, "GameCompletePanel", {940, 1240}, "LEVEL COMPLETE");
     flow.GameCompletePanel = &s.root;
     Ref<GameObject>* stars[] = {&flow.star1, &flow.star2, &flow.star3};
     for (int i = 0; i < 3; ++i) {
@@ -105,15 +98,13 @@ void buildResultScreen(GameObject& canvas, gameHander& flow) {
     Button& next = UiNode::button(s.card, "nothanksButton", {0, -260}, {560, 130}, kBlue, "NEXT", 60);
     onPress(next, flowCall(&gameHander::NextLevelContinue));
     flow.nothanksButton = &next.gameObject();
-    onPress(iconButton(s.card, "ReplayButton", {0.5f, 0.5f}, {-150, -450}, 150, "retry"),
+    onPress(UiNode::iconButton(s.card, "ReplayButton", {0.5f, 0.5f}, {-150, -450}, 150, "retry"),
             flowCall(&gameHander::ReplayGame));
-    onPress(iconButton(s.card, "HomeButton", {0.5f, 0.5f}, {150, -450}, 150, "home"),
+    onPress(UiNode::iconButton(s.card, "HomeButton", {0.5f, 0.5f}, {150, -450}, 150, "home"),
             flowCall(&gameHander::goToHome));
+    // Over the card, where the board's confetti under the shade cannot be seen: paper thrown as it opens.
+    UiNode::stretched(s.root, "ResultConfettiPaper").addComponent<UiConfetti>();
 }
-
-// Nine vehicles, one picture each, in vehicle index order.
-const char* const kCarPictures[] = {"car_blue",   "car_red",  "car_green", "car_yellow", "car_orange",
-                                    "car_purple", "car_pink", "car_grey",  "car_black"};
 
 // A gift screen closes with an animation: "close" plays it, then the flow hides the screen.
 void closeAnimation(GameObject& card) {
@@ -121,10 +112,15 @@ void closeAnimation(GameObject& card) {
     animator.addState("Open");
     animator.addState("Closing", gameHander::kGiftCloseSeconds);
     animator.addAnyStateTransition("Closing", "close");
+    card.addComponent<CanvasGroup>();
+    auto& look = card.addComponent<StateLook>();
+    look.state = "Closing";
+    look.toScale = 0.6f;
+    look.toAlpha = 0.0f;
 }
 
 void buildKeyChests(GameObject& canvas, gameHander& flow) {
-    Overlay s = screen(canvas, "NewEnvironmentGiftScreen", {960, 1400}, "KEY CHESTS");
+    UiNode::Overlay s = UiNode::overlay(canvas, "NewEnvironmentGiftScreen", {960, 1400}, "KEY CHESTS");
     flow.NewEnvironmentGiftScreen = &s.root;
     closeAnimation(s.card);
     auto& chests = s.root.addComponent<chestboxScript>();
@@ -164,15 +160,15 @@ void buildKeyChests(GameObject& canvas, gameHander& flow) {
     onPress(decline, flowCall(&gameHander::OffEnvironmentGiftScreen));
     chests.nothanksbutton = &decline.gameObject();
     // Always a way out, keys left or not: the screen comes back at the next level while three are held.
-    onPress(iconButton(s.card, "ChestsCloseButton", {1.0f, 1.0f}, {-70, -70}, 100, "close"),
+    onPress(UiNode::iconButton(s.card, "ChestsCloseButton", {1.0f, 1.0f}, {-70, -70}, 100, "close"),
             flowCall(&gameHander::OffEnvironmentGiftScreen));
 }
 
 void buildUnlockPanel(GameObject& canvas, gameHander& flow) {
-    Overlay s = screen(canvas, "PercentageBasedRewardPanel", {900, 1100}, "NEW VEHICLE!");
+    UiNode::Overlay s = UiNode::overlay(canvas, "PercentageBasedRewardPanel", {900, 1100}, "NEW VEHICLE!");
     flow.PercentageBasedRewardPanel = &s.root;
     auto& reward = s.root.addComponent<carOnPercentageReward>();
-    for (const char* car : kCarPictures) reward.cars.emplace_back(car);
+    for (const char* car : CarSelectionScreen::kPictures) reward.cars.emplace_back(car);
     GameObject& picture = UiNode::create(s.card, "rewardedCar", {0.5f, 0.5f}, {0, 170}, {420, 420});
     reward.rewardedCar = &UiNode::image(picture, "car", kWhite);
     Button& claim = UiNode::button(s.card, "UnlockClaimButton", {0, -170}, {640, 140}, kGreen, "UNLOCK", 64);
@@ -191,7 +187,7 @@ void buildUnlockPanel(GameObject& canvas, gameHander& flow) {
 }
 
 void buildSurpriseBox(GameObject& canvas, gameHander& flow) {
-    Overlay s = screen(canvas, "surpriseBoxPanel", {900, 1200}, "SURPRISE BOX");
+    UiNode::Overlay s = UiNode::overlay(canvas, "surpriseBoxPanel", {900, 1200}, "SURPRISE BOX");
     flow.surpriseBoxPanel = &s.root;
     auto& panel = s.root.addComponent<surpriseboxpanel>();
     GameObject& box = UiNode::create(s.card, "Box", {0.5f, 0.5f}, {0, 170}, {380, 380});
@@ -229,7 +225,7 @@ void buildSurpriseBox(GameObject& canvas, gameHander& flow) {
 }
 
 void buildCarGift(GameObject& canvas, gameHander& flow) {
-    Overlay s = screen(canvas, "CarGiftScreen", {900, 1000}, "A GIFT FOR YOU");
+    UiNode::Overlay s = UiNode::overlay(canvas, "CarGiftScreen", {900, 1000}, "A GIFT FOR YOU");
     flow.CarGiftScreen = &s.root;
     closeAnimation(s.card);
     UiNode::image(UiNode::create(s.card, "Car", {0.5f, 0.5f}, {0, 100}, {420, 420}), "car_orange", kWhite);
@@ -238,7 +234,7 @@ void buildCarGift(GameObject& canvas, gameHander& flow) {
 }
 
 void buildSettings(GameObject& canvas) {
-    Overlay s = screen(canvas, "SettingsPanel", {860, 900}, "SETTINGS");
+    UiNode::Overlay s = UiNode::overlay(canvas, "SettingsPanel", {860, 900}, "SETTINGS");
     auto& settings = s.root.addComponent<settingscript>();
     settings.soundOn = "sound";
     settings.soundOff = "sound_off_grey";
@@ -250,7 +246,7 @@ void buildSettings(GameObject& canvas) {
         float x;
     } switches[] = {{"SoundButton", "SOUND", -180}, {"VibrationButton", "VIBRATION", 180}};
     for (const auto& sw : switches) {
-        Button& b = iconButton(s.card, sw.name, {0.5f, 0.5f}, {sw.x, 90}, 220, "");
+        Button& b = UiNode::iconButton(s.card, sw.name, {0.5f, 0.5f}, {sw.x, 90}, 220, "");
         UiNode::text(s.card, std::string(sw.name) + "Caption", {sw.x, -70}, {340, 70}, 46, kInk, sw.caption);
         (std::string(sw.name) == "SoundButton" ? settings.Sound : settings.vibration) = &b;
     }
@@ -264,7 +260,7 @@ void buildSettings(GameObject& canvas) {
             [panel = Ref<GameObject>(&s.root)] {
                 if (panel) panel->setActive(false);
             });
-    onPress(iconButton(canvas, "SettingsButton", {0.0f, 1.0f}, {90, -215}, 110, "settings"),
+    onPress(UiNode::iconButton(canvas, "SettingsButton", {0.0f, 1.0f}, {90, -215}, 110, "settings"),
             [panel = Ref<GameObject>(&s.root)] {
                 if (panel) panel->setActive(true);
             });
@@ -359,7 +355,7 @@ void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
     menu.promo = &promo;
 
     // Skip the level for a rewarded video.
-    onPress(iconButton(canvasObject, "SkipLevelButton", {1.0f, 1.0f}, {-110, -300}, 130, "skip"),
+    onPress(UiNode::iconButton(canvasObject, "SkipLevelButton", {1.0f, 1.0f}, {-110, -300}, 130, "skip"),
             flowCall(&gameHander::SkipLevelTheRewardVideo));
 
     // Confetti for the result screen, two a blast; levels have at most four counted vehicles.
@@ -371,6 +367,7 @@ void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
         flow.ConfettiParticle.emplace_back(&c);
     }
     buildSettings(canvasObject);
+    CarSelectionScreen::build(canvasObject, menu);
     buildResultScreen(canvasObject, flow);
     buildGiftScreens(canvasObject, flow);
 

@@ -60,7 +60,7 @@ Text& UiNode::outlined(GameObject& parent, const std::string& name, glm::vec2 an
 Button& UiNode::iconButton(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                            float size, const std::string& sprite) {
     GameObject& o = create(parent, name, anchor, position, {size, size});
-    auto& face = image(o, sprite, {1.0f, 1.0f, 1.0f, 1.0f}, true);
+    auto& face = image(o, sprite, kWhite, true);
     auto& b = o.addComponent<Button>();
     b.targetGraphic = &face;
     return b;
@@ -71,9 +71,8 @@ UiNode::Overlay UiNode::overlay(GameObject& canvas, const std::string& name, glm
     GameObject& o = stretched(canvas, name);
     image(o, "", {0.0f, 0.0f, 0.0f, 0.55f}, true);
     GameObject& card = create(o, "Card", {0.5f, 0.5f}, {0, 0}, cardSize);
-    image(card, "panel_white", {1.0f, 1.0f, 1.0f, 1.0f}, true);
-    text(card, "Title", {0, cardSize.y * 0.5f - 110}, {cardSize.x - 60, 120}, 78, {0.13f, 0.17f, 0.27f, 1.0f},
-         title);
+    image(card, "panel_white", kWhite, true);
+    text(card, "Title", {0, cardSize.y * 0.5f - 110}, {cardSize.x - 60, 120}, 78, kInk, title);
     o.setActive(false);
     return {o, card};
 }

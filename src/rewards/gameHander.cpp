@@ -10,6 +10,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/ScreenFader.h"
 #include "rewards/carOnPercentageReward.h"
+#include "rewards/carselection.h"
 #include "rewards/chestboxScript.h"
 #include "rewards/surpriseboxpanel.h"
 #include "services/RewardDispatch.h"
@@ -31,6 +32,9 @@ void gameHander::awake() {
     // The façade pays each rewarded video through the panel that is live when the reward comes.
     RewardDispatch::setReceiver(surpriseboxpanel::kRewardIndex, [] {
         if (auto* box = surpriseboxpanel::Instance()) box->CompleteMethod();
+    });
+    RewardDispatch::setReceiver(carselection::kRewardIndex, [] {
+        if (auto* selection = carselection::Instance()) selection->CompleteMethod();
     });
     RewardDispatch::setReceiver(chestboxScript::kRewardIndex, [] {
         if (auto* chests = chestboxScript::Instance()) chests->CompleteMethod();

@@ -15,4 +15,12 @@ public:
 
     void awake() override;
     void start() override;
+
+    // Vehicle selection and its error message.
+    Ref<GameObject> carSelection;
+    Ref<GameObject> ErrorMessage;
+    void OpenCarSelection();
+    // Hides the selection; every vehicle of the level then wears the model selected.
+    void CloseCarSelection();
+    void OpenErrorMessage();
 };

@@ -7,10 +7,13 @@
 
 #include <sstream>
 
+#include "app/FreshRun.h"
 #include "content/LevelBuilder.h"
 #include "content/LevelCatalog.h"
 #include "e2e/RunBinary.h"
 #include "platform/storage/JsonDocument.h"
+#include "state/SaveData.h"
+#include "state/SaveLoadManager.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
@@ -142,4 +145,34 @@ TEST(RewardScreensEndToEndTest, PressingAButtonThatIsNotOnTheScreenIsAnErrorNami
         EXPECT_THAT(r.output, HasSubstr(std::string("steps[0].press: no button named \"") + name + "\""));
         EXPECT_THAT(r.output, HasSubstr("press.json"));
     }
+}
+
+TEST(RewardScreensEndToEndTest, AVehicleBoughtAndSelectedIsInTheSaveFileAndOnTheBoard) {
+    TempDir dir;
+    {
+        // An earlier run left 600 coins.
+        auto run = FreshRun::start({.dataDir = (dir.path / "save").string()});
+        SaveData::Instance->UserCoins = 600;
+        SaveLoadManager::SaveGame();
+    }
+    ScriptWriter w;
+    w.wait(0.5);
+    w.press("CarSelectionButton", 0.1);
+    w.press("BuyVehicleButton", 0.3);
+    w.press("Car1", 2.0);  // the locks have flashed
+    w.press("CarSelectionCloseButton", 0.3);
+    w.wait(0.5);
+    Played p = play(dir, w.json());
+    ASSERT_EQ(p.run.status, 0) << p.run.output;
+    EXPECT_EQ(p.saveFile["UserCoins"], 100);
+    EXPECT_EQ(p.saveFile["selectedcar"], 1);
+    EXPECT_TRUE(p.saveFile["isPlayerUnlocked"][1].boolValue());
+    EXPECT_FALSE(p.saveFile["isPlayerUnlocked"][2].boolValue());
+    const JsonValue& rewards = p.dump["rewards"];
+    EXPECT_EQ(rewards["selectedVehicle"], 1);
+    EXPECT_TRUE(rewards["unlockedVehicles"][1].boolValue());
+    EXPECT_THAT(screens(p.dump), ::testing::Not(Contains("carSelection")));
+    ASSERT_GT(rewards["vehicleModels"].size(), 0u);
+    for (std::size_t i = 0; i < rewards["vehicleModels"].size(); ++i)
+        EXPECT_EQ(rewards["vehicleModels"][i], 1);
 }

@@ -51,7 +51,7 @@ std::vector<Expected> whereLevelOneShows(const std::string& dataDir, glm::vec2& 
         if (!camera) return out;
         for (GameObject* v : engine.findObjectsWithTag("Player")) {
             auto* controller = v->getComponent<planeController>();
-            auto* renderer = v->getComponent<MeshRenderer>();
+            auto* renderer = v->getComponentInChildren<MeshRenderer>();  // the model it wears
             if (!controller || !renderer) continue;
             // The bonnet, 1.5 m ahead of the middle, off the roof and its mark: from above, the car
             // covers the ground it stands on.

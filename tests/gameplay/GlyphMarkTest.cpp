@@ -11,6 +11,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/Image.h"
+#include "rewards/carTypeSelection.h"
 
 namespace {
 
@@ -36,6 +37,13 @@ protected:
         Transform* t = owner.transform().find("Glyph");
         return t ? &t->gameObject() : nullptr;
     }
+    // The model the vehicle shows.
+    static MeshRenderer* bodyOf(GameObject& v) {
+        auto* looks = v.getComponent<carTypeSelection>();
+        int shown = looks ? looks->shownModel() : -1;
+        return shown < 0 ? nullptr
+                         : looks->Cars[static_cast<std::size_t>(shown)]->getComponent<MeshRenderer>();
+    }
     static std::vector<MeshRenderer*> glyphRenderers() {
         std::vector<MeshRenderer*> out;
         for (GlyphMark* mark : findObjectsOfType<GlyphMark>(true)) {
@@ -53,7 +61,7 @@ TEST_F(GlyphMarkTest, CountedVehiclesCarryTheirSpotsShapeOnTheRoofAndPadHelpersN
         GameObject* roof = glyphOf(v);
         ASSERT_NE(roof, nullptr);
         // On the highest top of the model, inside its outline, and seen: above everything else of it.
-        Bounds body = v.getComponent<MeshRenderer>()->bounds();
+        Bounds body = bodyOf(v)->bounds();
         Bounds mark = roof->getComponent<MeshRenderer>()->bounds();
         EXPECT_NEAR(mark.min().y, body.max().y, 1e-3f);
         EXPECT_GE(mark.min().x, body.min().x);
@@ -67,6 +75,28 @@ TEST_F(GlyphMarkTest, CountedVehiclesCarryTheirSpotsShapeOnTheRoofAndPadHelpersN
 
     EXPECT_EQ(glyphOf(vehicle("YellowHelper")), nullptr);
     EXPECT_EQ(glyphOf(*creatorOf("YellowHelper").startPoint), nullptr);
+}
+
+TEST_F(GlyphMarkTest, TheRoofMarkLiesOnTheTopOfEveryModelAVehicleCanWear) {
+    open({mixedLevel()});
+    for (int model = 0; model < MeshFactory::kVehicleModels; ++model) {
+        SaveData::Instance->selectedcar = model;
+        for (const char* name : {"RedCar", "GreenTruck"}) {
+            SCOPED_TRACE(std::string(name) + ", model " + std::to_string(model));
+            GameObject& v = vehicle(name);
+            v.getComponent<carTypeSelection>()->carSelectionUpdate();
+            ASSERT_EQ(v.getComponent<carTypeSelection>()->shownModel(), model);
+            Bounds body = bodyOf(v)->bounds();
+            Bounds mark = glyphOf(v)->getComponent<MeshRenderer>()->bounds();
+            EXPECT_NEAR(mark.min().y, body.max().y, 1e-3f);
+            EXPECT_GE(mark.min().x, body.min().x - 1e-3f);
+            EXPECT_LE(mark.max().x, body.max().x + 1e-3f);
+            EXPECT_GE(mark.min().z, body.min().z - 1e-3f);
+            EXPECT_LE(mark.max().z, body.max().z + 1e-3f);
+            EXPECT_GT(mark.size().x, 1.0f) << "large enough to read from the board camera";
+            EXPECT_LE(mark.size().x, LevelBuilder::kRoofGlyphMax + 1e-3f);
+        }
+    }
 }
 
 TEST_F(GlyphMarkTest, RouteMarkersCarryTheShapeLyingLevelOnTheRibbon) {

@@ -8,7 +8,10 @@
 #include "ResultFixture.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenFader.h"
+#include "platform/ui/UiConfetti.h"
 #include "services/RewardDispatch.h"
 
 using fixtures::car;
@@ -77,6 +80,34 @@ TEST_F(ResultScreenTest, ConfettiFiresOneBlastForEachTwoVehiclesHalfASecondApart
             EXPECT_EQ(flow().ConfettiParticle[i]->activeSelf(), static_cast<int>(i) < 2 * c.blasts) << i;
         }
     }
+}
+
+TEST_F(ResultScreenTest, PaperConfettiFliesOverTheResultCardAndIsGoneWhenItHasFallen) {
+    openAt(2, 0);
+    ASSERT_TRUE(win());
+    frames(1);
+    GameObject* paper = GameObject::find("ResultConfettiPaper");
+    ASSERT_NE(paper, nullptr);
+    auto* confetti = paper->getComponent<UiConfetti>();
+    ASSERT_TRUE(confetti->playing());
+    const Rect card =
+        RectTransform::of(flow().GameCompletePanel->transform().find("Card")->gameObject()).screenRect();
+    seconds(0.5f);
+    // Drawn after the card (a later sibling), and flown up over it.
+    int overCard = 0, pieces = 0;
+    for (Transform* t : paper->transform().children()) {
+        if (!t->gameObject().activeSelf()) continue;
+        ++pieces;
+        Rect r = RectTransform::of(t->gameObject()).screenRect();
+        if (card.contains(r.min() + r.size() * 0.5f)) ++overCard;
+    }
+    EXPECT_EQ(pieces, confetti->count);
+    EXPECT_GT(overCard, confetti->count / 3);
+    seconds(confetti->lifetimeSeconds);
+    EXPECT_FALSE(confetti->playing());
+    for (Transform* t : paper->transform().children()) EXPECT_FALSE(t->gameObject().activeSelf());
+    pressButton("nothanksButton");  // nothing of the paper is in the way
+    EXPECT_TRUE(flow().leaving());
 }
 
 TEST_F(ResultScreenTest, FiveFoldCoinsArePaidOnceSavedAtOnceAndTheNextLevelFollowsTwoSecondsLater) {
@@ -176,9 +207,25 @@ TEST_F(ResultScreenTest, TheGiftScreensCloseWithTheirAnimation) {
         auto* animator = gift->getComponentInChildren<Animator>();
         ASSERT_NE(animator, nullptr);
         EXPECT_EQ(animator->currentStateName(), "Closing");
-        seconds(0.55f);
+        // What the player sees: the card shrinks and fades as it closes.
+        GameObject& card = animator->gameObject();
+        auto alpha = [&] { return CanvasGroup::alphaAt(card); };
+        seconds(0.25f);
+        const float halfwayScale = card.transform().localScale().x, halfwayAlpha = alpha();
+        EXPECT_LT(halfwayScale, 0.95f);
+        EXPECT_GT(halfwayScale, 0.6f);
+        EXPECT_LT(halfwayAlpha, 0.9f);
+        EXPECT_GT(halfwayAlpha, 0.0f);
+        seconds(0.3f);
         EXPECT_TRUE(shown(gift));
+        EXPECT_LT(card.transform().localScale().x, halfwayScale);
+        EXPECT_LT(alpha(), halfwayAlpha);
         seconds(0.1f);
         EXPECT_FALSE(shown(gift));
+        // Shown again, it opens at its full size.
+        gift->setActive(true);
+        frames(1);
+        EXPECT_FLOAT_EQ(card.transform().localScale().x, 1.0f);
+        EXPECT_FLOAT_EQ(alpha(), 1.0f);
     }
 }

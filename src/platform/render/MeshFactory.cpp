@@ -273,6 +273,181 @@ MeshPtr MeshFactory::truck(const glm::vec4& bodyColor) {
     return b.finish();
 }
 
+namespace {
+
+// Half width, half length and wheel radius of the ground a vehicle model covers.
+struct Footprint {
+    float w, l, r;
+};
+
+void wheelsAt(Builder& b, float radius, float width, float x, float z) {
+    for (float sx : {-x, x}) {
+        for (float sz : {-z, z}) b.wheel({sx, radius, sz}, radius, width, kTyre);
+    }
+}
+
+void lightsAt(Builder& b, float x, float y0, float y1, float front, float back) {
+    for (float s : {-1.0f, 1.0f}) {
+        b.slab({s * x - 0.15f, y0, front - 0.04f}, {s * x + 0.15f, y1, front + 0.04f}, kHeadlight);
+        b.slab({s * x - 0.15f, y0, -back - 0.04f}, {s * x + 0.15f, y1, -back + 0.04f}, kTaillight);
+    }
+}
+
+// Low and wide, a glass canopy behind the middle and a wing on the tail.
+void sportsCar(Builder& b, const Footprint& f, const glm::vec4& c) {
+    const float w = f.w, l = f.l;
+    b.slab({-w, 0.22f, -l}, {w, 0.62f, l}, c);
+    b.slab({-w - 0.02f, 0.40f, -0.9f * l}, {w + 0.02f, 0.48f, 0.9f * l}, kStripeWhite);
+    b.slab({-0.72f * w, 0.62f, -0.55f * l}, {0.72f * w, 0.94f, 0.22f * l}, kGlass);
+    b.slab({-0.64f * w, 0.94f, -0.5f * l}, {0.64f * w, 1.02f, 0.12f * l}, c);
+    for (float x : {-0.7f * w, 0.7f * w})
+        b.slab({x - 0.05f, 0.62f, -0.95f * l}, {x + 0.05f, 0.84f, -0.85f * l}, kChassis);
+    b.slab({-w, 0.84f, -l}, {w, 0.90f, -0.8f * l}, kChassis);
+    wheelsAt(b, 0.9f * f.r, 0.36f, 0.92f * w, 0.62f * l);
+    lightsAt(b, 0.8f * w, 0.42f, 0.54f, l, l);
+}
+
+// A cab in front, an open bed behind it.
+void pickup(Builder& b, const Footprint& f, const glm::vec4& c) {
+    const float w = f.w, l = f.l;
+    b.slab({-w, 0.30f, -l}, {w, 0.72f, l}, c);
+    b.slab({-w + 0.1f, 0.72f, -l + 0.1f}, {w - 0.1f, 0.76f, -0.05f * l}, kChassis);  // the bed's floor
+    b.slab({-w, 0.72f, -l}, {-w + 0.1f, 1.0f, 0.0f}, c);
+    b.slab({w - 0.1f, 0.72f, -l}, {w, 1.0f, 0.0f}, c);
+    b.slab({-w, 0.72f, -l}, {w, 1.0f, -l + 0.1f}, c);
+    b.slab({-w, 0.72f, 0.55f * l}, {w, 0.86f, l}, c);  // bonnet
+    b.slab({-0.94f * w, 0.72f, 0.0f}, {0.94f * w, 1.22f, 0.56f * l}, kGlass);
+    b.slab({-0.96f * w, 1.22f, -0.02f * l}, {0.96f * w, 1.36f, 0.58f * l}, c);
+    wheelsAt(b, f.r, 0.32f, 0.9f * w, 0.65f * l);
+    lightsAt(b, 0.82f * w, 0.52f, 0.68f, l, l);
+}
+
+// A tall box with a short bonnet and a band of windows.
+void van(Builder& b, const Footprint& f, const glm::vec4& c) {
+    const float w = f.w, l = f.l;
+    b.slab({-w, 0.30f, -l}, {w, 1.85f, 0.75f * l}, c);
+    b.slab({-w, 0.30f, 0.75f * l}, {w, 0.95f, l}, c);
+    b.slab({-0.9f * w, 1.0f, 0.74f * l}, {0.9f * w, 1.65f, 0.78f * l}, kGlass);
+    b.slab({-w - 0.02f, 1.15f, -0.85f * l}, {w + 0.02f, 1.6f, 0.6f * l}, kGlass);
+    b.slab({-w - 0.03f, 0.70f, -0.95f * l}, {w + 0.03f, 0.82f, 0.95f * l}, kStripeWhite);
+    b.slab({-w - 0.02f, 0.28f, -l - 0.02f}, {w + 0.02f, 0.45f, l + 0.02f}, kChassis);
+    wheelsAt(b, f.r, 0.30f, 0.9f * w, 0.65f * l);
+    lightsAt(b, 0.8f * w, 0.62f, 0.78f, l, l);
+}
+
+// High on big wheels, a spare wheel on its back.
+void offRoader(Builder& b, const Footprint& f, const glm::vec4& c) {
+    const float w = f.w, l = f.l, r = 1.25f * f.r;
+    b.slab({-w, 0.45f, -0.95f * l}, {w, 1.15f, 0.95f * l}, c);
+    b.slab({-w - 0.05f, 0.42f, -l}, {w + 0.05f, 0.62f, l}, kChassis);
+    b.slab({-0.88f * w, 1.15f, -0.85f * l}, {0.88f * w, 1.65f, 0.35f * l}, kGlass);
+    b.slab({-0.9f * w, 1.65f, -0.9f * l}, {0.9f * w, 1.76f, 0.4f * l}, c);
+    b.slab({-0.6f * w, 0.62f, 0.95f * l}, {0.6f * w, 1.0f, 0.99f * l}, kChassis);  // grille
+    b.setFrame({0.0f, 1.0f, -0.95f * l - 0.12f}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0});
+    b.prism(regularPolygon(10, 0.9f * r, kPi / 10.0f), -0.12f, 0.12f, kTyre);
+    b.resetFrame();
+    wheelsAt(b, r, 0.40f, 0.92f * w, 0.6f * l);
+    lightsAt(b, 0.78f * w, 0.8f, 0.98f, 0.95f * l, 0.95f * l);
+}
+
+// A long roof over the back seats and a luggage box on it.
+void estate(Builder& b, const Footprint& f, const glm::vec4& c) {
+    const float w = f.w, l = f.l;
+    glm::vec4 lower = mixColor(c, {0, 0, 0, 1}, 0.25f);
+    b.slab({-w, 0.30f, -l}, {w, 0.88f, l}, c);
+    b.slab({-w - 0.02f, 0.28f, -l - 0.02f}, {w + 0.02f, 0.45f, l + 0.02f}, lower);
+    b.slab({-0.82f * w, 0.88f, -0.95f * l}, {0.82f * w, 1.34f, 0.4f * l}, kGlass);
+    b.slab({-0.86f * w, 1.34f, -0.97f * l}, {0.86f * w, 1.44f, 0.42f * l}, c);
+    b.slab({-0.7f * w, 1.44f, -0.8f * l}, {0.7f * w, 1.70f, 0.25f * l},
+           mixColor(c, MeshFactory::kWhite, 0.55f));
+    wheelsAt(b, f.r, 0.30f, 0.9f * w, 0.62f * l);
+    lightsAt(b, 0.82f * w, 0.6f, 0.76f, l, l);
+}
+
+// Open wheels, a slim nose, wings at both ends and a driver in the cockpit.
+void racer(Builder& b, const Footprint& f, const glm::vec4& c) {
+    const float w = f.w, l = f.l;
+    b.slab({-0.3f * w, 0.25f, 0.2f * l}, {0.3f * w, 0.55f, l}, c);
+    b.slab({-0.75f * w, 0.25f, -0.78f * l}, {0.75f * w, 0.65f, 0.2f * l}, c);
+    b.slab({-0.58f * w, 0.65f, -0.82f * l}, {0.58f * w, 1.05f, -0.18f * l}, c);  // engine cover
+    b.slab({-w, 0.18f, 0.86f * l}, {w, 0.28f, 1.02f * l}, kChassis);
+    for (float x : {-0.5f * w, 0.5f * w})
+        b.slab({x - 0.04f, 0.65f, -0.98f * l}, {x + 0.04f, 0.86f, -0.9f * l}, kChassis);
+    b.slab({-0.95f * w, 0.86f, -1.02f * l}, {0.95f * w, 0.95f, -0.84f * l}, kChassis);
+    b.setFrame({0.0f, 0.8f, -0.02f * l}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    b.sphere(0.22f, 1, kStripeWhite);
+    b.resetFrame();
+    wheelsAt(b, 0.95f * f.r, 0.46f, 0.95f * w, 0.6f * l);
+}
+
+// Rounded all over: a chamfered body, a glass dome and a small flat roof on it.
+void bubbleCar(Builder& b, const Footprint& f, const glm::vec4& c) {
+    const float w = f.w, l = f.l;
+    // Sections across the car (x across, y up) drawn along z.
+    auto along = [&](std::initializer_list<glm::vec2> section, float z0, float z1, const glm::vec4& colour) {
+        b.setFrame({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0});
+        std::vector<glm::vec2> pts(section);
+        b.prism(pts, z0, z1, colour);
+        b.resetFrame();
+    };
+    along({{-0.8f * w, 0.28f},
+           {0.8f * w, 0.28f},
+           {w, 0.5f},
+           {w, 0.85f},
+           {0.8f * w, 1.0f},
+           {-0.8f * w, 1.0f},
+           {-w, 0.85f},
+           {-w, 0.5f}},
+          -0.82f * l, 0.82f * l, c);
+    for (float s : {-1.0f, 1.0f}) {
+        along({{-0.6f * w, 0.34f},
+               {0.6f * w, 0.34f},
+               {0.8f * w, 0.5f},
+               {0.8f * w, 0.8f},
+               {0.6f * w, 0.9f},
+               {-0.6f * w, 0.9f},
+               {-0.8f * w, 0.8f},
+               {-0.8f * w, 0.5f}},
+              s > 0 ? 0.82f * l : -l, s > 0 ? l : -0.82f * l, c);
+    }
+    along({{-0.8f * w, 1.0f}, {0.8f * w, 1.0f}, {0.62f * w, 1.38f}, {-0.62f * w, 1.38f}}, -0.6f * l,
+          0.35f * l, kGlass);
+    along({{-0.62f * w, 1.38f}, {0.62f * w, 1.38f}, {0.55f * w, 1.48f}, {-0.55f * w, 1.48f}}, -0.56f * l,
+          0.3f * l, c);
+    wheelsAt(b, 0.85f * f.r, 0.28f, 0.86f * w, 0.6f * l);
+    lightsAt(b, 0.6f * w, 0.55f, 0.72f, l, l);
+}
+
+// A pickup's body lifted high over huge wheels.
+void monsterTruck(Builder& b, const Footprint& f, const glm::vec4& c) {
+    const float w = f.w, l = f.l, r = 1.7f * f.r;
+    b.slab({-0.6f * w, 0.5f, -0.9f * l}, {0.6f * w, 0.75f, 0.9f * l}, kChassis);
+    for (float x : {-0.5f * w, 0.5f * w}) {
+        for (float z : {-0.6f * l, 0.6f * l})
+            b.slab({x - 0.08f, 0.75f, z - 0.08f}, {x + 0.08f, 0.98f, z + 0.08f}, kPost);
+    }
+    b.slab({-w, 0.95f, -0.95f * l}, {w, 1.45f, 0.95f * l}, c);
+    b.slab({-0.85f * w, 1.45f, -0.5f * l}, {0.85f * w, 1.85f, 0.3f * l}, kGlass);
+    b.slab({-0.88f * w, 1.85f, -0.55f * l}, {0.88f * w, 1.97f, 0.33f * l}, c);
+    wheelsAt(b, r, 0.55f, w + 0.05f, 0.6f * l);
+    lightsAt(b, 0.75f * w, 1.1f, 1.3f, 0.95f * l, 0.95f * l);
+}
+
+}  // namespace
+
+MeshPtr MeshFactory::vehicle(int model, const glm::vec4& bodyColor, bool truck) {
+    using Design = void (*)(Builder&, const Footprint&, const glm::vec4&);
+    static constexpr Design kDesigns[kVehicleModels] = {nullptr, sportsCar, pickup,    van,         offRoader,
+                                                        estate,  racer,     bubbleCar, monsterTruck};
+    if (model <= 0 || model >= kVehicleModels) return truck ? MeshFactory::truck(bodyColor) : car(bodyColor);
+    static const char* const kNames[kVehicleModels] = {
+        "car", "sportsCar", "pickup", "van", "offRoader", "estate", "racer", "bubbleCar", "monsterTruck"};
+    Builder b(kNames[model]);
+    const Footprint f = truck ? Footprint{1.1f, 3.0f, 0.45f} : Footprint{0.95f, 2.0f, 0.35f};
+    kDesigns[model](b, f, bodyColor);
+    return b.finish();
+}
+
 MeshPtr MeshFactory::parkingSpot(const glm::vec4& color, SpotShape shape, float size) {
     Builder b("parkingSpot");
     float h = 0.5f * size;

@@ -40,6 +40,12 @@ public:
     static MeshPtr car(const glm::vec4& bodyColor);
     // A truck about 2.2 x 2.6 x 6 m: cargo box in the given colour, a darker cab, a white stripe.
     static MeshPtr truck(const glm::vec4& bodyColor);
+    // The vehicle models a player picks from, by vehicle index: 0 is car() (or truck()), the others
+    // differ in shape (a sports car, a pickup, a van, an off-roader, an estate with a roof box, an open-
+    // wheel racer, a round bubble car, a monster truck), each on a car's footprint or, with `truck`, on
+    // a truck's, the colour on its top where it is seen from above.
+    static constexpr int kVehicleModels = 9;
+    static MeshPtr vehicle(int model, const glm::vec4& bodyColor, bool truck);
     // Flat square spot `size` wide: a light floor, a frame in the colour and the shape in the middle.
     static MeshPtr parkingSpot(const glm::vec4& color, SpotShape shape, float size = 3.0f);
     // A spot's shape to lie on top of something, facing +y, pointing like the spot's: the shape in ink

@@ -204,6 +204,137 @@ std::optional<vec4> colourWord(std::string_view name) {
     return std::nullopt;
 }
 
+// A vehicle seen from the side: its body in the colour with a rim, its windows, its wheels (x, y, radius)
+// with their hubs.
+void paintVehicle(Painter& pt, const vec4& c, const Shape& body, const Shape& glass,
+                  std::initializer_list<glm::vec3> wheels) {
+    pt.outlined(body, c, 0.05f);
+    pt.fill(glass, vec4(0.55f, 0.75f, 0.95f, 1.0f));
+    for (const glm::vec3& w : wheels) {
+        pt.fill([w](vec2 p) { return circle(p, {w.x, w.y}, w.z); }, kBlack);
+        pt.fill([w](vec2 p) { return circle(p, {w.x, w.y}, w.z * 0.4f); }, kSilver);
+    }
+}
+
+template <std::size_t N>
+Shape poly(std::array<vec2, N> v) {
+    return [v](vec2 p) { return polygon(p, v); };
+}
+
+void paintVehicleIcon(Painter& pt, SpriteAtlas::Icon icon, const vec4& c) {
+    using Icon = SpriteAtlas::Icon;
+    switch (icon) {
+        case Icon::SportsCar:
+            paintVehicle(
+                pt, c,
+                [](vec2 p) {
+                    std::array<vec2, 4> cabin{vec2(-0.5f, -0.05f), vec2(0.3f, -0.05f), vec2(0.05f, 0.2f),
+                                              vec2(-0.38f, 0.2f)};
+                    return std::min({box(p, {-0.92f, -0.34f}, {0.92f, -0.04f}, 0.12f),
+                                     polygon(p, cabin) - 0.02f, box(p, {-0.94f, 0.0f}, {-0.66f, 0.1f}, 0.02f),
+                                     box(p, {-0.84f, -0.1f}, {-0.78f, 0.05f})});
+                },
+                poly(std::array<vec2, 4>{vec2(-0.42f, -0.02f), vec2(0.24f, -0.02f), vec2(0.04f, 0.15f),
+                                         vec2(-0.33f, 0.15f)}),
+                {{-0.55f, -0.34f, 0.2f}, {0.55f, -0.34f, 0.2f}});
+            break;
+        case Icon::Pickup:
+            paintVehicle(pt, c,
+                         [](vec2 p) {
+                             return std::min({box(p, {-0.9f, -0.3f}, {0.9f, 0.05f}, 0.08f),
+                                              box(p, {-0.05f, 0.0f}, {0.5f, 0.42f}, 0.06f),
+                                              box(p, {-0.9f, 0.0f}, {-0.82f, 0.16f})});
+                         },
+                         poly(std::array<vec2, 4>{vec2(0.04f, 0.1f), vec2(0.42f, 0.1f), vec2(0.42f, 0.35f),
+                                                  vec2(0.04f, 0.35f)}),
+                         {{-0.55f, -0.3f, 0.21f}, {0.55f, -0.3f, 0.21f}});
+            break;
+        case Icon::Van:
+            paintVehicle(
+                pt, c,
+                [](vec2 p) {
+                    return std::min(box(p, {-0.9f, -0.32f}, {0.62f, 0.48f}, 0.1f),
+                                    box(p, {0.5f, -0.32f}, {0.9f, 0.06f}, 0.1f));
+                },
+                [](vec2 p) {
+                    return std::min({box(p, {-0.78f, 0.12f}, {-0.42f, 0.36f}, 0.04f),
+                                     box(p, {-0.32f, 0.12f}, {0.04f, 0.36f}, 0.04f),
+                                     box(p, {0.14f, 0.12f}, {0.5f, 0.36f}, 0.04f)});
+                },
+                {{-0.55f, -0.32f, 0.2f}, {0.55f, -0.32f, 0.2f}});
+            break;
+        case Icon::OffRoader:
+            pt.fill([](vec2 p) { return circle(p, {-0.86f, 0.02f}, 0.18f); }, kBlack);
+            paintVehicle(
+                pt, c,
+                [](vec2 p) {
+                    return std::min(box(p, {-0.82f, -0.22f}, {0.85f, 0.14f}, 0.06f),
+                                    box(p, {-0.62f, 0.1f}, {0.42f, 0.5f}, 0.05f));
+                },
+                [](vec2 p) {
+                    return std::min(box(p, {-0.52f, 0.2f}, {-0.1f, 0.42f}, 0.03f),
+                                    box(p, {0.0f, 0.2f}, {0.34f, 0.42f}, 0.03f));
+                },
+                {{-0.52f, -0.3f, 0.27f}, {0.52f, -0.3f, 0.27f}});
+            break;
+        case Icon::Estate:
+            paintVehicle(
+                pt, c,
+                [](vec2 p) {
+                    std::array<vec2, 4> cabin{vec2(-0.82f, 0.05f), vec2(0.42f, 0.05f), vec2(0.2f, 0.42f),
+                                              vec2(-0.8f, 0.42f)};
+                    return std::min({box(p, {-0.9f, -0.3f}, {0.9f, 0.1f}, 0.12f), polygon(p, cabin) - 0.03f,
+                                     box(p, {-0.64f, 0.46f}, {0.08f, 0.62f}, 0.05f)});
+                },
+                poly(std::array<vec2, 4>{vec2(-0.72f, 0.1f), vec2(0.33f, 0.1f), vec2(0.15f, 0.36f),
+                                         vec2(-0.72f, 0.36f)}),
+                {{-0.52f, -0.3f, 0.21f}, {0.52f, -0.3f, 0.21f}});
+            break;
+        case Icon::Racer:
+            paintVehicle(
+                pt, c,
+                [](vec2 p) {
+                    std::array<vec2, 4> hull{vec2(-0.72f, -0.34f), vec2(0.96f, -0.34f), vec2(0.96f, -0.22f),
+                                             vec2(-0.72f, 0.04f)};
+                    return std::min({polygon(p, hull), box(p, {-0.72f, -0.34f}, {-0.3f, 0.16f}, 0.05f),
+                                     box(p, {-0.98f, 0.14f}, {-0.66f, 0.24f}, 0.02f),
+                                     box(p, {-0.86f, -0.1f}, {-0.8f, 0.16f})});
+                },
+                [](vec2 p) {
+                    return circle(p, {-0.1f, 0.08f}, 0.13f);
+                },
+                {{-0.6f, -0.28f, 0.26f}, {0.62f, -0.3f, 0.22f}});
+            break;
+        case Icon::BubbleCar:
+            paintVehicle(
+                pt, c,
+                [](vec2 p) {
+                    return std::min(box(p, {-0.8f, -0.32f}, {0.8f, 0.14f}, 0.26f),
+                                    circle(p, {0.0f, 0.06f}, 0.46f));
+                },
+                [](vec2 p) {
+                    return std::max(circle(p, {0.0f, 0.06f}, 0.36f), -(p.y - 0.1f));
+                },
+                {{-0.48f, -0.32f, 0.18f}, {0.48f, -0.32f, 0.18f}});
+            break;
+        case Icon::MonsterTruck:
+            pt.fill([](vec2 p) { return box(p, {-0.56f, -0.4f}, {0.56f, 0.1f}, 0.03f); }, kGrey);
+            paintVehicle(
+                pt, c,
+                [](vec2 p) {
+                    return std::min(box(p, {-0.86f, 0.02f}, {0.86f, 0.34f}, 0.08f),
+                                    box(p, {-0.34f, 0.3f}, {0.38f, 0.62f}, 0.06f));
+                },
+                [](vec2 p) {
+                    return box(p, {-0.24f, 0.38f}, {0.28f, 0.56f}, 0.03f);
+                },
+                {{-0.52f, -0.42f, 0.38f}, {0.52f, -0.42f, 0.38f}});
+            break;
+        default:
+            break;
+    }
+}
+
 void paintIcon(Painter& pt, SpriteAtlas::Icon icon, const std::optional<vec4>& colour) {
     using Icon = SpriteAtlas::Icon;
     auto pick = [&](const vec4& fallback) { return colour.value_or(fallback); };
@@ -437,6 +568,16 @@ void paintIcon(Painter& pt, SpriteAtlas::Icon icon, const std::optional<vec4>& c
             }
             break;
         }
+        case Icon::SportsCar:
+        case Icon::Pickup:
+        case Icon::Van:
+        case Icon::OffRoader:
+        case Icon::Estate:
+        case Icon::Racer:
+        case Icon::BubbleCar:
+        case Icon::MonsterTruck:
+            paintVehicleIcon(pt, icon, pick(kWhite));
+            break;
         case Icon::Gift: {
             vec4 c = pick(kRed);
             pt.outlined([](vec2 p) { return box(p, {-0.66f, -0.82f}, {0.66f, 0.2f}, 0.05f); }, c, 0.05f);
@@ -528,6 +669,14 @@ SpriteAtlas::Icon SpriteAtlas::iconFor(std::string_view name) {
     if (is({"video", "=reward", "watch"})) return Icon::Video;
     if (is({"promo", "=more", "=apps", "games"})) return Icon::Apps;
     if (is({"gift", "chest", "surprise", "box", "present"})) return Icon::Gift;
+    if (is({"sports"})) return Icon::SportsCar;
+    if (is({"pickup"})) return Icon::Pickup;
+    if (is({"van"})) return Icon::Van;
+    if (is({"offroad"})) return Icon::OffRoader;
+    if (is({"estate"})) return Icon::Estate;
+    if (is({"racer", "racing"})) return Icon::Racer;
+    if (is({"bubble"})) return Icon::BubbleCar;
+    if (is({"monster"})) return Icon::MonsterTruck;
     if (is({"car", "vehicle", "truck"})) return Icon::Car;
     if (is({"=play", "start"})) return Icon::Play;
     if (is({"next", "continue", "forward", "skip"})) return Icon::Next;

@@ -37,6 +37,13 @@ const NameCase kNames[] = {
     {"", SpriteAtlas::Icon::Panel},
     {"backdrop", SpriteAtlas::Icon::Panel},  // not a back button
     {"background", SpriteAtlas::Icon::Panel},
+    {"car_blue", SpriteAtlas::Icon::Car},
+    {"sportscar_red", SpriteAtlas::Icon::SportsCar},
+    {"van_yellow", SpriteAtlas::Icon::Van},
+    {"caravan", SpriteAtlas::Icon::Panel},  // "van" only as a word of its own
+    {"offroader_orange", SpriteAtlas::Icon::OffRoader},
+    {"bubblecar_grey", SpriteAtlas::Icon::BubbleCar},
+    {"monstertruck_black", SpriteAtlas::Icon::MonsterTruck},
 };
 
 int alphaAt(const SpriteAtlas& atlas, glm::vec2 uv) {
