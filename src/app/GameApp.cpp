@@ -15,10 +15,12 @@
 #include "app/WindowRunner.h"
 #include "content/GameScenes.h"
 #include "content/LevelCatalog.h"
+#include "content/PlayScene.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/net/WebRequest.h"
 #include "platform/storage/Application.h"
+#include "shell/GDK_MainMenu.h"
 #include "shell/GDK_Settings.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
@@ -95,14 +97,24 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
         SaveLoadManager::SaveInBackground(true);
         AdSettings::current() = options.ads;
         GameScenes::registerAll(engine.scenes(), std::move(levels));
+        // The progress is read as the program starts, whichever scene opens first.
+        GameManager::Instance().InitializeGame();
         if (options.level) {
             startAtLevel(*options.level);
         } else if (options.autoplay) {
             startAtLevel(options.autoplayFrom);
         }
+        const bool launchRoad = options.launchRoad();
+        GDK_MainMenu::setShellShown(launchRoad);
+        // Straight into play, as a player going on from a level would: the play screen at once.
+        if (!launchRoad) GameManager::Instance().ContinuesGame = true;
         if (!options.promoCaFile.empty()) WebRequestSettings::current().caFile = options.promoCaFile;
         if (!options.promoUrl.empty()) GDK_Settings::SetFileURL(options.promoUrl);
-        engine.scenes().loadScene(0);
+        if (launchRoad) {
+            engine.scenes().loadScene(0);
+        } else {
+            engine.scenes().loadScene(PlayScene::kName);
+        }
         engine.scenes().switchNow();
         if (!options.openScreen.empty()) {
             GameObject::create("ScreenOpener").addComponent<ScreenOpener>().screen = options.openScreen;

@@ -1,5 +1,6 @@
 #include "app/StateDump.h"
 
+#include "app/MenuDump.h"
 #include "app/RewardsDump.h"
 
 #include "content/LevelBuilder.h"
@@ -126,6 +127,7 @@ std::string StateDump::build(Engine& engine) {
     j["log"] = std::move(log);
     j["ads"] = adsJson(engine);
     j["rewards"] = RewardsDump::json();
+    j["menu"] = MenuDump::json(engine);
     return j.pretty() + "\n";
 }
 

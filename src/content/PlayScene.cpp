@@ -5,8 +5,10 @@
 
 #include "content/BoardCamera.h"
 #include "content/LevelBuilder.h"
+#include "content/MenuScreens.h"
 #include "content/ServiceScreens.h"
 #include "content/UiNode.h"
+#include "content/UiPalette.h"
 #include "gameplay/GlyphMark.h"
 #include "gameplay/levelManagers.h"
 #include "platform/audio/AudioSource.h"
@@ -36,6 +38,12 @@
 
 namespace {
 
+using UiPalette::kBlue;
+using UiPalette::kGold;
+using UiPalette::kGreen;
+using UiPalette::kInk;
+using UiPalette::kWhite;
+
 GameObject& uiChild(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                     glm::vec2 size) {
     return UiNode::create(parent, name, anchor, position, size);
@@ -52,61 +60,15 @@ Text& label(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::
     return text;
 }
 
-// The run's sound controller: the first visit's copy is kept for the run, later ones remove themselves.
-void buildSoundController() {
-    GameObject& o = GameObject::create("SoundController");
-    auto& music = o.addComponent<AudioSource>();
-    music.loop = true;
-    music.playOnAwake = false;
-    auto& effects = o.addComponent<AudioSource>();
-    effects.playOnAwake = false;
-    auto& sound = o.addComponent<GDK_SoundController>();
-    sound.bgAudioSource = &music;
-    sound.sfxAudioSource = &effects;
-    sound.GamePlayClip = SoundBank::outline("GamePlayMusic");
-    sound.MainMenuClip = SoundBank::outline("MenuMusic");
-    sound.GameSplash = SoundBank::outline("GameSplash");
-    sound.LevelComplete = SoundBank::outline("LevelComplete");
-    sound.LevelFailed = SoundBank::outline("LevelFailed");
-    sound.ButtonPress = SoundBank::outline("ButtonPressed");
-    sound.CountDown = SoundBank::outline("CountDown");
-    sound.CurrencyItemPurchase = SoundBank::outline("CurrencyItemPurchase");
-    sound.VirtualItemPurchase = SoundBank::outline("VirtualItemPurchased");
-    sound.MainMenuVolume = 0.6f;
-    sound.GamePlayVolume = 0.5f;
-}
-
-const glm::vec4 kInk{0.13f, 0.17f, 0.27f, 1.0f};
-const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const glm::vec4 kGold{1.0f, 0.78f, 0.15f, 1.0f};
-const glm::vec4 kGreen{0.2f, 0.72f, 0.35f, 1.0f};
-const glm::vec4 kBlue{0.3f, 0.45f, 0.85f, 1.0f};
-
-// A screen over the play screen: a shade that takes every press the screen's own controls do not, so
-// the board under it cannot be drawn on, and a white card. Hidden until its Part opens it.
-struct Overlay {
-    GameObject& root;
-    GameObject& card;
-};
+using Overlay = UiNode::Overlay;
 
 Overlay screen(GameObject& canvas, const std::string& name, glm::vec2 cardSize, const std::string& title) {
-    GameObject& o = UiNode::stretched(canvas, name);
-    UiNode::image(o, "", {0.0f, 0.0f, 0.0f, 0.55f}, true);
-    GameObject& card = UiNode::create(o, "Card", {0.5f, 0.5f}, {0, 0}, cardSize);
-    UiNode::image(card, "panel_white", kWhite, true);
-    UiNode::text(card, "Title", {0, cardSize.y * 0.5f - 110}, {cardSize.x - 60, 120}, 78, kInk, title);
-    o.setActive(false);
-    return {o, card};
+    return UiNode::overlay(canvas, name, cardSize, title);
 }
 
-// A round icon button (retry, home, close ...).
 Button& iconButton(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                    float size, const std::string& sprite) {
-    GameObject& o = UiNode::create(parent, name, anchor, position, {size, size});
-    auto& face = UiNode::image(o, sprite, kWhite, true);
-    auto& b = o.addComponent<Button>();
-    b.targetGraphic = &face;
-    return b;
+    return UiNode::iconButton(parent, name, anchor, position, size, sprite);
 }
 
 template <class F>
@@ -162,18 +124,10 @@ void buildResultScreen(GameObject& canvas, gameHander& flow) {
 const char* const kCarPictures[] = {"car_blue",   "car_red",  "car_green", "car_yellow", "car_orange",
                                     "car_purple", "car_pink", "car_grey",  "car_black"};
 
-// A gift screen closes with an animation: "close" plays it, then the flow hides the screen.
-void closeAnimation(GameObject& card) {
-    auto& animator = card.addComponent<Animator>();
-    animator.addState("Open");
-    animator.addState("Closing", gameHander::kGiftCloseSeconds);
-    animator.addAnyStateTransition("Closing", "close");
-}
-
 void buildKeyChests(GameObject& canvas, gameHander& flow) {
     Overlay s = screen(canvas, "NewEnvironmentGiftScreen", {960, 1400}, "KEY CHESTS");
     flow.NewEnvironmentGiftScreen = &s.root;
-    closeAnimation(s.card);
+    UiNode::closeAnimation(s.card, gameHander::kGiftCloseSeconds);
     auto& chests = s.root.addComponent<chestboxScript>();
     chests.whitebg = "panel_white";
     chests.yellowbg = "panel_yellow";
@@ -278,14 +232,16 @@ void buildSurpriseBox(GameObject& canvas, gameHander& flow) {
 void buildCarGift(GameObject& canvas, gameHander& flow) {
     Overlay s = screen(canvas, "CarGiftScreen", {900, 1000}, "A GIFT FOR YOU");
     flow.CarGiftScreen = &s.root;
-    closeAnimation(s.card);
+    UiNode::closeAnimation(s.card, gameHander::kGiftCloseSeconds);
     UiNode::image(UiNode::create(s.card, "Car", {0.5f, 0.5f}, {0, 100}, {420, 420}), "car_orange", kWhite);
     onPress(UiNode::button(s.card, "CarGiftCloseButton", {0, -330}, {520, 120}, kBlue, "CLOSE", 54),
             flowCall(&gameHander::OffCarGiftScreen));
 }
 
-void buildSettings(GameObject& canvas) {
-    Overlay s = screen(canvas, "SettingsPanel", {860, 900}, "SETTINGS");
+void buildSettings(GameObject& canvas, GDK_MainMenu& menu) {
+    Overlay s = screen(canvas, "SettingsPanel", {860, 1180}, "SETTINGS");
+    menu.SettingsScreen = &s.root;
+    menu.SettingPanel = &UiNode::closeAnimation(s.card, GDK_MainMenu::kCloseSeconds);
     auto& settings = s.root.addComponent<settingscript>();
     settings.soundOn = "sound";
     settings.soundOff = "sound_off_grey";
@@ -297,8 +253,8 @@ void buildSettings(GameObject& canvas) {
         float x;
     } switches[] = {{"SoundButton", "SOUND", -180}, {"VibrationButton", "VIBRATION", 180}};
     for (const auto& sw : switches) {
-        Button& b = iconButton(s.card, sw.name, {0.5f, 0.5f}, {sw.x, 90}, 220, "");
-        UiNode::text(s.card, std::string(sw.name) + "Caption", {sw.x, -70}, {340, 70}, 46, kInk, sw.caption);
+        Button& b = iconButton(s.card, sw.name, {0.5f, 0.5f}, {sw.x, 230}, 220, "");
+        UiNode::text(s.card, std::string(sw.name) + "Caption", {sw.x, 70}, {340, 70}, 46, kInk, sw.caption);
         (std::string(sw.name) == "SoundButton" ? settings.Sound : settings.vibration) = &b;
     }
     onPress(*settings.Sound, [panel = Ref<settingscript>(&settings)] {
@@ -307,14 +263,11 @@ void buildSettings(GameObject& canvas) {
     onPress(*settings.vibration, [panel = Ref<settingscript>(&settings)] {
         if (panel) panel->VibrationOnOff();
     });
-    onPress(UiNode::button(s.card, "SettingsCloseButton", {0, -310}, {460, 120}, kBlue, "CLOSE", 54),
-            [panel = Ref<GameObject>(&s.root)] {
-                if (panel) panel->setActive(false);
-            });
+    MenuScreens::buildVolumeAndReset(s.card, menu);
+    onPress(UiNode::button(s.card, "SettingsCloseButton", {0, -460}, {460, 120}, kBlue, "CLOSE", 54),
+            MenuScreens::menuCall(&GDK_MainMenu::CloseSettingsScreen));
     onPress(iconButton(canvas, "SettingsButton", {0.0f, 1.0f}, {90, -215}, 110, "settings"),
-            [panel = Ref<GameObject>(&s.root)] {
-                if (panel) panel->setActive(true);
-            });
+            MenuScreens::menuCall(&GDK_MainMenu::OpenSettingsScreen));
 }
 
 void buildGiftScreens(GameObject& canvas, gameHander& flow) {
@@ -342,6 +295,13 @@ void buildAds() {
 }  // namespace
 
 void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
+    std::vector<Template> templates;
+    templates.reserve(levelSpecs.size());
+    for (const auto& spec : levelSpecs) templates.push_back(LevelBuilder::makeTemplate(spec));
+    build(templates);
+}
+
+void PlayScene::build(const std::vector<Template>& levelTemplates) {
     // Creation order is part of the scene: the sound controller comes first, so it is there for
     // everything that asks for a sound; the menu loads the progress before the level manager reads the
     // level index from it.
@@ -417,9 +377,11 @@ void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
         c.setActive(false);
         flow.ConfettiParticle.emplace_back(&c);
     }
-    buildSettings(canvasObject);
+    MenuScreens::buildTitleAndPlayPanels(canvasObject, menu);
+    buildSettings(canvasObject, menu);
     buildResultScreen(canvasObject, flow);
     buildGiftScreens(canvasObject, flow);
+    MenuScreens::buildMenuPanels(canvasObject, menu);
 
     flow.CoinCollectSound = LevelBuilder::soundTemplate("CoinCollectSound", "CoinCollect");
     flow.HurdleHitSound = LevelBuilder::soundTemplate("HurdleHitSound", "HurdleHit");
@@ -433,11 +395,43 @@ void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
     manager.TouchPArticleTrailBlue = LevelBuilder::trailTemplate(planecolors::blue);
     manager.TouchPArticleTrailYellow = LevelBuilder::trailTemplate(planecolors::yellow);
     manager.TouchPArticleTrailGreen = LevelBuilder::trailTemplate(planecolors::green);
-    for (const auto& spec : levelSpecs) manager.Levels.push_back(LevelBuilder::makeTemplate(spec));
+    manager.Levels = levelTemplates;
+    menu.levelTutorial = [] {
+        levelManagers* m = levelManagers::Instance();
+        return m ? m->LevelTutorial.get() : nullptr;
+    };
+    menu.levelVehicles = [] {
+        levelManagers* m = levelManagers::Instance();
+        return m ? m->Planes : std::vector<Ref<GameObject>>{};
+    };
 
     // The kit's outside services: nothing in the game's flow opens them; screen controls and --open do.
     ServiceScreens::buildCrossPromotion(canvasObject);
     ServiceScreens::buildStore();
+}
+
+// The run's sound controller: the first visit's copy is kept for the run, later ones remove themselves.
+void PlayScene::buildSoundController() {
+    GameObject& o = GameObject::create("SoundController");
+    auto& music = o.addComponent<AudioSource>();
+    music.loop = true;
+    music.playOnAwake = false;
+    auto& effects = o.addComponent<AudioSource>();
+    effects.playOnAwake = false;
+    auto& sound = o.addComponent<GDK_SoundController>();
+    sound.bgAudioSource = &music;
+    sound.sfxAudioSource = &effects;
+    sound.GamePlayClip = SoundBank::outline("GamePlayMusic");
+    sound.MainMenuClip = SoundBank::outline("MenuMusic");
+    sound.GameSplash = SoundBank::outline("GameSplash");
+    sound.LevelComplete = SoundBank::outline("LevelComplete");
+    sound.LevelFailed = SoundBank::outline("LevelFailed");
+    sound.ButtonPress = SoundBank::outline("ButtonPressed");
+    sound.CountDown = SoundBank::outline("CountDown");
+    sound.CurrencyItemPurchase = SoundBank::outline("CurrencyItemPurchase");
+    sound.VirtualItemPurchase = SoundBank::outline("VirtualItemPurchased");
+    sound.MainMenuVolume = 0.6f;
+    sound.GamePlayVolume = 0.5f;
 }
 
 void PlayScene::fitCameraToBoard(Camera& camera, glm::vec2 boardSize) {

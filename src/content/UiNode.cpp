@@ -1,6 +1,7 @@
 #include "content/UiNode.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -43,4 +44,33 @@ GameObject& UiNode::stretched(GameObject& parent, const std::string& name) {
     GameObject& o = create(parent, name, {0.5f, 0.5f}, {0, 0}, {0, 0});
     RectTransform::of(o).stretchToParent();
     return o;
+}
+
+UiNode::Overlay UiNode::overlay(GameObject& canvas, const std::string& name, glm::vec2 cardSize,
+                                const std::string& title) {
+    GameObject& o = stretched(canvas, name);
+    image(o, "", {0.0f, 0.0f, 0.0f, 0.55f}, true);
+    GameObject& card = create(o, "Card", {0.5f, 0.5f}, {0, 0}, cardSize);
+    image(card, "panel_white", {1.0f, 1.0f, 1.0f, 1.0f}, true);
+    text(card, "Title", {0, cardSize.y * 0.5f - 110}, {cardSize.x - 60, 120}, 78, {0.13f, 0.17f, 0.27f, 1.0f},
+         title);
+    o.setActive(false);
+    return {o, card};
+}
+
+Animator& UiNode::closeAnimation(GameObject& card, float closeSeconds) {
+    auto& animator = card.addComponent<Animator>();
+    animator.addState("Open");
+    animator.addState("Closing", closeSeconds);
+    animator.addAnyStateTransition("Closing", "close");
+    return animator;
+}
+
+Button& UiNode::iconButton(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
+                           float size, const std::string& sprite) {
+    GameObject& o = create(parent, name, anchor, position, {size, size});
+    auto& face = image(o, sprite, {1.0f, 1.0f, 1.0f, 1.0f}, true);
+    auto& b = o.addComponent<Button>();
+    b.targetGraphic = &face;
+    return b;
 }

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+class Animator;
 class Button;
 class GameObject;
 class Image;
@@ -14,6 +15,15 @@ class Text;
 
 class UiNode {
 public:
+    // A screen over the play screen: a shade that takes every press the screen's own controls do not,
+    // and a white card with a title. Hidden until something opens it.
+    struct Overlay {
+        GameObject& root;
+        GameObject& card;
+    };
+    static Overlay overlay(GameObject& canvas, const std::string& name, glm::vec2 cardSize,
+                           const std::string& title);
+
     static GameObject& create(GameObject& parent, const std::string& name, glm::vec2 anchor,
                               glm::vec2 position, glm::vec2 size);
     static Image& image(GameObject& o, const std::string& sprite, glm::vec4 color,
@@ -24,5 +34,10 @@ public:
     // A rounded button with a label; the Image takes the presses.
     static Button& button(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
                           glm::vec4 color, const std::string& label, int fontSize = 54);
+    // A panel that closes with an animation: the trigger "close" plays it, then its owner hides it.
+    static Animator& closeAnimation(GameObject& card, float closeSeconds);
+    // A round icon button (retry, home, close ...); its picture takes the presses.
+    static Button& iconButton(GameObject& parent, const std::string& name, glm::vec2 anchor,
+                              glm::vec2 position, float size, const std::string& sprite);
     static GameObject& stretched(GameObject& parent, const std::string& name);
 };

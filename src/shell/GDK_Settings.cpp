@@ -5,6 +5,7 @@
 
 #include "platform/core/RunContext.h"
 #include "platform/device/Device.h"
+#include "platform/device/LinkOpener.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
@@ -66,6 +67,22 @@ public:
             std::string v = r.asString();
             if (!v.empty() && !isWebLink(v, httpsOnly))
                 r.expected(httpsOnly ? "an https link" : "an http or https link");
+            return v;
+        });
+    }
+
+    void hosts(const char* key, std::vector<std::string>& out) {
+        read(key, out, [](const JsonReader& r) {
+            std::vector<std::string> v;
+            JsonRecord::readField(r, v);
+            for (const std::string& host : v) {
+                bool plain = !host.empty() && host.size() <= 253;
+                for (char c : host) {
+                    plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                      (c >= '0' && c <= '9') || c == '-' || c == '.');
+                }
+                if (!plain) r.expected("a list of plain host names");
+            }
             return v;
         });
     }
@@ -161,12 +178,21 @@ std::unique_ptr<GDK_Settings> GDK_Settings::parse(std::string_view text, const s
     r.link("PrivacyURL", s->PrivacyURL);
     r.link("FacebookURL", s->FacebookURL);
     r.link("MoreGamesURL", s->MoreGamesURL);
+    r.hosts("LinkHosts", s->LinkHosts);
     r.flag("isReady", s->isReady);
     r.sprites("InterstitialImage", s->InterstitialImage);
     // Fetched without the player's say-so, so only over TLS.
     r.link("FileURL", s->FileURL, /*httpsOnly=*/true);
     r.report();
     return s;
+}
+
+const std::vector<std::string>& GDK_Settings::GetLinkHosts() {
+    return Instance().LinkHosts;
+}
+
+void GDK_Settings::ApplyLinkHosts() {
+    LinkOpener::setAllowedHosts(GetLinkHosts());
 }
 
 GDK_Settings& GDK_Settings::Instance() {
@@ -234,7 +260,7 @@ void GDK_Settings::SetFileURL(std::string url) {
 }
 
 // The builders' fixed texts are the kit's placeholders until a brand has links of its own; they are
-// not web links, so opening one is refused by Device::openUrl.
+// not web links, so opening one is refused by LinkOpener.
 void GDK_Settings::BuildRateUsURL(GDK_Settings& s) {
     s.AmazonRateusURL = "something";
 }
