@@ -35,8 +35,9 @@ GameObject& canvasWithBackground(glm::vec4 background) {
 Image& progressBar(GameObject& canvas, const std::string& name, float y) {
     GameObject& track = UiNode::create(canvas, name + "Track", {0.5f, 0.0f}, {0, y}, {760, 56});
     UiNode::image(track, "pill", {1.0f, 1.0f, 1.0f, 0.25f});
-    GameObject& fillObject = UiNode::create(track, name, {0.5f, 0.5f}, {0, 0}, {760, 56});
-    auto& fill = UiNode::image(fillObject, "pill", {1.0f, 0.78f, 0.15f, 1.0f});
+    GameObject& fillObject = UiNode::create(track, name, {0.5f, 0.5f}, {0, 0}, {720, 30});
+    auto& fill =
+        UiNode::image(fillObject, "", UiPalette::kGold);  // a plain bar: a filled sprite would stretch
     fill.imageType = Image::Type::Filled;
     fill.fillMethod = Image::FillMethod::Horizontal;
     fill.fillOrigin = 0;

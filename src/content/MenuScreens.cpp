@@ -22,6 +22,9 @@ using UiPalette::kInk;
 using UiPalette::kRed;
 using UiPalette::kWhite;
 
+constexpr const char* kResetLabel = "RESET PROGRESS";
+constexpr const char* kResetConfirmLabel = "TAP AGAIN TO RESET";
+
 template <class F>
 void onPress(Button& b, F&& f) {
     b.onClick.addListener(std::forward<F>(f));
@@ -106,13 +109,13 @@ void MenuScreens::buildTitleAndPlayPanels(GameObject& canvas, GDK_MainMenu& menu
 void MenuScreens::buildVolumeAndReset(GameObject& card, GDK_MainMenu& menu) {
     UiNode::text(card, "VolumeCaption", {0, -40}, {600, 70}, 46, kInk, "VOLUME");
     GameObject& sliderObject = UiNode::create(card, "VolumeSlider", {0.5f, 0.5f}, {0, -130}, {640, 60});
-    UiNode::image(sliderObject, "pill", {0.85f, 0.87f, 0.92f, 1.0f}, true);
-    GameObject& fillObject = UiNode::create(sliderObject, "Fill", {0.5f, 0.5f}, {0, 0}, {640, 60});
-    Image& fill = UiNode::image(fillObject, "pill", kBlue);
+    UiNode::image(sliderObject, "pill", {0.72f, 0.76f, 0.84f, 1.0f}, true);
+    GameObject& fillObject = UiNode::create(sliderObject, "Fill", {0.5f, 0.5f}, {0, 0}, {640, 24});
+    Image& fill = UiNode::image(fillObject, "", kBlue);  // a plain bar: a filled sprite would stretch
     fill.imageType = Image::Type::Filled;
     fill.fillMethod = Image::FillMethod::Horizontal;
     GameObject& handle = UiNode::create(sliderObject, "Handle", {1.0f, 0.5f}, {0, 0}, {90, 90});
-    UiNode::image(handle, "knob", kWhite);
+    UiNode::image(handle, "knob", {0.2f, 0.3f, 0.65f, 1.0f});
     auto& slider = sliderObject.addComponent<Slider>();
     slider.fillImage = &fill;
     slider.handleRect = &RectTransform::of(handle);
@@ -122,8 +125,17 @@ void MenuScreens::buildVolumeAndReset(GameObject& card, GDK_MainMenu& menu) {
         if (auto* m = GDK_MainMenu::Instance()) m->ChangeVolume();
     });
     menu.VolumeSlider = &slider;
-    onPress(UiNode::button(card, "ResetButton", {0, -290}, {560, 120}, kRed, "RESET PROGRESS", 50),
-            menuCall(&GDK_MainMenu::ResetGame));
+    // A reset cannot be undone: the first tap asks for a second one.
+    Button& reset = UiNode::button(card, "ResetButton", {0, -290}, {560, 120}, kRed, kResetLabel, 50);
+    onPress(reset, [label = Ref<Text>(reset.gameObject().getComponentInChildren<Text>(true))] {
+        if (!label) return;
+        if (label->text == kResetLabel) {
+            label->text = kResetConfirmLabel;
+            return;
+        }
+        label->text = kResetLabel;
+        if (auto* m = GDK_MainMenu::Instance()) m->ResetGame();
+    });
 }
 
 void MenuScreens::buildMenuPanels(GameObject& canvas, GDK_MainMenu& menu) {
@@ -139,7 +151,7 @@ void MenuScreens::buildMenuPanels(GameObject& canvas, GDK_MainMenu& menu) {
         &message(canvas, "NoInternetMessage", "NO INTERNET", "CHECK YOUR CONNECTION AND TRY AGAIN",
                  &GDK_MainMenu::CloseNoInternetMessage);
 
-    UiNode::Overlay rate = UiNode::overlay(canvas, "RateusPanel", {900, 900}, "ENJOYING WAYMARK?");
+    UiNode::Overlay rate = UiNode::overlay(canvas, "RateusPanel", {900, 900}, "RATE WAYMARK");
     UiNode::closeAnimation(rate.card, GDK_MainMenu::kCloseSeconds);
     for (int i = 0; i < 5; ++i) {
         UiNode::image(UiNode::create(rate.card, "RateStar" + std::to_string(i), {0.5f, 0.5f},

@@ -32,6 +32,7 @@
 #include "rewards/singleboxchest.h"
 #include "rewards/surpriseboxpanel.h"
 #include "services/AdmobAds.h"
+#include "services/CrossPromotionManager.h"
 #include "services/admanager.h"
 #include "shell/GDK_MainMenu.h"
 #include "shell/GDK_SoundController.h"
@@ -361,8 +362,18 @@ void PlayScene::build(const std::vector<Template>& levelTemplates) {
         GlyphMark::setShown(!GlyphMark::shown());
         if (icon) icon->sprite = glyphSprite(GlyphMark::shown());
     });
+    // The menu's promotion corner: the downloaded promotion when it is in, else the publisher's games.
     GameObject& promo = uiChild(canvasObject, "Promo", {0.0f, 0.0f}, {120, 260}, {180, 180});
-    promo.addComponent<Image>().sprite = "promo";
+    auto& promoFace = promo.addComponent<Image>();
+    promoFace.sprite = "promo";
+    promo.addComponent<Button>().onClick.addListener([] {
+        CrossPromotionManager* cross = CrossPromotionManager::Instance();
+        if (cross && cross->isCrossPromoLoaded) {
+            cross->ShowPromo();
+        } else if (auto* m = GDK_MainMenu::Instance()) {
+            m->OpenMoreGames();
+        }
+    });
     menu.promo = &promo;
 
     // Skip the level for a rewarded video.
@@ -379,6 +390,12 @@ void PlayScene::build(const std::vector<Template>& levelTemplates) {
     }
     MenuScreens::buildTitleAndPlayPanels(canvasObject, menu);
     buildSettings(canvasObject, menu);
+    // The play screen's own controls belong to the play view: the title view shows none of them.
+    for (const char* name :
+         {"ArrivedCount", "RetryButton", "GlyphsButton", "Promo", "SkipLevelButton", "SettingsButton"}) {
+        if (GameObject* o = GameObject::find(name))
+            o->transform().setParent(&menu.GamePlayPanel->transform(), false);
+    }
     buildResultScreen(canvasObject, flow);
     buildGiftScreens(canvasObject, flow);
     MenuScreens::buildMenuPanels(canvasObject, menu);

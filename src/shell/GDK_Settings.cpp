@@ -107,9 +107,13 @@ public:
                 }
             }
             std::string allowed;
+            // Appended piece by piece: GCC 12 at -O3 warns falsely about the chain of + here.
             for (auto& [name, value] : values) {
-                allowed += (allowed.empty() ? "\"" : ", \"") + std::string(name) + "\" (" +
-                           std::to_string(static_cast<int>(value)) + ")";
+                allowed.append(allowed.empty() ? "\"" : ", \"");
+                allowed.append(name);
+                allowed.append("\" (");
+                allowed.append(std::to_string(static_cast<int>(value)));
+                allowed.append(")");
             }
             r.expected("one of " + allowed);
             return out;

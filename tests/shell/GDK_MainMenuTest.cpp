@@ -173,8 +173,18 @@ TEST_F(MainMenuTest, EveryMenuButtonDoesItsOneThing) {
              EXPECT_FALSE(shown(menu().ExitScreen));
              EXPECT_FALSE(Application::quitRequested());
          }},
-        {"reset progress",
+        {"the promotion corner before a promotion is in",
+         {"PlayButton"},
+         [this] {
+             seconds(GDK_MainMenu::kSwitchToPlaySeconds);
+             pressButton("Promo");
+             EXPECT_THAT(Device::openedUrls(), ElementsAre(MenuScreens::kMoreGamesURL));
+         }},
+        {"one tap on reset only asks",
          {"MenuSettingsButton", "ResetButton"},
+         [] { EXPECT_EQ(saveOnDisk()["UserCoins"], 40); }},
+        {"reset progress",
+         {"MenuSettingsButton", "ResetButton", "ResetButton"},
          [] {
              JsonValue save = saveOnDisk();
              EXPECT_EQ(save["UserCoins"], 0);
