@@ -3,7 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -104,6 +111,41 @@ TEST(LinkOpenerTest, HostileLinksNeverReachTheOpener) {
         EXPECT_TRUE(LinkOpener::open(url)) << url;
     }
     EXPECT_EQ(opened.size(), 3u);
+}
+
+// The desktop's opener gets the link as its one argument, with no shell between: an ampersand in a
+// store link's query is part of the link, not a second command.
+TEST(LinkOpenerTest, DesktopOpenerPassesTheLinkAsOneArgumentWithoutAShell) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("waymark-opener-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path record = dir / "argv.txt";
+    {
+        std::ofstream fake(dir / "xdg-open");
+        fake << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" << record.string() << ".part\"\n"
+             << "mv \"" << record.string() << ".part\" \"" << record.string() << "\"\n";
+    }
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    ::setenv("PATH", (dir.string() + ":" + savedPath).c_str(), 1);
+
+    Engine engine;
+    LinkOpener::setAllowedHosts({"play.google.com"});
+    LinkOpener::setBackend(LinkOpener::desktopOpener());
+    const std::string link = "https://play.google.com/store/apps/details?id=a.b&hl=en";
+    EXPECT_TRUE(LinkOpener::open(link));
+    // The opener runs on its own; it has written its record once the file is there.
+    for (int i = 0; i < 500 && !fs::exists(record); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::setenv("PATH", savedPath.c_str(), 1);
+    std::ifstream in(record);
+    std::string count, first;
+    std::getline(in, count);
+    std::getline(in, first);
+    EXPECT_EQ(count, "1");
+    EXPECT_EQ(first, link);
+    fs::remove_all(dir);
 }
 
 TEST(LinkOpenerTest, WithNoAllowedHostsNothingOpens) {
