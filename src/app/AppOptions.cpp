@@ -80,6 +80,8 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
                 return "--frames: expected 1 to 1000000, got \"" + *v + "\"";
         } else if (a == "--stats") {
             out.stats = true;
+        } else if (a == "--from-launch") {
+            out.fromLaunch = true;
         } else if (a == "--script") {
             auto v = value("--script");
             if (!v) return std::string("--script needs a file name");
@@ -135,6 +137,11 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
         return std::string("--screenshot needs a window; it cannot be used with --headless");
     if (out.autoplay && !out.scene.empty())
         return std::string("--autoplay plays the levels in the play scene; it cannot be used with --scene");
+    if (out.fromLaunch && !out.scene.empty())
+        return std::string("--from-launch opens the splash screen; it cannot be used with --scene");
+    if (out.fromLaunch && (out.autoplay || out.checkLevels))
+        return std::string("--from-launch cannot be used with ") +
+               (out.autoplay ? "--autoplay" : "--check-levels");
     if (out.checkLevels) {
         for (auto [flag, given] :
              {std::pair{"--script", !out.scriptFile.empty()}, std::pair{"--autoplay", out.autoplay},
@@ -163,6 +170,8 @@ const char* AppOptions::usage() {
            "  --script FILE     play an input script (see docs/harness.md)\n"
            "  --autoplay [A[-B]] play levels A to B (default all) with their reference solutions\n"
            "  --level N         start at level N (1 to 30)\n"
+           "  --from-launch     open on the splash screen and go to the menu, as a plain launch does, even\n"
+           "                    with --script, --level, --dump, --screenshot or --open\n"
            "  --ads SETTINGS    the stand-in ad networks: off, or fill=0.9,latency=0.3,skip=0.1,fail=0.05,\n"
            "                    seed=1,video=5 (any of them; see docs/harness.md)\n"
            "  --check-levels    validate every level file and play its reference solution\n"

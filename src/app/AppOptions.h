@@ -24,6 +24,7 @@ struct AppOptions {
     int autoplayFrom = 1;    // level numbers, from 1
     int autoplayTo = 30;
     std::optional<int> level;  // --level N (number from 1)
+    bool fromLaunch = false;   // --from-launch: splash, loading, menu first, whatever else is given
     bool checkLevels = false;  // --check-levels
     AdSettings ads;            // --ads: how the stand-in ad networks behave
     // Outside services.
@@ -35,4 +36,10 @@ struct AppOptions {
     // Parses argv; on a bad flag or value returns the one-line message to print.
     static std::optional<std::string> parse(const std::vector<std::string>& args, AppOptions& out);
     static const char* usage();
+    // A plain launch, or one asked for: the run opens on the splash screen and shows the menu;
+    // otherwise it goes straight into play at the level's start, as the harness and tools need.
+    bool launchRoad() const {
+        return fromLaunch || (!level && !autoplay && scriptFile.empty() && screenshotFile.empty() &&
+                              openScreen.empty() && dumpFile.empty() && scene.empty());
+    }
 };

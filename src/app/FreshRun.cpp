@@ -5,6 +5,8 @@
 
 #include "content/GameScenes.h"
 #include "content/PlayScene.h"
+#include "shell/GDK_Settings.h"
+#include "state/GameManager.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
 
@@ -15,6 +17,7 @@ std::unique_ptr<Engine> FreshRun::start(const Options& options) {
     }
     auto engine = std::make_unique<Engine>(Engine::Options{options.dataDir, options.dataRoot, options.seed});
     SaveData::Instance = std::make_shared<SaveData>();
+    GDK_Settings::ApplyLinkHosts();
     if (options.savedLevel) {
         SaveData::Instance->LevelUnlocked = *options.savedLevel;
         SaveLoadManager::SaveGame();
@@ -26,6 +29,7 @@ std::unique_ptr<Engine> FreshRun::start(const Options& options) {
 
 void FreshRun::openPlayScene(Engine& engine, std::vector<LevelSpec> levels,
                              std::function<void()> afterBuild) {
+    GameManager::Instance().ContinuesGame = true;
     engine.scenes().addScene(PlayScene::kName,
                              [levels = std::move(levels), afterBuild = std::move(afterBuild)] {
                                  PlayScene::build(levels);
@@ -37,6 +41,7 @@ void FreshRun::openPlayScene(Engine& engine, std::vector<LevelSpec> levels,
 
 void FreshRun::openGameScenes(Engine& engine, std::vector<LevelSpec> levels) {
     GameScenes::registerAll(engine.scenes(), std::move(levels));
-    engine.scenes().loadScene(0);
+    GameManager::Instance().ContinuesGame = true;
+    engine.scenes().loadScene(PlayScene::kName);
     engine.scenes().switchNow();
 }

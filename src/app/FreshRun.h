@@ -28,9 +28,10 @@ public:
 
     // The new engine, current, with no scene yet.
     static std::unique_ptr<Engine> start(const Options& options);
-    // The play scene on these levels, built now; afterBuild (when set) runs after each build of it.
+    // The play scene on these levels, built now, playing at once as after --level; afterBuild (when set)
+    // runs after each build of it.
     static void openPlayScene(Engine& engine, std::vector<LevelSpec> levels,
                               std::function<void()> afterBuild = {});
-    // The game's whole build list, scene 0 built now.
+    // The game's whole build list, the play scene built now (playing at once, as after --level).
     static void openGameScenes(Engine& engine, std::vector<LevelSpec> levels);
 };

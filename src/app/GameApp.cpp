@@ -15,10 +15,12 @@
 #include "app/WindowRunner.h"
 #include "content/GameScenes.h"
 #include "content/LevelCatalog.h"
+#include "content/PlayScene.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/net/WebRequest.h"
 #include "platform/storage/Application.h"
+#include "shell/GDK_MainMenu.h"
 #include "shell/GDK_Settings.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
@@ -95,13 +97,6 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
         SaveLoadManager::SaveInBackground(true);
         AdSettings::current() = options.ads;
         GameScenes::registerAll(engine.scenes(), std::move(levels));
-        if (options.level) {
-            startAtLevel(*options.level);
-        } else if (options.autoplay) {
-            startAtLevel(options.autoplayFrom);
-        }
-        if (!options.promoCaFile.empty()) WebRequestSettings::current().caFile = options.promoCaFile;
-        if (!options.promoUrl.empty()) GDK_Settings::SetFileURL(options.promoUrl);
         if (!options.scene.empty() && engine.scenes().buildIndexOf(options.scene) < 0) {
             std::string names;
             for (int i = 0; i < engine.scenes().sceneCount(); ++i) {
@@ -112,8 +107,23 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
             Log::removeSink(terminal);
             return 2;
         }
-        if (options.scene.empty()) {
+        // The progress is read as the program starts, whichever scene opens first.
+        GameManager::Instance().InitializeGame();
+        if (options.level) {
+            startAtLevel(*options.level);
+        } else if (options.autoplay) {
+            startAtLevel(options.autoplayFrom);
+        }
+        const bool launchRoad = options.launchRoad();
+        GDK_MainMenu::setShellShown(launchRoad);
+        // Straight into play, as a player going on from a level would: the play screen at once.
+        if (!launchRoad) GameManager::Instance().ContinuesGame = true;
+        if (!options.promoCaFile.empty()) WebRequestSettings::current().caFile = options.promoCaFile;
+        if (!options.promoUrl.empty()) GDK_Settings::SetFileURL(options.promoUrl);
+        if (launchRoad) {
             engine.scenes().loadScene(0);
+        } else if (options.scene.empty()) {
+            engine.scenes().loadScene(PlayScene::kName);
         } else {
             engine.scenes().loadScene(options.scene);
         }

@@ -1,6 +1,7 @@
 #include "app/StateDump.h"
 
 #include "app/KitDump.h"
+#include "app/MenuDump.h"
 #include "app/RewardsDump.h"
 
 #include "content/LevelBuilder.h"
@@ -128,6 +129,7 @@ std::string StateDump::build(Engine& engine) {
     j["ads"] = adsJson(engine);
     j["rewards"] = RewardsDump::json();
     j["kit"] = KitDump::json(engine);
+    j["menu"] = MenuDump::json(engine);
     return j.pretty() + "\n";
 }
 

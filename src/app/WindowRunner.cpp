@@ -9,6 +9,7 @@
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/device/LinkOpener.h"
 #include "platform/image/PngWriter.h"
 #include "platform/input/InputSystem.h"
 #include "platform/log/Log.h"
@@ -115,6 +116,8 @@ std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
         return std::nullopt;
     }
     Log::info("window: " + window->rendererName());
+    // A player at a desktop: accepted links go to the desktop's browser (headless runs only log them).
+    LinkOpener::setBackend(LinkOpener::desktopOpener());
 
     // Pictures are taken in silence; a played game gets the device when there is one.
     AudioHookup audio{engine};

@@ -80,11 +80,11 @@ void CarSelectionScreen::build(GameObject& canvas, GDK_MainMenu& menu) {
     menu.ErrorMessage = &error.root;
     UiNode::text(error.card, "Message", {0, 20}, {740, 80}, 46, UiNode::kInk, "A VEHICLE COSTS 500 COINS");
     UiNode::button(error.card, "ErrorMessageOkButton", {0, -170}, {360, 120}, UiNode::kBlue, "OK", 54)
-        .onClick.addListener([panel = Ref<GameObject>(&error.root)] {
-            if (panel) panel->setActive(false);
+        .onClick.addListener([m = Ref<GDK_MainMenu>(&menu)] {
+            if (m) m->CloseErrorMessage();
         });
 
-    // Below the settings gear, until the main menu has a place of its own for it.
+    // Below the settings gear in the play view (the title view has its own VEHICLES button).
     Button& open =
         UiNode::iconButton(canvas, "CarSelectionButton", {0.0f, 1.0f}, {90, -345}, 110, "disc_orange");
     UiNode::image(UiNode::create(open.gameObject(), "Picture", {0.5f, 0.5f}, {0, 0}, {84, 84}), "car_white",

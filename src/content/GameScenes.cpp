@@ -3,13 +3,30 @@
 #include <memory>
 
 #include "content/KitScenes.h"
+#include "content/LaunchScenes.h"
+#include "content/LevelBuilder.h"
 #include "content/PlayScene.h"
 #include "platform/core/SceneManager.h"
+#include "shell/GDK_Settings.h"
 
 void GameScenes::registerAll(SceneManager& scenes, std::vector<LevelSpec> levels) {
-    // The splash and loading screens come first once they exist; until then the run opens on the play scene.
-    // One copy of the levels, shared by every scene that builds from them.
-    auto shared = std::make_shared<const std::vector<LevelSpec>>(std::move(levels));
-    scenes.addScene(PlayScene::kName, [shared] { PlayScene::build(*shared); });
-    KitScenes::registerAll(scenes, shared);
+    GDK_Settings::ApplyLinkHosts();
+    scenes.addScene(LaunchScenes::kSplashName, LaunchScenes::buildSplash);
+    // What the loading screen needs is the kit's settings asset: read while the splash shows.
+    scenes.addScene(LaunchScenes::kLoadingName, LaunchScenes::buildLoading,
+                    {1, [](int) { GDK_Settings::Instance(); }});
+    // One copy of the levels, shared by every scene that builds from them. The play scene's level
+    // templates are made as its load goes on, one a frame, once in the run, whichever scene asks first.
+    auto specs = std::make_shared<const std::vector<LevelSpec>>(std::move(levels));
+    auto templates = std::make_shared<std::vector<Template>>(specs->size());
+    auto made = std::make_shared<std::vector<char>>(specs->size(), 0);
+    SceneManager::Preparation makeTemplates{static_cast<int>(specs->size()), [specs, templates, made](int i) {
+                                                auto at = static_cast<std::size_t>(i);
+                                                if ((*made)[at]) return;
+                                                (*templates)[at] = LevelBuilder::makeTemplate((*specs)[at]);
+                                                (*made)[at] = 1;
+                                            }};
+    SceneManager::Builder buildPlay = [templates] { PlayScene::build(*templates); };
+    scenes.addScene(PlayScene::kName, buildPlay, makeTemplates);
+    KitScenes::registerAll(scenes, specs, buildPlay, makeTemplates);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// GameScenes: the game's build list, in build-index order.
+// GameScenes: the game's build list, in build-index order: the splash screen, the loading screen, the
+// play scene "Level1". Also gives the link opener the settings' allowed hosts.
 
 #include <vector>
 

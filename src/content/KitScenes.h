@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "content/LevelSpec.h"
-
-class SceneManager;
+#include "platform/core/SceneManager.h"
 
 class KitScenes {
 public:
-    static void registerAll(SceneManager& scenes,
-                            const std::shared_ptr<const std::vector<LevelSpec>>& levels);
+    // buildPlay and playPreparation make the play scene, as "Level1" is made.
+    static void registerAll(SceneManager& scenes, const std::shared_ptr<const std::vector<LevelSpec>>& levels,
+                            const SceneManager::Builder& buildPlay,
+                            const SceneManager::Preparation& playPreparation);
 };

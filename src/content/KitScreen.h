@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "content/UiPalette.h"
 #include "platform/core/Ref.h"
 #include "platform/render/Mesh.h"
 #include "platform/ui/Button.h"
@@ -18,13 +19,13 @@ class Text;
 
 class KitScreen {
 public:
-    static constexpr glm::vec4 kInk{0.13f, 0.17f, 0.27f, 1.0f};
-    static constexpr glm::vec4 kMutedInk{0.45f, 0.5f, 0.6f, 1.0f};
-    static constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-    static constexpr glm::vec4 kGold{1.0f, 0.78f, 0.15f, 1.0f};
+    static constexpr glm::vec4 kInk = UiPalette::kInk;
+    static constexpr glm::vec4 kMutedInk = UiPalette::kGreyInk;
+    static constexpr glm::vec4 kWhite = UiPalette::kWhite;
+    static constexpr glm::vec4 kGold = UiPalette::kGold;
     static constexpr glm::vec4 kCoinInk{0.85f, 0.6f, 0.05f, 1.0f};
-    static constexpr glm::vec4 kGreen{0.2f, 0.72f, 0.35f, 1.0f};
-    static constexpr glm::vec4 kBlue{0.3f, 0.45f, 0.85f, 1.0f};
+    static constexpr glm::vec4 kGreen = UiPalette::kGreen;
+    static constexpr glm::vec4 kBlue = UiPalette::kBlue;
     static constexpr glm::vec4 kOrange{0.96f, 0.55f, 0.15f, 1.0f};
     static constexpr glm::vec4 kMenuSky{0.28f, 0.36f, 0.52f, 1.0f};
 

@@ -477,6 +477,7 @@ Template LevelBuilder::makeTemplate(const LevelSpec& spec) {
             hint.layer = Layers::IgnoreRaycast;
             addMesh(hint, MeshFactory::sphere(0.5f, 1, {1.0f, 0.85f, 0.7f, 1.0f}));
             each.Tutorial = &hint;
+            hint.setActive(false);  // the menu shows it once play starts on the first level
         }
         for (int i = 0; i < std::max(spec.sceneries, 1); ++i) buildScenery(level, spec, i, each.Environments);
     });

@@ -6,9 +6,11 @@
 #include "content/BoardCamera.h"
 #include "content/CarSelectionScreen.h"
 #include "content/LevelBuilder.h"
+#include "content/MenuScreens.h"
 #include "content/ServiceScreens.h"
 #include "content/SoundControllerBuilder.h"
 #include "content/UiNode.h"
+#include "content/UiPalette.h"
 #include "gameplay/GlyphMark.h"
 #include "gameplay/levelManagers.h"
 #include "platform/core/Engine.h"
@@ -33,11 +35,18 @@
 #include "rewards/singleboxchest.h"
 #include "rewards/surpriseboxpanel.h"
 #include "services/AdmobAds.h"
+#include "services/CrossPromotionManager.h"
 #include "services/admanager.h"
 #include "shell/GDK_MainMenu.h"
 #include "shell/GDK_SoundController.h"
 
 namespace {
+
+using UiPalette::kBlue;
+using UiPalette::kGold;
+using UiPalette::kGreen;
+using UiPalette::kInk;
+using UiPalette::kWhite;
 
 GameObject& uiChild(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                     glm::vec2 size) {
@@ -47,13 +56,6 @@ GameObject& uiChild(GameObject& parent, const std::string& name, glm::vec2 ancho
 Text& label(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position, int fontSize) {
     return UiNode::outlined(parent, name, anchor, position, {420, 110}, fontSize);
 }
-
-constexpr glm::vec4 kInk = UiNode::kInk;
-constexpr glm::vec4 kWhite = UiNode::kWhite;
-constexpr glm::vec4 kGold = UiNode::kGold;
-constexpr glm::vec4 kGreen = UiNode::kGreen;
-constexpr glm::vec4 kBlue = UiNode::kBlue;
-
 
 template <class F>
 void onPress(Button& b, F&& f) {
@@ -106,23 +108,10 @@ void buildResultScreen(GameObject& canvas, gameHander& flow) {
     UiNode::stretched(s.root, "ResultConfettiPaper").addComponent<UiConfetti>();
 }
 
-// A gift screen closes with an animation: "close" plays it, then the flow hides the screen.
-void closeAnimation(GameObject& card) {
-    auto& animator = card.addComponent<Animator>();
-    animator.addState("Open");
-    animator.addState("Closing", gameHander::kGiftCloseSeconds);
-    animator.addAnyStateTransition("Closing", "close");
-    card.addComponent<CanvasGroup>();
-    auto& look = card.addComponent<StateLook>();
-    look.state = "Closing";
-    look.toScale = 0.6f;
-    look.toAlpha = 0.0f;
-}
-
 void buildKeyChests(GameObject& canvas, gameHander& flow) {
     UiNode::Overlay s = UiNode::overlay(canvas, "NewEnvironmentGiftScreen", {960, 1400}, "KEY CHESTS");
     flow.NewEnvironmentGiftScreen = &s.root;
-    closeAnimation(s.card);
+    UiNode::closeAnimation(s.card, gameHander::kGiftCloseSeconds);
     auto& chests = s.root.addComponent<chestboxScript>();
     chests.whitebg = "panel_white";
     chests.yellowbg = "panel_yellow";
@@ -227,14 +216,16 @@ void buildSurpriseBox(GameObject& canvas, gameHander& flow) {
 void buildCarGift(GameObject& canvas, gameHander& flow) {
     UiNode::Overlay s = UiNode::overlay(canvas, "CarGiftScreen", {900, 1000}, "A GIFT FOR YOU");
     flow.CarGiftScreen = &s.root;
-    closeAnimation(s.card);
+    UiNode::closeAnimation(s.card, gameHander::kGiftCloseSeconds);
     UiNode::image(UiNode::create(s.card, "Car", {0.5f, 0.5f}, {0, 100}, {420, 420}), "car_orange", kWhite);
     onPress(UiNode::button(s.card, "CarGiftCloseButton", {0, -330}, {520, 120}, kBlue, "CLOSE", 54),
             flowCall(&gameHander::OffCarGiftScreen));
 }
 
-void buildSettings(GameObject& canvas) {
-    UiNode::Overlay s = UiNode::overlay(canvas, "SettingsPanel", {860, 900}, "SETTINGS");
+void buildSettings(GameObject& canvas, GDK_MainMenu& menu) {
+    UiNode::Overlay s = UiNode::overlay(canvas, "SettingsPanel", {860, 1180}, "SETTINGS");
+    menu.SettingsScreen = &s.root;
+    menu.SettingPanel = &UiNode::closeAnimation(s.card, GDK_MainMenu::kCloseSeconds);
     auto& settings = s.root.addComponent<settingscript>();
     settings.soundOn = "sound";
     settings.soundOff = "sound_off_grey";
@@ -246,8 +237,8 @@ void buildSettings(GameObject& canvas) {
         float x;
     } switches[] = {{"SoundButton", "SOUND", -180}, {"VibrationButton", "VIBRATION", 180}};
     for (const auto& sw : switches) {
-        Button& b = UiNode::iconButton(s.card, sw.name, {0.5f, 0.5f}, {sw.x, 90}, 220, "");
-        UiNode::text(s.card, std::string(sw.name) + "Caption", {sw.x, -70}, {340, 70}, 46, kInk, sw.caption);
+        Button& b = UiNode::iconButton(s.card, sw.name, {0.5f, 0.5f}, {sw.x, 230}, 220, "");
+        UiNode::text(s.card, std::string(sw.name) + "Caption", {sw.x, 70}, {340, 70}, 46, kInk, sw.caption);
         (std::string(sw.name) == "SoundButton" ? settings.Sound : settings.vibration) = &b;
     }
     onPress(*settings.Sound, [panel = Ref<settingscript>(&settings)] {
@@ -256,14 +247,11 @@ void buildSettings(GameObject& canvas) {
     onPress(*settings.vibration, [panel = Ref<settingscript>(&settings)] {
         if (panel) panel->VibrationOnOff();
     });
-    onPress(UiNode::button(s.card, "SettingsCloseButton", {0, -310}, {460, 120}, kBlue, "CLOSE", 54),
-            [panel = Ref<GameObject>(&s.root)] {
-                if (panel) panel->setActive(false);
-            });
+    MenuScreens::buildVolumeAndReset(s.card, menu);
+    onPress(UiNode::button(s.card, "SettingsCloseButton", {0, -460}, {460, 120}, kBlue, "CLOSE", 54),
+            MenuScreens::menuCall(&GDK_MainMenu::CloseSettingsScreen));
     onPress(UiNode::iconButton(canvas, "SettingsButton", {0.0f, 1.0f}, {90, -215}, 110, "settings"),
-            [panel = Ref<GameObject>(&s.root)] {
-                if (panel) panel->setActive(true);
-            });
+            MenuScreens::menuCall(&GDK_MainMenu::OpenSettingsScreen));
 }
 
 void buildGiftScreens(GameObject& canvas, gameHander& flow) {
@@ -291,6 +279,13 @@ void buildAds() {
 }  // namespace
 
 void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
+    std::vector<Template> templates;
+    templates.reserve(levelSpecs.size());
+    for (const auto& spec : levelSpecs) templates.push_back(LevelBuilder::makeTemplate(spec));
+    build(templates);
+}
+
+void PlayScene::build(const std::vector<Template>& levelTemplates) {
     // Creation order is part of the scene: the sound controller comes first, so it is there for
     // everything that asks for a sound; the menu loads the progress before the level manager reads the
     // level index from it.
@@ -350,8 +345,18 @@ void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
         GlyphMark::setShown(!GlyphMark::shown());
         if (icon) icon->sprite = glyphSprite(GlyphMark::shown());
     });
+    // The menu's promotion corner: the downloaded promotion when it is in, else the publisher's games.
     GameObject& promo = uiChild(canvasObject, "Promo", {0.0f, 0.0f}, {120, 260}, {180, 180});
-    promo.addComponent<Image>().sprite = "promo";
+    auto& promoFace = promo.addComponent<Image>();
+    promoFace.sprite = "promo";
+    promo.addComponent<Button>().onClick.addListener([] {
+        CrossPromotionManager* cross = CrossPromotionManager::Instance();
+        if (cross && cross->isCrossPromoLoaded) {
+            cross->ShowPromo();
+        } else if (auto* m = GDK_MainMenu::Instance()) {
+            m->OpenMoreGames();
+        }
+    });
     menu.promo = &promo;
 
     // Skip the level for a rewarded video.
@@ -366,10 +371,18 @@ void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
         c.setActive(false);
         flow.ConfettiParticle.emplace_back(&c);
     }
-    buildSettings(canvasObject);
+    MenuScreens::buildTitleAndPlayPanels(canvasObject, menu);
+    buildSettings(canvasObject, menu);
     CarSelectionScreen::build(canvasObject, menu);
+    // The play screen's own controls belong to the play view: the title view shows none of them.
+    for (const char* name : {"ArrivedCount", "RetryButton", "GlyphsButton", "Promo", "SkipLevelButton",
+                             "SettingsButton", "CarSelectionButton"}) {
+        if (GameObject* o = GameObject::find(name))
+            o->transform().setParent(&menu.GamePlayPanel->transform(), false);
+    }
     buildResultScreen(canvasObject, flow);
     buildGiftScreens(canvasObject, flow);
+    MenuScreens::buildMenuPanels(canvasObject, menu);
 
     flow.CoinCollectSound = LevelBuilder::soundTemplate("CoinCollectSound", "CoinCollect");
     flow.HurdleHitSound = LevelBuilder::soundTemplate("HurdleHitSound", "HurdleHit");
@@ -383,7 +396,11 @@ void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
     manager.TouchPArticleTrailBlue = LevelBuilder::trailTemplate(planecolors::blue);
     manager.TouchPArticleTrailYellow = LevelBuilder::trailTemplate(planecolors::yellow);
     manager.TouchPArticleTrailGreen = LevelBuilder::trailTemplate(planecolors::green);
-    for (const auto& spec : levelSpecs) manager.Levels.push_back(LevelBuilder::makeTemplate(spec));
+    manager.Levels = levelTemplates;
+    menu.levelTutorial = [] {
+        levelManagers* m = levelManagers::Instance();
+        return m ? m->LevelTutorial.get() : nullptr;
+    };
 
     // The kit's outside services: nothing in the game's flow opens them; screen controls and --open do.
     ServiceScreens::buildCrossPromotion(canvasObject);

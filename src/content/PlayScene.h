@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/LevelSpec.h"
+#include "platform/core/Template.h"
 
 class Camera;
 
@@ -14,6 +15,8 @@ public:
 
     // Builds the scene with these levels, one template per level index.
     static void build(const std::vector<LevelSpec>& levels);
+    // The same with the level templates made already.
+    static void build(const std::vector<Template>& levelTemplates);
 
     // Places the camera so the whole board shows on the screen, looking down at it.
     static void fitCameraToBoard(Camera& camera, glm::vec2 boardSize);

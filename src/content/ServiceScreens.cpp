@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/UiNode.h"
+#include "content/UiPalette.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
@@ -17,8 +18,8 @@
 
 namespace {
 
-const glm::vec4 kInk{0.13f, 0.17f, 0.27f, 1.0f};
-const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+using UiPalette::kInk;
+using UiPalette::kWhite;
 
 GameObject& node(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                  glm::vec2 size) {

@@ -1,9 +1,12 @@
 #include "content/UiNode.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/StateLook.h"
 #include "platform/ui/Text.h"
 
 GameObject& UiNode::create(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
@@ -75,4 +78,18 @@ UiNode::Overlay UiNode::overlay(GameObject& canvas, const std::string& name, glm
     text(card, "Title", {0, cardSize.y * 0.5f - 110}, {cardSize.x - 60, 120}, 78, kInk, title);
     o.setActive(false);
     return {o, card};
+}
+
+Animator& UiNode::closeAnimation(GameObject& card, float closeSeconds) {
+    auto& animator = card.addComponent<Animator>();
+    animator.addState("Open");
+    animator.addState("Closing", closeSeconds);
+    animator.addAnyStateTransition("Closing", "close");
+    // Closing, the card shrinks and fades out.
+    card.addComponent<CanvasGroup>();
+    auto& look = card.addComponent<StateLook>();
+    look.state = "Closing";
+    look.toScale = 0.6f;
+    look.toAlpha = 0.0f;
+    return animator;
 }

@@ -8,6 +8,9 @@
 
 #include <glm/glm.hpp>
 
+#include "content/UiPalette.h"
+
+class Animator;
 class Button;
 class GameObject;
 class Image;
@@ -15,6 +18,15 @@ class Text;
 
 class UiNode {
 public:
+    // A screen over the play screen: a shade that takes every press the screen's own controls do not,
+    // and a white card with a title. Hidden until something opens it.
+    struct Overlay {
+        GameObject& root;
+        GameObject& card;
+    };
+    static Overlay overlay(GameObject& canvas, const std::string& name, glm::vec2 cardSize,
+                           const std::string& title);
+
     static GameObject& create(GameObject& parent, const std::string& name, glm::vec2 anchor,
                               glm::vec2 position, glm::vec2 size);
     static Image& image(GameObject& o, const std::string& sprite, glm::vec4 color,
@@ -25,27 +37,20 @@ public:
     // A rounded button with a label; the Image takes the presses.
     static Button& button(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
                           glm::vec4 color, const std::string& label, int fontSize = 54);
+    // A panel that closes with an animation: the trigger "close" plays it, then its owner hides it.
+    static Animator& closeAnimation(GameObject& card, float closeSeconds);
+    // A round icon button (retry, home, close ...); its picture takes the presses.
+    static Button& iconButton(GameObject& parent, const std::string& name, glm::vec2 anchor,
+                              glm::vec2 position, float size, const std::string& sprite);
     static GameObject& stretched(GameObject& parent, const std::string& name);
     // White on a dark outline, which reads over the board and the sky alike.
     static Text& outlined(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                           glm::vec2 size, int fontSize, const std::string& value = {});
-    // A round icon button (retry, home, close ...).
-    static Button& iconButton(GameObject& parent, const std::string& name, glm::vec2 anchor,
-                              glm::vec2 position, float size, const std::string& sprite);
 
-    // A screen over the play screen: a shade that takes every press the screen's own controls do not, so
-    // the board under it cannot be drawn on, and a white card with a title. Hidden until it is opened.
-    struct Overlay {
-        GameObject& root;
-        GameObject& card;
-    };
-    static Overlay overlay(GameObject& canvas, const std::string& name, glm::vec2 cardSize,
-                           const std::string& title);
-
-    // The play screen's colours.
-    static constexpr glm::vec4 kInk{0.13f, 0.17f, 0.27f, 1.0f};
-    static constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-    static constexpr glm::vec4 kGold{1.0f, 0.78f, 0.15f, 1.0f};
-    static constexpr glm::vec4 kGreen{0.2f, 0.72f, 0.35f, 1.0f};
-    static constexpr glm::vec4 kBlue{0.3f, 0.45f, 0.85f, 1.0f};
+    // The play screen's colours (the game's palette).
+    static constexpr glm::vec4 kInk = UiPalette::kInk;
+    static constexpr glm::vec4 kWhite = UiPalette::kWhite;
+    static constexpr glm::vec4 kGold = UiPalette::kGold;
+    static constexpr glm::vec4 kGreen = UiPalette::kGreen;
+    static constexpr glm::vec4 kBlue = UiPalette::kBlue;
 };

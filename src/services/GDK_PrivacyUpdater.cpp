@@ -1,7 +1,7 @@
 #include "services/GDK_PrivacyUpdater.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/device/Device.h"
+#include "platform/device/LinkOpener.h"
 #include "services/AdmobAds.h"
 
 void GDK_PrivacyUpdater::UpdateConsent() {
@@ -14,5 +14,5 @@ void GDK_PrivacyUpdater::UpdateConsent() {
 }
 
 void GDK_PrivacyUpdater::OpenPrivacyUrl() {
-    Device::openUrl(privacyPolicyUrl);
+    LinkOpener::open(privacyPolicyUrl);
 }

@@ -9,7 +9,7 @@
 class GDK_PrivacyUpdater : public Component {
 public:
     // A setting of the build, apart from the kit settings' privacy link.
-    std::string privacyPolicyUrl = "https://example.com/waymark/privacy";
+    std::string privacyPolicyUrl = "https://waymark.example/privacy";
 
     void UpdateConsent();
     void OpenPrivacyUrl();

@@ -1,50 +1,250 @@
 #include "shell/GDK_MainMenu.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneInstance.h"
+#include "platform/device/LinkOpener.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/storage/Application.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ScreenFader.h"
 #include "rewards/carTypeSelection.h"
 #include "rewards/gameHander.h"
+#include "services/AdmobAds.h"
+#include "shell/GDK_Settings.h"
 #include "shell/GDK_SoundController.h"
 #include "state/GameManager.h"
+#include "state/SaveData.h"
+#include "state/SaveLoadManager.h"
+#include "state/SceneNames.h"
+
+namespace {
+
+struct MenuRunSettings {
+    bool shellShown = false;
+};
+
+void show(const Ref<GameObject>& panel, bool shown) {
+    if (panel) panel->setActive(shown);
+}
+
+}  // namespace
 
 GDK_MainMenu* GDK_MainMenu::Instance() {
     return sceneInstance<GDK_MainMenu>(true);
 }
 
+void GDK_MainMenu::setShellShown(bool shown) {
+    RunContext::current().get<MenuRunSettings>().shellShown = shown;
+}
+
+bool GDK_MainMenu::shellShown() {
+    return RunContext::current().get<MenuRunSettings>().shellShown;
+}
+
 void GDK_MainMenu::awake() {
     GameManager::Instance().InitializeGame();
+    CurrentScene = Scenes::MainMenu;
 }
 
 void GDK_MainMenu::start() {
+    FadeDuration = GDK_Settings::GetFadeDuration();
+    show(SettingsScreen, false);
+    show(ExitScreen, false);
+    // The drag hint is for a new player: the first level only, as its tutorial.
+    show(dragtodraw, SaveData::Instance && SaveData::Instance->LevelUnlocked == 0);
     if (GameManager::Instance().IsSFXControllerAvailable()) {
         GDK_SoundController::Instance()->PlayMusicLoop(SoundType::MenuMusic);
     }
-    // Until the menu panels exist, play starts at once, as it does when the player goes on from a level.
-    if (auto* flow = gameHander::Instance()) flow->GameStart = true;
+    // The consent panel stays up until the player has answered, on this or an earlier run.
+    AdmobAds* ads = AdmobAds::instance();
+    if (!ads) Log::warning("GDK_MainMenu: no ad service in the scene; the consent panel is not shown");
+    show(GDPRScreen, shellShown() && ads && !ads->UserConsentWasSet());
+    StartGameCustomized();
+    if (!shellShown() || GameManager::Instance().ContinuesGame) StartGame();
+    cam = Camera::main();
+    if (auto* canvas = getComponent<Canvas>(); canvas && cam) {
+        canvas->worldCamera = cam.get();
+        canvas->planeDistance = 1.0f;
+    }
 }
 
-// Vehicle selection and its error message.
+void GDK_MainMenu::update() {
+    if (Input::buttonDown("Back")) {
+        // Held down it stays one press: the exit screen opens once.
+        OpenExitScreen();
+    }
+    if (Input::button("Fire1") && dragtodraw && dragtodraw->activeSelf()) dragtodraw->setActive(false);
+}
 
-namespace {
-void clickSound() {
+void GDK_MainMenu::buttonEffect() {
     if (GameManager::Instance().IsSFXControllerAvailable()) {
         GDK_SoundController::Instance()->PlaySingleSFX(SoundType::ButtonPressed);
     }
 }
-}  // namespace
+
+void GDK_MainMenu::StartGameCustomized() {
+    if (GameManager::Instance().IsSFXControllerAvailable() && VolumeSlider) {
+        auto* sound = GDK_SoundController::Instance();
+        if (sound->sfxAudioSource) VolumeSlider->setValueWithoutNotify(sound->sfxAudioSource->volume);
+    }
+    bool playing = GameManager::Instance().ContinuesGame;
+    show(GamePlayPanel, playing);
+    show(MainMenuPanel, !playing);
+    if (auto* flow = gameHander::Instance()) flow->GameStart = playing;
+}
+
+void GDK_MainMenu::StartGame() {
+    buttonEffect();
+    if (SaveData::Instance && SaveData::Instance->LevelUnlocked == 0 && levelTutorial) {
+        if (GameObject* tutorial = levelTutorial()) tutorial->setActive(true);
+    }
+    if (auto* flow = gameHander::Instance()) flow->GameStart = true;
+    startRoutine(showGamePlayPanel());
+}
+
+Routine GDK_MainMenu::showGamePlayPanel() {
+    co_await seconds(kSwitchToPlaySeconds);
+    show(GamePlayPanel, true);
+    show(MainMenuPanel, false);
+}
+
+Routine GDK_MainMenu::hideAfterClose(Ref<GameObject> panel) {
+    co_await seconds(kCloseSeconds);
+    show(panel, false);
+}
+
+void GDK_MainMenu::OpenSettingsScreen() {
+    buttonEffect();
+    show(SettingsScreen, true);
+}
+
+void GDK_MainMenu::CloseSettingsScreen() {
+    buttonEffect();
+    if (SettingPanel) SettingPanel->setTrigger("close");
+    startRoutine(hideAfterClose(SettingsScreen));
+}
+
+void GDK_MainMenu::OpenRateus() {
+    show(RateusPanel, true);
+}
+
+void GDK_MainMenu::CloseRateUsScreen() {
+    buttonEffect();
+    if (RateusPanel) {
+        if (auto* animator = RateusPanel->getComponentInChildren<Animator>(true))
+            animator->setTrigger("close");
+    }
+    startRoutine(hideAfterClose(RateusPanel));
+}
+
+void GDK_MainMenu::OpenExitScreen() {
+    buttonEffect();
+    show(ExitScreen, true);
+}
+
+void GDK_MainMenu::CloseExitScreen() {
+    buttonEffect();
+    if (exitpanel) exitpanel->setTrigger("close");
+    startRoutine(hideAfterClose(ExitScreen));
+}
+
+void GDK_MainMenu::ExitGame() {
+    Application::quit();
+}
 
 void GDK_MainMenu::OpenCarSelection() {
-    clickSound();
-    if (carSelection) carSelection->setActive(true);
+    buttonEffect();
+    show(carSelection, true);
 }
 
 void GDK_MainMenu::CloseCarSelection() {
-    clickSound();
-    if (carSelection) carSelection->setActive(false);
-    // Every vehicle of the level carries the component, the level's counted ones and its helpers alike.
+    buttonEffect();
+    show(carSelection, false);
+    // The vehicles on the board take the newly selected look: every vehicle of the level carries the
+    // component, the level's counted ones and its helpers alike, so the whole board changes together.
     for (carTypeSelection* look : findObjectsOfType<carTypeSelection>(true)) look->carSelectionUpdate();
 }
 
 void GDK_MainMenu::OpenErrorMessage() {
-    if (ErrorMessage) ErrorMessage->setActive(true);
+    show(ErrorMessage, true);
+}
+
+void GDK_MainMenu::CloseErrorMessage() {
+    show(ErrorMessage, false);
+}
+
+void GDK_MainMenu::OpenNoInternetMessage() {
+    show(NoInternetMessage, true);
+}
+
+void GDK_MainMenu::CloseNoInternetMessage() {
+    show(NoInternetMessage, false);
+}
+
+void GDK_MainMenu::PrivacyDialogue() {
+    show(GDPRScreen, true);
+}
+
+void GDK_MainMenu::ChangeVolume() {
+    if (!GameManager::Instance().IsSFXControllerAvailable() || !VolumeSlider) return;
+    auto* sound = GDK_SoundController::Instance();
+    float v = VolumeSlider->value();
+    if (sound->bgAudioSource) sound->bgAudioSource->volume = v;
+    if (sound->sfxAudioSource) sound->sfxAudioSource->volume = v;
+    GameManager::Instance().Mute = v <= 0.0f;
+}
+
+void GDK_MainMenu::showpromo(int i) {
+    if (i < 0 || i > 2 || i >= static_cast<int>(PromoStoreURLs.size())) return;
+    LinkOpener::open(PromoStoreURLs[static_cast<std::size_t>(i)]);
+}
+
+void GDK_MainMenu::OpenMoreGames() {
+    buttonEffect();
+    LinkOpener::open(MoreGamesStoreURL);
+}
+
+void GDK_MainMenu::RateGame() {
+    buttonEffect();
+    LinkOpener::open(GameStoreURL);
+}
+
+void GDK_MainMenu::ShareGame() {}
+
+void GDK_MainMenu::ResetGame() {
+    // The save manager writes the default record atomically (temporary file, then rename), so a reset
+    // cut off at any point leaves the old file or the new one, never half of one.
+    SaveData::Instance.reset();
+    SaveLoadManager::ResetSavedGame();
+    SaveData::Instance = std::make_shared<SaveData>();
+    SaveLoadManager::LoadGame();
+}
+
+void GDK_MainMenu::PlayLevelsMode() {
+    playMode(GameMode::LevelMode);
+}
+
+void GDK_MainMenu::PlaySurvivalMode() {
+    playMode(GameMode::SurvivalMode);
+}
+
+void GDK_MainMenu::playMode(GameMode mode) {
+    if (StartLoadNextScene) return;
+    buttonEffect();
+    StartLoadNextScene = true;
+    GameManager& run = GameManager::Instance();
+    run.SessionStartScene = CurrentScene;
+    run.CurrentGameMode = mode;
+    Scenes target = mode == GameMode::SurvivalMode ? SurvivalModeScene : NextScene;
+    std::string scene = EnableLoadingScreen ? "LoadingScreen" : sceneName(target);
+    if (EnableLoadingScreen) run.NextSceneToLoad = target;
+    if (SceneManager::instance().buildIndexOf(scene) < 0) {
+        // Not in this build: the menu stays, and the buttons work again.
+        Log::error("GDK_MainMenu: no scene named \"" + scene + "\" in the build list; staying on the menu");
+        StartLoadNextScene = false;
+        return;
+    }
+    ScreenFader::instance().coverLoadReveal(FadeDuration, scene, FadeDuration);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/RunContext.h"
 #include "platform/device/Device.h"
+#include "platform/device/LinkOpener.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
@@ -70,6 +71,22 @@ public:
         });
     }
 
+    void hosts(const char* key, std::vector<std::string>& out) {
+        read(key, out, [](const JsonReader& r) {
+            std::vector<std::string> v;
+            JsonRecord::readField(r, v);
+            for (const std::string& host : v) {
+                bool plain = !host.empty() && host.size() <= 253;
+                for (char c : host) {
+                    plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                      (c >= '0' && c <= '9') || c == '-' || c == '.');
+                }
+                if (!plain) r.expected("a list of plain host names");
+            }
+            return v;
+        });
+    }
+
     void sprites(const char* key, std::vector<std::string>& out) {
         read(key, out, [](const JsonReader& r) {
             std::vector<std::string> v;
@@ -90,9 +107,13 @@ public:
                 }
             }
             std::string allowed;
+            // Appended piece by piece: GCC 12 at -O3 warns falsely about the chain of + here.
             for (auto& [name, value] : values) {
-                allowed += (allowed.empty() ? "\"" : ", \"") + std::string(name) + "\" (" +
-                           std::to_string(static_cast<int>(value)) + ")";
+                allowed.append(allowed.empty() ? "\"" : ", \"");
+                allowed.append(name);
+                allowed.append("\" (");
+                allowed.append(std::to_string(static_cast<int>(value)));
+                allowed.append(")");
             }
             r.expected("one of " + allowed);
             return out;
@@ -161,12 +182,21 @@ std::unique_ptr<GDK_Settings> GDK_Settings::parse(std::string_view text, const s
     r.link("PrivacyURL", s->PrivacyURL);
     r.link("FacebookURL", s->FacebookURL);
     r.link("MoreGamesURL", s->MoreGamesURL);
+    r.hosts("LinkHosts", s->LinkHosts);
     r.flag("isReady", s->isReady);
     r.sprites("InterstitialImage", s->InterstitialImage);
     // Fetched without the player's say-so, so only over TLS.
     r.link("FileURL", s->FileURL, /*httpsOnly=*/true);
     r.report();
     return s;
+}
+
+const std::vector<std::string>& GDK_Settings::GetLinkHosts() {
+    return Instance().LinkHosts;
+}
+
+void GDK_Settings::ApplyLinkHosts() {
+    LinkOpener::setAllowedHosts(GetLinkHosts());
 }
 
 GDK_Settings& GDK_Settings::Instance() {
@@ -234,7 +264,7 @@ void GDK_Settings::SetFileURL(std::string url) {
 }
 
 // The builders' fixed texts are the kit's placeholders until a brand has links of its own; they are
-// not web links, so opening one is refused by Device::openUrl.
+// not web links, so opening one is refused by LinkOpener.
 void GDK_Settings::BuildRateUsURL(GDK_Settings& s) {
     s.AmazonRateusURL = "something";
 }

@@ -53,6 +53,8 @@ public:
     std::string PrivacyURL;
     std::string FacebookURL;
     std::string MoreGamesURL;
+    // Hosts an outward link may lead to (every link goes through LinkOpener, which opens no other).
+    std::vector<std::string> LinkHosts;
     // Cross-promotion state, filled during the run and never written back.
     bool isReady = false;
     std::vector<Sprite> InterstitialImage;
@@ -77,6 +79,9 @@ public:
     static std::string GetFacebookURL();
     // Rebuilds MoreGamesURL, then returns it.
     static std::string GetMoreGamesURL();
+    static const std::vector<std::string>& GetLinkHosts();
+    // Gives LinkOpener the asset's hosts: the run's links open only there.
+    static void ApplyLinkHosts();
     // Address of the remote promotion file: the asset's "FileURL", which must be https; empty when unset.
     static std::string GetFileURL();
     // The run's own promotion file (the app's --promo); an empty text goes back to the asset's.

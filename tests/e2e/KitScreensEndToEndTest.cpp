@@ -74,10 +74,13 @@ TEST(KitScreensEndToEndTest, AWrongSceneIsRefusedWithTheNamesThereAre) {
         const char* args;
         const char* message;
     };
-    for (Case c : {Case{"--scene Nowhere", "--scene: no scene named \"Nowhere\" (there are Level1, MainMenu"},
-                   Case{"--scene", "--scene needs a scene name"},
-                   Case{"--scene GamePlay --autoplay", "cannot be used with --scene"},
-                   Case{"--check-levels --scene GamePlay", "cannot be used with --scene"}}) {
+    for (Case c :
+         {Case{
+              "--scene Nowhere",
+              "--scene: no scene named \"Nowhere\" (there are SplashScreen, LoadingScreen, Level1, MainMenu"},
+          Case{"--scene", "--scene needs a scene name"},
+          Case{"--scene GamePlay --autoplay", "cannot be used with --scene"},
+          Case{"--check-levels --scene GamePlay", "cannot be used with --scene"}}) {
         SCOPED_TRACE(c.args);
         TempDir dir;
         RunResult r = runWaymark("--headless --data-dir " + shellQuote(dir.str()) + " " + c.args);

@@ -19,6 +19,7 @@
 #include "rewards/singleboxchest.h"
 #include "rewards/surpriseboxpanel.h"
 #include "services/RewardDispatch.h"
+#include "shell/GDK_MainMenu.h"
 #include "shell/GDK_SoundController.h"
 
 using fixtures::line;
@@ -280,5 +281,6 @@ TEST_F(RewardPanelsTest, SoundAndVibrationSwitchesShowTheStoredStateAndAreSavedA
     EXPECT_EQ(sprite("SoundButton"), "sound_off_grey");
     EXPECT_EQ(sprite("VibrationButton"), "vibration_off_grey");
     pressButton("SettingsCloseButton");
+    seconds(GDK_MainMenu::kCloseSeconds);  // its close animation plays first
     EXPECT_FALSE(shown("SettingsPanel"));
 }

@@ -15,6 +15,7 @@
 #include "net/LoopbackHttpsServer.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/device/LinkOpener.h"
 #include "platform/image/PngDecoder.h"
 #include "platform/image/PngWriter.h"
 #include "platform/log/Log.h"
@@ -163,6 +164,7 @@ TEST_F(CrossPromotionTest, ShowPromoTwiceMakesOneBannerThatOpensTheStoreLink) {
     EXPECT_EQ(banner->GameName->text, "Tiny Tanks");
     const auto& pictures = GDK_Settings::Instance().InterstitialImage;
     EXPECT_NE(std::find(pictures.begin(), pictures.end(), banner->BackGround->sprite), pictures.end());
+    LinkOpener::setAllowedHosts({"store.test"});  // the test server's store, as the settings would list it
     banner->OpenLink();
     EXPECT_THAT(Device::openedUrls(), ::testing::ElementsAre("https://store.test/tanks"));
 

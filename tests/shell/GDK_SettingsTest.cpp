@@ -136,6 +136,10 @@ TEST_F(GDK_SettingsTest, AWrongFieldKeepsItsDefaultAndTheRestStillRead) {
          [](auto&) { return GDK_Settings::GetFileURL().empty(); }},
         {R"("InterstitialImage": "promo")", "InterstitialImage",
          [](auto& s) { return s.InterstitialImage.empty(); }},
+        {R"("LinkHosts": ["play.google.com", "evil.com/path"])", "LinkHosts",
+         [](auto& s) { return s.LinkHosts.empty(); }},
+        {R"("LinkHosts": ["good.com@evil.com"])", "LinkHosts", [](auto& s) { return s.LinkHosts.empty(); }},
+        {R"("LinkHosts": "play.google.com")", "LinkHosts", [](auto& s) { return s.LinkHosts.empty(); }},
     };
     for (const BadField& c : cases) {
         SCOPED_TRACE(c.json);
@@ -161,7 +165,7 @@ TEST_F(GDK_SettingsTest, EveryFieldReadsFromTheAssetAndUnknownKeysAreNamed) {
         "IOSRateusURL": "https://ios.example.com/rate", "PrivacyURL": "https://example.com/privacy",
         "FacebookURL": "http://example.com/like", "MoreGamesURL": "https://example.com/more",
         "isReady": true, "InterstitialImage": ["promo0"], "FileURL": "https://example.com/promo.json",
-        "fadeDurration": 0.2
+        "LinkHosts": ["play.example.com", "Example.com"], "fadeDurration": 0.2
     })");
     LogCapture log;
     const GDK_Settings& s = GDK_Settings::Instance();
@@ -174,6 +178,7 @@ TEST_F(GDK_SettingsTest, EveryFieldReadsFromTheAssetAndUnknownKeysAreNamed) {
     EXPECT_EQ(s.FacebookURL, "http://example.com/like");
     EXPECT_EQ(s.InterstitialImage, std::vector<std::string>{"promo0"});
     EXPECT_EQ(GDK_Settings::GetFileURL(), "https://example.com/promo.json");
+    EXPECT_EQ(s.LinkHosts, (std::vector<std::string>{"play.example.com", "Example.com"}));
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
     EXPECT_THAT(log.lines()[0].text, HasSubstr("\"fadeDurration\""));

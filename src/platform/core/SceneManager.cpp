@@ -9,8 +9,8 @@ SceneManager& SceneManager::instance() {
     return Engine::current().scenes();
 }
 
-int SceneManager::addScene(std::string name, Builder builder) {
-    scenes_.push_back({std::move(name), std::move(builder)});
+int SceneManager::addScene(std::string name, Builder builder, Preparation preparation) {
+    scenes_.push_back({std::move(name), std::move(builder), std::move(preparation), 0});
     return static_cast<int>(scenes_.size()) - 1;
 }
 
@@ -75,13 +75,27 @@ void SceneManager::removeLoadedListener(int id) {
     std::erase_if(listeners_, [&](auto& l) { return l.first == id; });
 }
 
+void SceneManager::prepare(Entry& entry, int maxSteps) {
+    Preparation& p = entry.preparation;
+    for (int i = 0; i < maxSteps && entry.stepsDone < p.steps; ++i) {
+        if (p.run) p.run(entry.stepsDone);
+        ++entry.stepsDone;
+    }
+}
+
 void SceneManager::advance(float unscaledDeltaSeconds) {
     if (async_.empty()) return;
     float step = asyncLoadSeconds > 0.0f ? unscaledDeltaSeconds / asyncLoadSeconds * 0.9f : 0.9f;
     for (auto& op : async_) {
-        op->progress_ = std::min(0.9f, op->progress_ + step);
+        if (op->sceneIndex_ >= 0 && scenes_[op->sceneIndex_].preparation.steps > 0) {
+            Entry& entry = scenes_[op->sceneIndex_];
+            prepare(entry, 1);
+            op->progress_ = 0.9f * float(entry.stepsDone) / float(entry.preparation.steps);
+        } else if (op->sceneIndex_ >= 0) {
+            op->progress_ = std::min(0.9f, op->progress_ + step);
+        }
         // One activation at a time, oldest first, as the loads were asked for.
-        if (op->progress_ >= 0.9f && op->allowSceneActivation && pendingIndex_ < 0) {
+        if (op->sceneIndex_ >= 0 && op->progress_ >= 0.9f && op->allowSceneActivation && pendingIndex_ < 0) {
             pendingIndex_ = op->sceneIndex_;
             op->sceneIndex_ = -2;  // marks the one that activates now
         }
@@ -92,10 +106,13 @@ void SceneManager::switchNow() {
     int index = pendingIndex_;
     pendingIndex_ = -1;
     if (index < 0 || index >= sceneCount()) return;
+    prepare(scenes_[index], scenes_[index].preparation.steps);
     engine_.unloadSceneObjects();
     activeName_ = scenes_[index].name;
     activeIndex_ = index;
     ++loadCount_;
+    recent_.push_back(activeName_);
+    if (recent_.size() > kRecentScenes) recent_.pop_front();
     {
         Engine::BuildScope scope(engine_);
         if (scenes_[index].builder) scenes_[index].builder();

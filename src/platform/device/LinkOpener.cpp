@@ -1,36 +1,128 @@
 #include "platform/device/LinkOpener.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <string>
+#include <thread>
 
 #include "platform/core/RunContext.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
 
+extern char** environ;
+
 namespace {
 
 struct RunLinkOpener {
     LinkOpener::Backend backend;
+    std::vector<std::string> hosts;
 };
 
-bool isHttpsLink(std::string_view url) {
-    if (url.rfind("https://", 0) != 0 || url.size() == 8) return false;
-    for (unsigned char c : url) {
-        if (c <= ' ' || c == 0x7f) return false;
-    }
-    return true;
+RunLinkOpener& state() {
+    return RunContext::current().get<RunLinkOpener>();
+}
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameHost(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+}
+
+// What a link may hold: the letters of RFC 3986 less the ones a shell or a quoted command line would
+// read as its own (quotes, backslash, $, `, ;, |, <, >, braces, parentheses, ^).
+bool linkChar(unsigned char c) {
+    if (c <= ' ' || c >= 0x7f) return false;  // controls, space, and non-ASCII (look-alike letters)
+    constexpr std::string_view kRefused = "\"'`\\$;|<>{}()^";
+    return kRefused.find(static_cast<char>(c)) == std::string_view::npos;
+}
+
+bool hostChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
 }  // namespace
 
+std::string LinkOpener::refusal(std::string_view url) {
+    constexpr std::string_view kScheme = "https://";
+    constexpr const char* kNotHttps = "only https links are opened";
+    if (url.substr(0, kScheme.size()) != kScheme) return kNotHttps;
+    if (url.size() > kMaxLinkBytes) return "longer than " + std::to_string(kMaxLinkBytes) + " bytes";
+    // Spaces, controls, quoting and non-ASCII characters make it no well-formed link.
+    if (!std::all_of(url.begin(), url.end(), [](char c) { return linkChar(static_cast<unsigned char>(c)); }))
+        return kNotHttps;
+    std::string_view rest = url.substr(kScheme.size());
+    std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (authority.find('@') != std::string_view::npos) return "it names a user before its host";
+    std::string_view host = authority;
+    if (auto colon = authority.find(':'); colon != std::string_view::npos) {
+        host = authority.substr(0, colon);
+        std::string_view port = authority.substr(colon + 1);
+        if (port != "443") return "only the https port is opened";
+    }
+    if (host.empty()) return kNotHttps;
+    if (!std::all_of(host.begin(), host.end(), hostChar) || host.front() == '.' || host.back() == '.' ||
+        host.find("..") != std::string_view::npos)
+        return "its host is not a plain host name";
+    const auto& hosts = state().hosts;
+    if (std::none_of(hosts.begin(), hosts.end(), [&](const std::string& h) { return sameHost(h, host); }))
+        return "the host \"" + std::string(host) + "\" is not among the allowed ones";
+    return {};
+}
+
 bool LinkOpener::open(std::string_view url) {
-    if (!isHttpsLink(url)) {
-        Log::error("LinkOpener: refused \"" + std::string(url) + "\": only https links are opened");
+    if (std::string why = refusal(url); !why.empty()) {
+        // The refused text may be anything: its controls are shown escaped, and it is cut short.
+        std::string shown;
+        for (unsigned char c : url.substr(0, 200)) {
+            if (c < ' ' || c == 0x7f) {
+                shown += "\\x";
+                shown += "0123456789abcdef"[c >> 4];
+                shown += "0123456789abcdef"[c & 15];
+            } else {
+                shown += static_cast<char>(c);
+            }
+        }
+        if (url.size() > 200) shown += "...";
+        Log::error("LinkOpener: refused \"" + shown + "\": " + why);
         return false;
     }
-    auto& backend = RunContext::current().get<RunLinkOpener>().backend;
+    auto& backend = state().backend;
     return backend ? backend(url) : Device::openUrl(url);
 }
 
 void LinkOpener::setBackend(Backend backend) {
-    RunContext::current().get<RunLinkOpener>().backend = std::move(backend);
+    state().backend = std::move(backend);
+}
+
+void LinkOpener::setAllowedHosts(std::vector<std::string> hosts) {
+    state().hosts = std::move(hosts);
+}
+
+const std::vector<std::string>& LinkOpener::allowedHosts() {
+    return state().hosts;
+}
+
+LinkOpener::Backend LinkOpener::desktopOpener() {
+    return [](std::string_view url) {
+        std::string program = "xdg-open";
+        std::string link(url);
+        char* argv[] = {program.data(), link.data(), nullptr};
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+            Log::error("LinkOpener: xdg-open could not be started for " + link);
+            return false;
+        }
+        Log::info("Opening " + link);
+        // The opener hands the link on and ends; someone must collect it.
+        std::thread([pid] {
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }).detach();
+        return true;
+    };
 }

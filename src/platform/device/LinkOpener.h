@@ -1,12 +1,16 @@
 #pragma once
-// LinkOpener: the one door for outward links that come from settings or downloads (a promoted game's
-// store page). Only https links go through; anything else is refused with one error line, since such a
-// link may come from a file on a server. What opens an accepted link is the run's backend: by default
-// the device's browser hand-off (Device::openUrl, which records and logs it); a platform shell can give
-// its own.
+// LinkOpener: the one door for outward links (rate us, the privacy policy, a promoted game's store
+// page). Links come from settings and downloaded files, so each is checked before anything sees it:
+// only an https link, printable ASCII without shell or quoting characters, at most kMaxLinkBytes, with no
+// user-info, whose host is in the run's allowlist (the kit settings' "LinkHosts"). Anything else is
+// refused with one error line. What opens an accepted link is the run's backend: by default the
+// device's hand-off (Device::openUrl, which records and logs it, as a headless run does); a window
+// installs the desktop's opener (desktopOpener()).
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class LinkOpener {
 public:
@@ -16,4 +20,17 @@ public:
     static bool open(std::string_view url);
     // An empty function goes back to Device::openUrl.
     static void setBackend(Backend backend);
+
+    // Hosts a link may lead to, matched whole and without regard to letter case. An empty list
+    // (the default) opens nothing.
+    static void setAllowedHosts(std::vector<std::string> hosts);
+    static const std::vector<std::string>& allowedHosts();
+
+    // Why the link may not be opened, or empty when it may.
+    static std::string refusal(std::string_view url);
+
+    // Starts the desktop's opener (xdg-open) with the link as its one argument: no shell is involved.
+    static Backend desktopOpener();
+
+    static constexpr std::size_t kMaxLinkBytes = 2048;
 };

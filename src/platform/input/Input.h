@@ -1,9 +1,10 @@
 #pragma once
 // Input: what the player does this frame, as game code reads it (on the current engine).
 // Buttons: "Fire1" (primary pointer: left mouse button or first finger), "Fire2" (right mouse
-// button), "Fire3" (middle mouse button), "Submit" (Return), "Cancel" (Escape / back), "Jump" (Space).
-// A press of the primary pointer that begins over the UI belongs to the UI for its whole duration:
-// "Fire1" reads false for it, so a tap on a button never reaches the board beneath.
+// button), "Fire3" (middle mouse button), "Submit" (Return), "Cancel" (Escape / back), "Jump" (Space), "Back"
+// (the phone's back key; Escape on a desktop, where the window maps both Escape and the Android back key code
+// to Key::Back). A press of the primary pointer that begins over the UI belongs to the UI for its whole
+// duration: "Fire1" reads false for it, so a tap on a button never reaches the board beneath.
 
 #include <string_view>
 

@@ -5,7 +5,7 @@
 #include "platform/log/Log.h"
 
 namespace {
-constexpr std::string_view kButtons[] = {"Fire1", "Fire2", "Fire3", "Submit", "Cancel", "Jump"};
+constexpr std::string_view kButtons[] = {"Fire1", "Fire2", "Fire3", "Submit", "Cancel", "Jump", "Back"};
 // Room for a busy frame without growing on the hot path.
 constexpr std::size_t kReservedEvents = 64;
 }  // namespace
@@ -142,6 +142,8 @@ bool InputSystem::button(std::string_view name, Phase phase) {
     if (name == "Submit") return readKey(Key::Return, phase) || readKey(Key::KeypadEnter, phase);
     if (name == "Cancel") return readKey(Key::Escape, phase);
     if (name == "Jump") return readKey(Key::Space, phase);
+    // The phone's back key (Escape on a desktop): every screen that answers Back reads this one button.
+    if (name == "Back") return readKey(Key::Back, phase);
     if (std::find(reportedUnknown_.begin(), reportedUnknown_.end(), name) == reportedUnknown_.end()) {
         reportedUnknown_.emplace_back(name);
         Log::error("Input button \"" + std::string(name) + "\" is not set up; the known buttons are " +
@@ -155,5 +157,5 @@ bool InputSystem::isKnownButton(std::string_view name) {
 }
 
 const char* InputSystem::knownButtonList() {
-    return "Fire1, Fire2, Fire3, Submit, Cancel, Jump";
+    return "Fire1, Fire2, Fire3, Submit, Cancel, Jump, Back";
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
 void Slider::set(float v, bool notify) {
@@ -12,7 +13,17 @@ void Slider::set(float v, bool notify) {
     if (wholeNumbers) v = std::round(v);
     if (v == value_) return;
     value_ = v;
+    showValue();
     if (notify) onValueChanged.invoke(value_);
+}
+
+void Slider::showValue() {
+    float n = normalizedValue();
+    if (fillImage) fillImage->setFillAmount(n);
+    if (handleRect) {
+        handleRect->anchorMin.x = n;
+        handleRect->anchorMax.x = n;
+    }
 }
 
 void Slider::setMinValue(float v) {

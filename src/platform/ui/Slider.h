@@ -2,14 +2,23 @@
 // Slider: a value between minValue and maxValue, set by pressing and dragging across its
 // rectangle from left (minValue) to right (maxValue). Listeners hear only real changes.
 
+#include "platform/core/Ref.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiEvent.h"
+
+class Image;
+class RectTransform;
 
 class Slider : public Selectable {
 public:
     UiEvent<float> onValueChanged;
     // Values are rounded to whole numbers.
     bool wholeNumbers = false;
+    // What shows the value, when set: a filled image's amount and a handle anchored along the track.
+    Ref<Image> fillImage;
+    Ref<RectTransform> handleRect;
+    // Puts the value on the fill and the handle (each change does it too).
+    void showValue();
 
     float value() const { return value_; }
     // Clamped to [minValue, maxValue]; the listeners run when the stored value changes.

@@ -79,3 +79,48 @@ TEST(SceneManagerTest, LoadedListenersHearEveryBuild) {
     engine.tick(kFrame);
     EXPECT_EQ(heard, (std::vector<std::string>{"Loading#1", "Loading#1"}));
 }
+
+namespace {
+
+TEST(SceneManagerTest, PreparedSceneReportsItsPiecesAndDoesEachOnce) {
+    Engine engine;
+    std::vector<int> done;
+    int builds = 0;
+    engine.scenes().addScene("Start", [] {});
+    engine.scenes().addScene("Prepared", [&] { ++builds; }, {4, [&](int step) { done.push_back(step); }});
+    engine.scenes().loadScene(0);
+    engine.tick(kFrame);
+    auto op = engine.scenes().loadSceneAsync("Prepared");
+    op->allowSceneActivation = false;
+    const float expected[] = {0.225f, 0.45f, 0.675f, 0.9f, 0.9f};
+    for (float e : expected) {
+        engine.tick(kFrame);
+        EXPECT_NEAR(op->progress(), e, 1e-6f);
+    }
+    EXPECT_EQ(builds, 0);
+    op->allowSceneActivation = true;
+    engine.tick(kFrame);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(builds, 1);
+    // A later load, held or not, finds the work done: ready at once.
+    auto again = engine.scenes().loadSceneAsync("Prepared");
+    again->allowSceneActivation = false;
+    engine.tick(kFrame);
+    EXPECT_FLOAT_EQ(again->progress(), 0.9f);
+    engine.scenes().loadScene("Prepared");
+    engine.tick(kFrame);
+    EXPECT_EQ(done, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(builds, 2);
+}
+
+TEST(SceneManagerTest, SynchronousLoadDoesThePreparationFirst) {
+    Engine engine;
+    std::vector<std::string> order;
+    engine.scenes().addScene("Prepared", [&] { order.emplace_back("build"); },
+                             {2, [&](int step) { order.push_back("step" + std::to_string(step)); }});
+    engine.scenes().loadScene(0);
+    engine.tick(kFrame);
+    EXPECT_EQ(order, (std::vector<std::string>{"step0", "step1", "build"}));
+}
+
+}  // namespace

@@ -3,7 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -15,6 +22,7 @@ namespace {
 TEST(LinkOpenerTest, OpensHttpsLinksOnlyAndSaysWhyOtherwise) {
     Engine engine;
     LogCapture log;
+    LinkOpener::setAllowedHosts({"store.example"});
     struct Case {
         const char* url;
         bool opened;
@@ -46,6 +54,108 @@ TEST(LinkOpenerTest, OpensHttpsLinksOnlyAndSaysWhyOtherwise) {
     EXPECT_TRUE(LinkOpener::open("https://store.example/other"));
     EXPECT_FALSE(LinkOpener::open("http://store.example/other"));
     EXPECT_THAT(shell, ::testing::ElementsAre("https://store.example/other"));
+}
+
+// Links a settings file or a download could carry; none may reach the opener.
+TEST(LinkOpenerTest, HostileLinksNeverReachTheOpener) {
+    Engine engine;
+    LogCapture log;
+    LinkOpener::setAllowedHosts({"good.com", "play.google.com"});
+    std::vector<std::string> opened;
+    LinkOpener::setBackend([&](std::string_view url) {
+        opened.emplace_back(url);
+        return true;
+    });
+    const std::string hostile[] = {
+        "javascript:alert(document.cookie)",
+        "JAVASCRIPT://good.com/%0aalert(1)",
+        "file:///etc/passwd",
+        "data:text/html;base64,PHNjcmlwdD5hbGVydCgxKTwvc2NyaXB0Pg==",
+        "http://good.com/page",
+        "HTTPS://good.com/page",
+        "https://good.com@evil.com/page",
+        "https://good.com:pass@evil.com",
+        "https://evil.com#@good.com",
+        "https://good.com.evil.com/",
+        "https://evil.com/?https://good.com",
+        "https://g\xd0\xbe\xd0\xbe"
+        "d.com/",                    // Cyrillic o's
+        "https://xn--gd-ucaa.com/",  // the same look-alike, spelt for DNS
+        "https://good.com/" + std::string(LinkOpener::kMaxLinkBytes, 'a'),
+        "https://good.com/\r\nLocation: https://evil.com",
+        std::string("https://good.com/\0evil", 22),
+        "https://good.com/$(rm -rf ~)",
+        "https://good.com/;reboot",
+        "https://good.com/`id`|sh",
+        "https://good.com:8080/",
+        "https://good.com\\@evil.com/",
+        "https://.good.com/",
+    };
+    for (const std::string& url : hostile) {
+        SCOPED_TRACE(url);
+        EXPECT_FALSE(LinkOpener::open(url));
+        EXPECT_FALSE(LinkOpener::refusal(url).empty());
+    }
+    EXPECT_THAT(opened, ::testing::IsEmpty());
+    EXPECT_TRUE(Device::openedUrls().empty());
+    EXPECT_EQ(
+        log.count("LinkOpener: refused \"https://good.com@evil.com/page\": it names a user before its host"),
+        1u);
+    EXPECT_TRUE(
+        log.contains("LinkOpener: refused \"https://good.com/\\x0d\\x0aLocation: https://evil.com\": only "
+                     "https links are opened"));
+
+    // The allowed ones still open, host matched without regard to case, port 443 allowed.
+    for (const char* url : {"https://good.com/", "https://Play.Google.com/store/apps/details?id=a.b&hl=en",
+                            "https://good.com:443/x"}) {
+        EXPECT_TRUE(LinkOpener::open(url)) << url;
+    }
+    EXPECT_EQ(opened.size(), 3u);
+}
+
+// The desktop's opener gets the link as its one argument, with no shell between: an ampersand in a
+// store link's query is part of the link, not a second command.
+TEST(LinkOpenerTest, DesktopOpenerPassesTheLinkAsOneArgumentWithoutAShell) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("waymark-opener-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path record = dir / "argv.txt";
+    {
+        std::ofstream fake(dir / "xdg-open");
+        fake << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" << record.string() << ".part\"\n"
+             << "mv \"" << record.string() << ".part\" \"" << record.string() << "\"\n";
+    }
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    ::setenv("PATH", (dir.string() + ":" + savedPath).c_str(), 1);
+
+    Engine engine;
+    LinkOpener::setAllowedHosts({"play.google.com"});
+    LinkOpener::setBackend(LinkOpener::desktopOpener());
+    const std::string link = "https://play.google.com/store/apps/details?id=a.b&hl=en";
+    EXPECT_TRUE(LinkOpener::open(link));
+    // The opener runs on its own; it has written its record once the file is there.
+    for (int i = 0; i < 500 && !fs::exists(record); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::setenv("PATH", savedPath.c_str(), 1);
+    std::ifstream in(record);
+    std::string count, first;
+    std::getline(in, count);
+    std::getline(in, first);
+    EXPECT_EQ(count, "1");
+    EXPECT_EQ(first, link);
+    fs::remove_all(dir);
+}
+
+TEST(LinkOpenerTest, WithNoAllowedHostsNothingOpens) {
+    Engine engine;
+    LogCapture log;
+    EXPECT_FALSE(LinkOpener::open("https://store.example/tanks"));
+    EXPECT_TRUE(
+        log.contains("LinkOpener: refused \"https://store.example/tanks\": the host \"store.example\" is "
+                     "not among the allowed ones"));
+    EXPECT_TRUE(Device::openedUrls().empty());
 }
 
 }  // namespace

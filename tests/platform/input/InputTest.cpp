@@ -99,6 +99,7 @@ TEST(InputTest, NamedButtonsFollowTheirKeysAndMouseButtons) {
         {"Submit", InputEvent::keyDown(Key::Return), InputEvent::keyUp(Key::Return)},
         {"Submit", InputEvent::keyDown(Key::KeypadEnter), InputEvent::keyUp(Key::KeypadEnter)},
         {"Cancel", InputEvent::keyDown(Key::Escape), InputEvent::keyUp(Key::Escape)},
+        {"Back", InputEvent::keyDown(Key::Back), InputEvent::keyUp(Key::Back)},
         {"Jump", InputEvent::keyDown(Key::Space), InputEvent::keyUp(Key::Space)},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,188 @@
+#include "content/MenuScreens.h"
+
+#include <string>
+
+#include "content/UiNode.h"
+#include "content/UiPalette.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "services/GDK_PrivacyUpdater.h"
+
+namespace {
+
+using UiPalette::kBlue;
+using UiPalette::kGold;
+using UiPalette::kGreen;
+using UiPalette::kGreyInk;
+using UiPalette::kInk;
+using UiPalette::kRed;
+using UiPalette::kWhite;
+
+constexpr const char* kResetLabel = "RESET PROGRESS";
+constexpr const char* kResetConfirmLabel = "TAP AGAIN TO RESET";
+
+template <class F>
+void onPress(Button& b, F&& f) {
+    b.onClick.addListener(std::forward<F>(f));
+}
+
+Text& outlined(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size, int fontSize,
+               const std::string& value) {
+    Text& t = UiNode::text(parent, name, position, size, fontSize, kWhite, value);
+    t.outline = true;
+    t.outlineColor = {0.05f, 0.1f, 0.2f, 0.85f};
+    t.raycastTarget = false;  // over the board: a finger on it draws, as if the words were not there
+    return t;
+}
+
+// A small panel with a message and one button that closes it.
+GameObject& message(GameObject& canvas, const std::string& name, const std::string& title,
+                    const std::string& body, void (GDK_MainMenu::*close)()) {
+    UiNode::Overlay s = UiNode::overlay(canvas, name, {860, 640}, title);
+    UiNode::text(s.card, "Message", {0, 20}, {780, 120}, 46, kGreyInk, body);
+    onPress(UiNode::button(s.card, name + "OkButton", {0, -200}, {420, 120}, kBlue, "OK", 56),
+            MenuScreens::menuCall(close));
+    return s.root;
+}
+
+}  // namespace
+
+void MenuScreens::buildTitleAndPlayPanels(GameObject& canvas, GDK_MainMenu& menu) {
+    GameObject& title = UiNode::stretched(canvas, "MainMenuPanel");
+    // The board shows through; the shade keeps the finger off it until play starts.
+    UiNode::image(title, "", {0.08f, 0.12f, 0.25f, 0.45f}, true);
+    GameObject& banner = UiNode::create(title, "TitleBanner", {0.5f, 1.0f}, {0, -420}, {960, 380});
+    UiNode::image(banner, "panel_white", {1.0f, 1.0f, 1.0f, 0.92f});
+    UiNode::text(banner, "TitleText", {0, 50}, {900, 200}, 150, kInk, "WAYMARK");
+    UiNode::text(banner, "TitleSubtitle", {0, -100}, {900, 80}, 48, kGreyInk, "DRAW EVERY CAR HOME");
+    Button& play = UiNode::button(title, "PlayButton", {0, -180}, {620, 190}, kGreen, "PLAY", 96);
+    onPress(play, menuCall(&GDK_MainMenu::StartGame));
+
+    // A row of round buttons under the play button.
+    const struct {
+        const char* name;
+        const char* sprite;
+        const char* caption;
+        void (GDK_MainMenu::*op)();
+    } row[] = {
+        {"MenuSettingsButton", "settings", "SETTINGS", &GDK_MainMenu::OpenSettingsScreen},
+        {"VehiclesButton", "car", "VEHICLES", &GDK_MainMenu::OpenCarSelection},
+        {"RateUsButton", "star", "RATE US", &GDK_MainMenu::OpenRateus},
+        {"MoreGamesButton", "promo", "MORE GAMES", &GDK_MainMenu::OpenMoreGames},
+        {"PrivacyButton", "privacy", "PRIVACY", &GDK_MainMenu::PrivacyDialogue},
+    };
+    for (int i = 0; i < 5; ++i) {
+        float x = float(i - 2) * 200.0f;
+        onPress(UiNode::iconButton(title, row[i].name, {0.5f, 0.5f}, {x, -470}, 150, row[i].sprite),
+                menuCall(row[i].op));
+        outlined(title, std::string(row[i].name) + "Caption", {x, -575}, {200, 50}, 30, row[i].caption);
+    }
+    // Three games of the publisher, each its store page.
+    outlined(title, "PromoCaption", {0, -690}, {800, 60}, 38, "OUR OTHER GAMES");
+    const char* pictures[] = {"car_red", "car_green", "car_purple"};
+    for (int i = 0; i < 3; ++i) {
+        onPress(UiNode::iconButton(title, "PromoLink" + std::to_string(i), {0.5f, 0.5f},
+                                   {float(i - 1) * 200.0f, -800}, 140, pictures[i]),
+                [i] {
+                    if (auto* m = GDK_MainMenu::Instance()) m->showpromo(i);
+                });
+    }
+    menu.MainMenuPanel = &title;
+    menu.GameStoreURL = kGameStoreURL;
+    menu.MoreGamesStoreURL = kMoreGamesURL;
+    menu.PromoStoreURLs = {"https://play.google.com/store/apps/details?id=io.waymark.tanks",
+                           "https://play.google.com/store/apps/details?id=io.waymark.boats",
+                           "https://play.google.com/store/apps/details?id=io.waymark.trains"};
+
+    // The in-play view: the hint to drag a route, gone at the first touch.
+    GameObject& playing = UiNode::stretched(canvas, "GamePlayPanel");
+    GameObject& hint = UiNode::create(playing, "dragtodraw", {0.5f, 0.0f}, {0, 470}, {900, 100});
+    outlined(hint, "DragHint", {0, 0}, {900, 100}, 50, "DRAG FROM A CAR TO ITS SPOT");
+    menu.GamePlayPanel = &playing;
+    menu.dragtodraw = &hint;
+}
+
+void MenuScreens::buildVolumeAndReset(GameObject& card, GDK_MainMenu& menu) {
+    UiNode::text(card, "VolumeCaption", {0, -40}, {600, 70}, 46, kInk, "VOLUME");
+    GameObject& sliderObject = UiNode::create(card, "VolumeSlider", {0.5f, 0.5f}, {0, -130}, {640, 60});
+    UiNode::image(sliderObject, "pill", {0.72f, 0.76f, 0.84f, 1.0f}, true);
+    GameObject& fillObject = UiNode::create(sliderObject, "Fill", {0.5f, 0.5f}, {0, 0}, {640, 24});
+    Image& fill = UiNode::image(fillObject, "", kBlue);  // a plain bar: a filled sprite would stretch
+    fill.imageType = Image::Type::Filled;
+    fill.fillMethod = Image::FillMethod::Horizontal;
+    GameObject& handle = UiNode::create(sliderObject, "Handle", {1.0f, 0.5f}, {0, 0}, {90, 90});
+    UiNode::image(handle, "knob", {0.2f, 0.3f, 0.65f, 1.0f});
+    auto& slider = sliderObject.addComponent<Slider>();
+    slider.fillImage = &fill;
+    slider.handleRect = &RectTransform::of(handle);
+    slider.setValueWithoutNotify(1.0f);
+    slider.showValue();
+    slider.onValueChanged.addListener([](float) {
+        if (auto* m = GDK_MainMenu::Instance()) m->ChangeVolume();
+    });
+    menu.VolumeSlider = &slider;
+    // A reset cannot be undone: the first tap asks for a second one.
+    Button& reset = UiNode::button(card, "ResetButton", {0, -290}, {560, 120}, kRed, kResetLabel, 50);
+    onPress(reset, [label = Ref<Text>(reset.gameObject().getComponentInChildren<Text>(true))] {
+        if (!label) return;
+        if (label->text == kResetLabel) {
+            label->text = kResetConfirmLabel;
+            return;
+        }
+        label->text = kResetLabel;
+        if (auto* m = GDK_MainMenu::Instance()) m->ResetGame();
+    });
+}
+
+void MenuScreens::buildMenuPanels(GameObject& canvas, GDK_MainMenu& menu) {
+    // The vehicle selection and its not-enough-coins message are built with the selection itself.
+    menu.NoInternetMessage =
+        &message(canvas, "NoInternetMessage", "NO INTERNET", "CHECK YOUR CONNECTION AND TRY AGAIN",
+                 &GDK_MainMenu::CloseNoInternetMessage);
+
+    UiNode::Overlay rate = UiNode::overlay(canvas, "RateusPanel", {900, 900}, "RATE WAYMARK");
+    UiNode::closeAnimation(rate.card, GDK_MainMenu::kCloseSeconds);
+    for (int i = 0; i < 5; ++i) {
+        UiNode::image(UiNode::create(rate.card, "RateStar" + std::to_string(i), {0.5f, 0.5f},
+                                     {float(i - 2) * 150.0f, 150}, {130, 130}),
+                      "star", kGold);
+    }
+    UiNode::text(rate.card, "RateText", {0, 10}, {800, 80}, 44, kGreyInk, "TELL US ON THE STORE");
+    onPress(UiNode::button(rate.card, "RateNowButton", {0, -150}, {560, 140}, kGreen, "RATE NOW", 64),
+            menuCall(&GDK_MainMenu::RateGame));
+    onPress(UiNode::button(rate.card, "RateLaterButton", {0, -320}, {460, 120}, kBlue, "LATER", 54),
+            menuCall(&GDK_MainMenu::CloseRateUsScreen));
+    menu.RateusPanel = &rate.root;
+
+    UiNode::Overlay consent = UiNode::overlay(canvas, "GDPRScreen", {940, 1060}, "YOUR PRIVACY");
+    auto& updater = consent.root.addComponent<GDK_PrivacyUpdater>();
+    const char* lines[] = {"WAYMARK SHOWS ADS FROM", "TWO AD NETWORKS. THEY MAY USE",
+                           "YOUR DEVICE'S AD ID TO", "CHOOSE WHAT YOU SEE."};
+    for (int i = 0; i < 4; ++i) {
+        UiNode::text(consent.card, "ConsentLine" + std::to_string(i), {0, 250.0f - 70.0f * float(i)},
+                     {880, 70}, 42, kGreyInk, lines[i]);
+    }
+    onPress(UiNode::button(consent.card, "ConsentAcceptButton", {0, -170}, {560, 140}, kGreen, "ACCEPT", 64),
+            [u = Ref<GDK_PrivacyUpdater>(&updater)] {
+                if (u) u->UpdateConsent();
+            });
+    onPress(UiNode::button(consent.card, "PrivacyPolicyButton", {0, -350}, {560, 120}, kBlue,
+                           "PRIVACY POLICY", 48),
+            [u = Ref<GDK_PrivacyUpdater>(&updater)] {
+                if (u) u->OpenPrivacyUrl();
+            });
+    menu.GDPRScreen = &consent.root;
+
+    UiNode::Overlay exit = UiNode::overlay(canvas, "ExitScreen", {860, 760}, "LEAVE THE GAME?");
+    menu.exitpanel = &UiNode::closeAnimation(exit.card, GDK_MainMenu::kCloseSeconds);
+    UiNode::text(exit.card, "ExitText", {0, 90}, {780, 80}, 44, kGreyInk, "YOUR PROGRESS IS SAVED");
+    onPress(UiNode::button(exit.card, "ExitYesButton", {0, -90}, {560, 140}, kRed, "EXIT", 64),
+            menuCall(&GDK_MainMenu::ExitGame));
+    onPress(UiNode::button(exit.card, "ExitNoButton", {0, -260}, {460, 120}, kBlue, "STAY", 54),
+            menuCall(&GDK_MainMenu::CloseExitScreen));
+    menu.ExitScreen = &exit.root;
+}
