@@ -1,7 +1,9 @@
 // Frames of real levels, played headless through their whole reference solutions as `--autoplay`
 // plays them: the routes drawn, every vehicle driving, pickups, arrivals and the win. After the first
 // second of each level (its load and first frames) every frame is timed and its heap allocations
-// counted; the figures are the median, the 99th percentile and the worst frame.
+// counted; the figures are the median, the 99th percentile and the worst frame. The frame that loads
+// the next level after the win is a level load, not a frame of this one: it is reported apart
+// (reload_us, the slowest), as BM_LevelReload times it.
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +33,7 @@ void BM_RealLevelFrames(benchmark::State& state) {
         return;
     }
     auto dir = std::filesystem::temp_directory_path() / "waymark-bench-real-level";
-    std::vector<double> micros;
+    std::vector<double> micros, reloads;
     long long allocations = 0;
     int won = 0;
     for (auto _ : state) {
@@ -45,12 +47,18 @@ void BM_RealLevelFrames(benchmark::State& state) {
         state.ResumeTiming();
         double played = 0.0;
         while (player.beforeFrame(GameApp::kFrameSeconds)) {
+            const int loads = engine.scenes().loadCount();
             long long before = AllocationCount::now();
             auto start = std::chrono::steady_clock::now();
             engine.tick(GameApp::kFrameSeconds);
             auto end = std::chrono::steady_clock::now();
             played += GameApp::kFrameSeconds;
             if (played <= kSettleSeconds) continue;
+            if (engine.scenes().loadCount() != loads) {
+                // The win's last frame loads the next level: a level load, timed on its own.
+                reloads.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+                continue;
+            }
             micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
             allocations += AllocationCount::now() - before;
         }
@@ -72,6 +80,7 @@ void BM_RealLevelFrames(benchmark::State& state) {
     state.counters["p99_us"] = at(0.99);
     state.counters["worst_us"] = micros.empty() ? 0.0 : micros.back();
     state.counters["allocs_per_frame"] = micros.empty() ? 0.0 : double(allocations) / double(micros.size());
+    state.counters["reload_us"] = reloads.empty() ? 0.0 : *std::max_element(reloads.begin(), reloads.end());
     state.counters["won"] = double(won) / double(state.iterations());
 }
 BENCHMARK(BM_RealLevelFrames)->Arg(22)->Arg(30)->Unit(benchmark::kMillisecond);

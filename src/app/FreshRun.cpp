@@ -27,7 +27,8 @@ std::unique_ptr<Engine> FreshRun::start(const Options& options) {
 void FreshRun::openPlayScene(Engine& engine, std::vector<LevelSpec> levels,
                              std::function<void()> afterBuild) {
     engine.scenes().addScene(PlayScene::kName,
-                             [levels = std::move(levels), afterBuild = std::move(afterBuild)] {
+                             [levels = std::make_shared<const std::vector<LevelSpec>>(std::move(levels)),
+                              afterBuild = std::move(afterBuild)] {
                                  PlayScene::build(levels);
                                  if (afterBuild) afterBuild();
                              });

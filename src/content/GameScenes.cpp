@@ -5,5 +5,6 @@
 
 void GameScenes::registerAll(SceneManager& scenes, std::vector<LevelSpec> levels) {
     // The splash and loading screens come first once they exist; until then the run opens on the play scene.
-    scenes.addScene(PlayScene::kName, [levels = std::move(levels)] { PlayScene::build(levels); });
+    scenes.addScene(PlayScene::kName, [levels = std::make_shared<const std::vector<LevelSpec>>(
+                                           std::move(levels))] { PlayScene::build(levels); });
 }

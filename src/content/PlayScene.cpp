@@ -341,7 +341,7 @@ void buildAds() {
 
 }  // namespace
 
-void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
+void PlayScene::build(const std::shared_ptr<const std::vector<LevelSpec>>& levelSpecs) {
     // Creation order is part of the scene: the sound controller comes first, so it is there for
     // everything that asks for a sound; the menu loads the progress before the level manager reads the
     // level index from it.
@@ -433,7 +433,9 @@ void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
     manager.TouchPArticleTrailBlue = LevelBuilder::trailTemplate(planecolors::blue);
     manager.TouchPArticleTrailYellow = LevelBuilder::trailTemplate(planecolors::yellow);
     manager.TouchPArticleTrailGreen = LevelBuilder::trailTemplate(planecolors::green);
-    for (const auto& spec : levelSpecs) manager.Levels.push_back(LevelBuilder::makeTemplate(spec));
+    manager.Levels.reserve(levelSpecs->size());
+    for (std::size_t i = 0; i < levelSpecs->size(); ++i)
+        manager.Levels.push_back(LevelBuilder::makeTemplate(levelSpecs, i));
 
     // The kit's outside services: nothing in the game's flow opens them; screen controls and --open do.
     ServiceScreens::buildCrossPromotion(canvasObject);

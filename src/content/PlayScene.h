@@ -2,6 +2,7 @@
 // PlayScene: builds "Level1", where every level is played: the menu, the camera, the level-flow
 // controller, the level manager with its level templates, and the play screen.
 
+#include <memory>
 #include <vector>
 
 #include "content/LevelSpec.h"
@@ -12,8 +13,8 @@ class PlayScene {
 public:
     static constexpr const char* kName = "Level1";
 
-    // Builds the scene with these levels, one template per level index.
-    static void build(const std::vector<LevelSpec>& levels);
+    // Builds the scene with these levels, one template per level index; the templates share the list.
+    static void build(const std::shared_ptr<const std::vector<LevelSpec>>& levels);
 
     // Places the camera so the whole board shows on the screen, looking down at it.
     static void fitCameraToBoard(Camera& camera, glm::vec2 boardSize);
