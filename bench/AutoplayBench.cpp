@@ -1,5 +1,6 @@
 // All 30 levels played headless with their reference solutions, as `waymark --autoplay` plays them;
-// reports how many times faster than real time the game runs on one core.
+// reports how many times faster than real time the game runs on one core. Saves go to the writer
+// thread as the program sends them, and every one has landed before the clock stops.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include "app/GameApp.h"
 #include "content/LevelCatalog.h"
 #include "platform/core/Engine.h"
+#include "state/SaveLoadManager.h"
 
 namespace {
 
@@ -28,9 +30,11 @@ void BM_AutoplayAllLevels(benchmark::State& state) {
         {
             auto run = FreshRun::start({.dataDir = dir.string()});
             Engine& engine = *run;
+            SaveLoadManager::SaveInBackground(true);
             FreshRun::openPlayScene(engine, catalog.levels);
             AutoPlayer player(catalog.levels, 1, LevelCatalog::kLevelCount, nullptr);
             while (player.beforeFrame(GameApp::kFrameSeconds)) engine.tick(GameApp::kFrameSeconds);
+            SaveLoadManager::FinishSaving();
             gameSeconds += engine.timeState().unscaledTime;
             for (auto& r : player.results()) won += r.won;
         }

@@ -1,11 +1,16 @@
 // Frames of real levels, played headless through their whole reference solutions as `--autoplay`
 // plays them: the routes drawn, every vehicle driving, pickups, arrivals and the win. After the first
 // second of each level (its load and first frames) every frame is timed and its heap allocations
-// counted; the figures are the median, the 99th percentile and the worst frame.
+// counted; the figures are the median, the 99th percentile and the worst frame. The frame that loads
+// the next level after the win is a level load, not a frame of this one: it is reported apart
+// (reload_us, the slowest), as BM_LevelReload times it. worst_cpu_us is the slowest frame in this
+// thread's CPU time, which the waits of a machine busy with other work do not inflate.
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <algorithm>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +28,13 @@ namespace {
 
 constexpr double kSettleSeconds = 1.0;
 
+// This thread's own CPU time: what a frame costs without the waits of a machine busy with others.
+double threadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
 void BM_RealLevelFrames(benchmark::State& state) {
     const int level = int(state.range(0));
     auto catalog = LevelCatalog::loadAll();
@@ -31,7 +43,7 @@ void BM_RealLevelFrames(benchmark::State& state) {
         return;
     }
     auto dir = std::filesystem::temp_directory_path() / "waymark-bench-real-level";
-    std::vector<double> micros;
+    std::vector<double> micros, cpuMicros, reloads;
     long long allocations = 0;
     int won = 0;
     for (auto _ : state) {
@@ -45,13 +57,22 @@ void BM_RealLevelFrames(benchmark::State& state) {
         state.ResumeTiming();
         double played = 0.0;
         while (player.beforeFrame(GameApp::kFrameSeconds)) {
+            const int loads = engine.scenes().loadCount();
             long long before = AllocationCount::now();
+            const double cpuStart = threadCpuMicros();
             auto start = std::chrono::steady_clock::now();
             engine.tick(GameApp::kFrameSeconds);
             auto end = std::chrono::steady_clock::now();
+            const double cpu = threadCpuMicros() - cpuStart;
             played += GameApp::kFrameSeconds;
             if (played <= kSettleSeconds) continue;
+            if (engine.scenes().loadCount() != loads) {
+                // The win's last frame loads the next level: a level load, timed on its own.
+                reloads.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+                continue;
+            }
             micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+            cpuMicros.push_back(cpu);
             allocations += AllocationCount::now() - before;
         }
         state.PauseTiming();
@@ -71,7 +92,10 @@ void BM_RealLevelFrames(benchmark::State& state) {
     state.counters["median_us"] = at(0.5);
     state.counters["p99_us"] = at(0.99);
     state.counters["worst_us"] = micros.empty() ? 0.0 : micros.back();
+    state.counters["worst_cpu_us"] =
+        cpuMicros.empty() ? 0.0 : *std::max_element(cpuMicros.begin(), cpuMicros.end());
     state.counters["allocs_per_frame"] = micros.empty() ? 0.0 : double(allocations) / double(micros.size());
+    state.counters["reload_us"] = reloads.empty() ? 0.0 : *std::max_element(reloads.begin(), reloads.end());
     state.counters["won"] = double(won) / double(state.iterations());
 }
 BENCHMARK(BM_RealLevelFrames)->Arg(22)->Arg(30)->Unit(benchmark::kMillisecond);

@@ -53,7 +53,9 @@ void AutoPlayer::finishLevel(bool won) {
     r.seconds = Time::time() - startTime_;
     r.coins = coinsAtWin_;
     r.keys = keysAtWin_;
-    r.saved = !SaveLoadManager::AnySaveFailed();
+    // Not waiting for the disk: the next level plays while this one's saves land. A fault the writer
+    // reports later marks the lines from then on, and the run's exit status says it in any case.
+    r.saved = !SaveLoadManager::AnySaveFailedSoFar();
     results_.push_back(r);
     if (out_) {
         std::fprintf(out_, "%s\n", line(r).c_str());

@@ -20,7 +20,7 @@ public:
         double seconds = 0.0;
         int coins = 0;
         int keys = 0;
-        bool saved = true;  // every save of the run so far reached the disk
+        bool saved = true;  // no save of the run so far is known to have missed the disk
     };
 
     // Plays level numbers from..to (1-based, inclusive).

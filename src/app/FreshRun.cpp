@@ -31,7 +31,8 @@ void FreshRun::openPlayScene(Engine& engine, std::vector<LevelSpec> levels,
                              std::function<void()> afterBuild) {
     GameManager::Instance().ContinuesGame = true;
     engine.scenes().addScene(PlayScene::kName,
-                             [levels = std::move(levels), afterBuild = std::move(afterBuild)] {
+                             [levels = std::make_shared<const std::vector<LevelSpec>>(std::move(levels)),
+                              afterBuild = std::move(afterBuild)] {
                                  PlayScene::build(levels);
                                  if (afterBuild) afterBuild();
                              });

@@ -23,7 +23,7 @@ void GameScenes::registerAll(SceneManager& scenes, std::vector<LevelSpec> levels
     SceneManager::Preparation makeTemplates{static_cast<int>(specs->size()), [specs, templates, made](int i) {
                                                 auto at = static_cast<std::size_t>(i);
                                                 if ((*made)[at]) return;
-                                                (*templates)[at] = LevelBuilder::makeTemplate((*specs)[at]);
+                                                (*templates)[at] = LevelBuilder::makeTemplate(specs, at);
                                                 (*made)[at] = 1;
                                             }};
     SceneManager::Builder buildPlay = [templates] { PlayScene::build(*templates); };

@@ -72,6 +72,17 @@ MeshPtr vehicleMesh(int model, planecolors colour, bool truck) {
                   [&] { return MeshFactory::vehicle(model, LevelBuilder::colourOf(colour), truck); });
 }
 
+// A route marker's tile, the same for every marker of every route.
+MeshPtr markerMesh() {
+    return shared(0, [] { return MeshFactory::box({0.4f, 0.05f, 0.4f}, {1.0f, 1.0f, 1.0f, 0.8f}); });
+}
+
+// The ring of a finger's trail, one for each colour.
+MeshPtr trailRingMesh(planecolors colour) {
+    return shared(colour,
+                  [&] { return MeshFactory::cylinder(0.5f, 0.05f, 12, LevelBuilder::colourOf(colour)); });
+}
+
 // The spot's shape of a counted vehicle's colour, lying at `at` on its parent, `size` wide.
 GlyphMark& addGlyph(GameObject& parent, planecolors colour, const glm::vec3& at, float size, bool plate) {
     GameObject& mark = child(parent, "Glyph", at);
@@ -364,14 +375,14 @@ const char* LevelBuilder::nameOf(SpotShape shape) {
 Template LevelBuilder::markerTemplate() {
     return Template("Marker", [](GameObject& root) {
         root.layer = Layers::IgnoreRaycast;
-        addMesh(root, MeshFactory::box({0.4f, 0.05f, 0.4f}, {1.0f, 1.0f, 1.0f, 0.8f}));
+        addMesh(root, markerMesh());
     });
 }
 
 Template LevelBuilder::markerTemplate(planecolors colour) {
     return Template("Marker", [colour](GameObject& root) {
         root.layer = Layers::IgnoreRaycast;
-        addMesh(root, MeshFactory::box({0.4f, 0.05f, 0.4f}, {1.0f, 1.0f, 1.0f, 0.8f}));
+        addMesh(root, markerMesh());
         // On the route's ribbon, which lies DrawList::kRibbonLift above the markers.
         GlyphMark& mark = addGlyph(root, colour, {0.0f, kRouteGlyphLift, 0.0f}, 0.55f, false);
         mark.lieLevel = true;
@@ -397,7 +408,7 @@ Template LevelBuilder::trailTemplate(planecolors colour) {
         sparks.colorOverLifetime.end = glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
         // The second child faces up at the board's centre point as the finger moves.
         GameObject& ring = child(root, "Ring");
-        addMesh(ring, MeshFactory::cylinder(0.5f, 0.05f, 12, c));
+        addMesh(ring, trailRingMesh(colour));
     });
 }
 
@@ -434,51 +445,62 @@ Template LevelBuilder::sparksTemplate() {
                                               40});
 }
 
+namespace {
+
+void buildLevel(GameObject& level, const LevelSpec& spec) {
+    auto& each = level.addComponent<LevelManageeach>();
+    each.SpawnableConfetti = LevelBuilder::confettiTemplate();
+
+    GameObject& ground = child(level, "Ground");
+    addMesh(ground, MeshFactory::box({spec.boardSize.x, 1.0f, spec.boardSize.y}, spec.groundColour));
+    // Nothing stands below the board for it to shade; in the shadow map it would only cost pixels.
+    ground.getComponent<MeshRenderer>()->castShadows = false;
+    ground.transform().setLocalPosition({0.0f, LevelBuilder::kGroundTop - 0.5f, 0.0f});
+    auto& groundVolume = ground.addComponent<BoxCollider>();
+    groundVolume.size = {spec.boardSize.x, 1.0f, spec.boardSize.y};
+    // Route markers lie at the top of the board.
+    GameObject& drawPlane = child(level, "DrawPlane", {0.0f, LevelBuilder::kGroundTop + 0.02f, 0.0f});
+
+    for (std::size_t i = 0; i < spec.spots.size(); ++i) buildSpot(level, spec.spots[i], static_cast<int>(i));
+    for (std::size_t i = 0; i < spec.sand.size(); ++i) buildSand(level, spec.sand[i], static_cast<int>(i));
+    auto addVehicles = [&](const std::vector<VehicleSpec>& list, std::vector<Ref<GameObject>>& out,
+                           bool counted) {
+        for (const auto& v : list) {
+            GameObject& pad = buildStartPoint(level, v, counted);
+            out.push_back(&buildVehicle(level, v, pad, drawPlane, counted));
+        }
+    };
+    addVehicles(spec.vehicles, each.Planes, true);
+    addVehicles(spec.helpers, each.HelpingCars, false);
+    for (std::size_t i = 0; i < spec.coins.size(); ++i) buildPickup(level, spec.coins[i], false, int(i));
+    for (std::size_t i = 0; i < spec.keys.size(); ++i) buildPickup(level, spec.keys[i], true, int(i));
+    for (std::size_t i = 0; i < spec.hurdles.size(); ++i) buildHurdle(level, spec.hurdles[i], int(i));
+    for (std::size_t i = 0; i < spec.stars.size(); ++i) {
+        GameObject& star = child(level, "Star_" + std::to_string(i), spec.stars[i]);
+        star.layer = Layers::IgnoreRaycast;
+        addMesh(star, MeshFactory::sphere(0.4f, 1, {1.0f, 0.9f, 0.2f, 1.0f}));
+        star.addComponent<starRotate>();
+        each.Stars.push_back(&star);
+    }
+    if (spec.tutorial && !spec.vehicles.empty()) {
+        const VehicleSpec& first = spec.vehicles.front();
+        GameObject& hint = child(level, "TutorialHand", {first.start.x + 1.5f, 1.5f, first.start.z - 1.0f});
+        hint.layer = Layers::IgnoreRaycast;
+        addMesh(hint, MeshFactory::sphere(0.5f, 1, {1.0f, 0.85f, 0.7f, 1.0f}));
+        each.Tutorial = &hint;
+        hint.setActive(false);  // the menu shows it once play starts on the first level
+    }
+    for (int i = 0; i < std::max(spec.sceneries, 1); ++i) buildScenery(level, spec, i, each.Environments);
+}
+
+}  // namespace
+
 Template LevelBuilder::makeTemplate(const LevelSpec& spec) {
-    return Template(spec.name, [spec](GameObject& level) {
-        auto& each = level.addComponent<LevelManageeach>();
-        each.SpawnableConfetti = confettiTemplate();
+    return Template(spec.name, [spec](GameObject& level) { buildLevel(level, spec); });
+}
 
-        GameObject& ground = child(level, "Ground");
-        addMesh(ground, MeshFactory::box({spec.boardSize.x, 1.0f, spec.boardSize.y}, spec.groundColour));
-        ground.transform().setLocalPosition({0.0f, kGroundTop - 0.5f, 0.0f});
-        auto& groundVolume = ground.addComponent<BoxCollider>();
-        groundVolume.size = {spec.boardSize.x, 1.0f, spec.boardSize.y};
-        // Route markers lie at the top of the board.
-        GameObject& drawPlane = child(level, "DrawPlane", {0.0f, kGroundTop + 0.02f, 0.0f});
-
-        for (std::size_t i = 0; i < spec.spots.size(); ++i)
-            buildSpot(level, spec.spots[i], static_cast<int>(i));
-        for (std::size_t i = 0; i < spec.sand.size(); ++i)
-            buildSand(level, spec.sand[i], static_cast<int>(i));
-        auto addVehicles = [&](const std::vector<VehicleSpec>& list, std::vector<Ref<GameObject>>& out,
-                               bool counted) {
-            for (const auto& v : list) {
-                GameObject& pad = buildStartPoint(level, v, counted);
-                out.push_back(&buildVehicle(level, v, pad, drawPlane, counted));
-            }
-        };
-        addVehicles(spec.vehicles, each.Planes, true);
-        addVehicles(spec.helpers, each.HelpingCars, false);
-        for (std::size_t i = 0; i < spec.coins.size(); ++i) buildPickup(level, spec.coins[i], false, int(i));
-        for (std::size_t i = 0; i < spec.keys.size(); ++i) buildPickup(level, spec.keys[i], true, int(i));
-        for (std::size_t i = 0; i < spec.hurdles.size(); ++i) buildHurdle(level, spec.hurdles[i], int(i));
-        for (std::size_t i = 0; i < spec.stars.size(); ++i) {
-            GameObject& star = child(level, "Star_" + std::to_string(i), spec.stars[i]);
-            star.layer = Layers::IgnoreRaycast;
-            addMesh(star, MeshFactory::sphere(0.4f, 1, {1.0f, 0.9f, 0.2f, 1.0f}));
-            star.addComponent<starRotate>();
-            each.Stars.push_back(&star);
-        }
-        if (spec.tutorial && !spec.vehicles.empty()) {
-            const VehicleSpec& first = spec.vehicles.front();
-            GameObject& hint =
-                child(level, "TutorialHand", {first.start.x + 1.5f, 1.5f, first.start.z - 1.0f});
-            hint.layer = Layers::IgnoreRaycast;
-            addMesh(hint, MeshFactory::sphere(0.5f, 1, {1.0f, 0.85f, 0.7f, 1.0f}));
-            each.Tutorial = &hint;
-            hint.setActive(false);  // the menu shows it once play starts on the first level
-        }
-        for (int i = 0; i < std::max(spec.sceneries, 1); ++i) buildScenery(level, spec, i, each.Environments);
-    });
+Template LevelBuilder::makeTemplate(const std::shared_ptr<const std::vector<LevelSpec>>& levels,
+                                    std::size_t index) {
+    const LevelSpec& spec = levels->at(index);
+    return Template(spec.name, [levels, &spec](GameObject& level) { buildLevel(level, spec); });
 }

@@ -3,6 +3,10 @@
 // points, vehicles, spots, pickups, hurdles, sand, stars, tutorial hint, sceneries and the level's
 // LevelManageeach, each with the tags, layers and volumes that the game's components rely on.
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 #include "content/LevelSpec.h"
 #include "platform/core/Template.h"
 
@@ -11,6 +15,10 @@ class GameObject;
 class LevelBuilder {
 public:
     static Template makeTemplate(const LevelSpec& spec);
+    // The template of levels[index], reading the shared list rather than a copy of its level: a scene
+    // load makes one for every level and builds only the one it plays.
+    static Template makeTemplate(const std::shared_ptr<const std::vector<LevelSpec>>& levels,
+                                 std::size_t index);
 
     // Shared pieces of the play scene, also used by the level templates.
     static Template markerTemplate();

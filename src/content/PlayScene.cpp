@@ -278,10 +278,11 @@ void buildAds() {
 
 }  // namespace
 
-void PlayScene::build(const std::vector<LevelSpec>& levelSpecs) {
+void PlayScene::build(const std::shared_ptr<const std::vector<LevelSpec>>& levelSpecs) {
     std::vector<Template> templates;
-    templates.reserve(levelSpecs.size());
-    for (const auto& spec : levelSpecs) templates.push_back(LevelBuilder::makeTemplate(spec));
+    templates.reserve(levelSpecs->size());
+    for (std::size_t i = 0; i < levelSpecs->size(); ++i)
+        templates.push_back(LevelBuilder::makeTemplate(levelSpecs, i));
     build(templates);
 }
 

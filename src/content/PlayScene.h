@@ -2,6 +2,7 @@
 // PlayScene: builds "Level1", where every level is played: the menu, the camera, the level-flow
 // controller, the level manager with its level templates, and the play screen.
 
+#include <memory>
 #include <vector>
 
 #include "content/LevelSpec.h"
@@ -13,8 +14,8 @@ class PlayScene {
 public:
     static constexpr const char* kName = "Level1";
 
-    // Builds the scene with these levels, one template per level index.
-    static void build(const std::vector<LevelSpec>& levels);
+    // Builds the scene with these levels, one template per level index; the templates share the list.
+    static void build(const std::shared_ptr<const std::vector<LevelSpec>>& levels);
     // The same with the level templates made already.
     static void build(const std::vector<Template>& levelTemplates);
 

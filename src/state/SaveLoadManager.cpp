@@ -136,6 +136,11 @@ bool SaveLoadManager::AnySaveFailed() {
     return state().anyFailed;
 }
 
+bool SaveLoadManager::AnySaveFailedSoFar() {
+    SaveWriter::current().answer();
+    return state().anyFailed;
+}
+
 void SaveLoadManager::LoadGame() {
     FinishSaving();  // what is read is what was saved
     const std::string path = GetFilePath();

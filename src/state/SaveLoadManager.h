@@ -28,6 +28,8 @@ public:
     static void FinishSaving();
     // A save of this run did not reach the disk (for the exit status); saves on their way are finished first.
     static bool AnySaveFailed();
+    // The same without waiting: what the saves answered so far says (one on its way counts later).
+    static bool AnySaveFailedSoFar();
     // When the file exists: deletes it, installs a default record and saves that.
     static void ResetSavedGame();
 

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "gameplay/PlayFixture.h"
+#include "platform/render/MeshFilter.h"
 
 using fixtures::car;
 using fixtures::line;
@@ -142,4 +145,21 @@ TEST_F(PathDrawingTest, NothingIsDrawnBeforeStartAfterCompletionOrDuringACrashRe
         EXPECT_TRUE(creatorOf("BlueCar").pointsOnLine.empty());
         GameManager::Instance().ResultPending = false;
     }
+}
+
+TEST_F(PathDrawingTest, EveryMarkerOfEveryRouteSharesOneTileSoDrawingMakesNoMeshes) {
+    open({twoCars()});
+    drawRoute(line({-5, 0, -10}, {-5, 0, 10}));
+    drawRoute(line({5, 0, -10}, {5, 0, 10}));
+    std::set<const Mesh*> tiles;
+    std::size_t markers = 0;
+    for (auto& o : Engine::current().objects()) {
+        if (!o || o->isDestroyed() || o->name != "Marker(Clone)") continue;
+        ++markers;
+        auto* filter = o->getComponent<MeshFilter>();
+        ASSERT_NE(filter, nullptr);
+        tiles.insert(filter->mesh.get());
+    }
+    EXPECT_GT(markers, 8u) << "two routes across the board";
+    EXPECT_EQ(tiles.size(), 1u);
 }

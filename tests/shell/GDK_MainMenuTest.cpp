@@ -345,7 +345,9 @@ TEST_F(MainMenuTest, PlayModesLoadTheirSceneOnceOrStayWhenItIsMissing) {
             // A build list of the play scene alone: the kit's scenes are not in it.
             startRun(std::nullopt);
             GDK_MainMenu::setShellShown(true);
-            engine_->scenes().addScene("Level1", [] { PlayScene::build({fixtures::oneCar()}); });
+            engine_->scenes().addScene("Level1", [] {
+                PlayScene::build(std::make_shared<const std::vector<LevelSpec>>(1, fixtures::oneCar()));
+            });
         } else {
             startShell();
         }

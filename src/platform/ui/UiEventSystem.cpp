@@ -1,12 +1,37 @@
 #include "platform/ui/UiEventSystem.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
+
+namespace {
+
+// What a component is to the event system. A press walks every live control on the screen, and a
+// dynamic_cast per component and kind costs more than the rest of the walk: each component's class is
+// classified once, by its type, and looked up by that type afterwards.
+constexpr unsigned IsCanvas = 1, IsCanvasGroup = 2, IsGraphic = 4, IsSelectable = 8;
+
+unsigned kindOf(Component& c) {
+    static std::vector<std::pair<const std::type_info*, unsigned>> known;
+    const std::type_info* type = &typeid(c);
+    for (const auto& [t, kind] : known) {
+        if (t == type) return kind;
+    }
+    unsigned kind =
+        (dynamic_cast<Canvas*>(&c) ? IsCanvas : 0u) | (dynamic_cast<CanvasGroup*>(&c) ? IsCanvasGroup : 0u) |
+        (dynamic_cast<Graphic*>(&c) ? IsGraphic : 0u) | (dynamic_cast<Selectable*>(&c) ? IsSelectable : 0u);
+    known.emplace_back(type, kind);
+    return kind;
+}
+
+}  // namespace
 
 UiEventSystem::UiEventSystem() {
     canvases_.reserve(8);
@@ -88,18 +113,22 @@ Graphic* UiEventSystem::raycast(glm::vec2 pixel) {
 void UiEventSystem::visit(Transform& t, bool blocks, glm::vec2 pixel, Graphic*& best) const {
     GameObject& o = t.gameObject();
     if (o.isDestroyed() || !o.activeInHierarchy()) return;
+    bool anyGraphic = false;
     for (auto& c : o.components()) {
         if (c->isDestroyed()) continue;
-        if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && !canvas->enabled())
-            return;  // draws nothing
-        if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled()) {
+        const unsigned kind = kindOf(*c);
+        if ((kind & IsCanvas) && !c->enabled()) return;  // draws nothing
+        if ((kind & IsCanvasGroup) && c->enabled()) {
+            auto* g = static_cast<CanvasGroup*>(c.get());
             blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
         }
+        anyGraphic = anyGraphic || (kind & IsGraphic);
     }
-    if (blocks) {
+    if (blocks && anyGraphic) {
         for (auto& c : o.components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (g && !g->isDestroyed() && g->enabled() && g->raycastTarget && g->containsScreenPoint(pixel))
+            if (!(kindOf(*c) & IsGraphic)) continue;
+            auto* g = static_cast<Graphic*>(c.get());
+            if (!g->isDestroyed() && g->enabled() && g->raycastTarget && g->containsScreenPoint(pixel))
                 best = g;
         }
     }
@@ -110,8 +139,9 @@ Selectable* UiEventSystem::controlFor(Graphic* hit) {
     if (!hit) return nullptr;
     for (Transform* t = &hit->transform(); t; t = t->parent()) {
         for (auto& c : t->gameObject().components()) {
-            auto* s = dynamic_cast<Selectable*>(c.get());
-            if (s && s->isActiveAndEnabled()) return s;
+            if (!(kindOf(*c) & IsSelectable)) continue;
+            auto* s = static_cast<Selectable*>(c.get());
+            if (s->isActiveAndEnabled()) return s;
         }
         if (auto* canvas = t->gameObject().getComponent<Canvas>(); canvas && canvas->isRootCanvas()) break;
     }

@@ -25,11 +25,14 @@
 
 namespace {
 
-constexpr int kShadowMapSize = 1024;
+constexpr int kShadowMapSize = 512;
 constexpr glm::vec4 kLetterboxColor{0.05f, 0.06f, 0.08f, 1.0f};
 // Mesh buffers of meshes nobody holds any more are let go this often.
 constexpr int kSweepFrames = 600;
 
+// The meshes are low-poly with flat faces, so the light is worked out once a vertex (the same on a
+// flat face as once a pixel) and a pixel only looks up its shadow: software renderers pay for every
+// instruction of the pixel shader. Both sides are lit, for what is drawn without culling.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -40,15 +43,30 @@ uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform vec4 uTint;
 uniform float uNormalOffset;
-out vec3 vNormal;
-out vec4 vColor;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform float uShadowLight;
+out vec3 vFrontLit;
+out vec3 vFrontShade;
+out vec3 vBackLit;
+out vec3 vBackShade;
+out float vAlpha;
 out vec3 vWorld;
 out vec4 vShadow;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vec3 n = normalize(uNormalMatrix * aNormal);
-    vNormal = n;
-    vColor = aColor * uTint;
+    vec4 color = aColor * uTint;
+    float front = max(dot(n, uToSun), 0.0), back = max(-dot(n, uToSun), 0.0);
+    vec3 frontAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 backAmbient = mix(uGroundAmbient, uSkyAmbient, 0.5 - n.y * 0.5);
+    vFrontLit = color.rgb * (frontAmbient + uSunColor * front);
+    vFrontShade = color.rgb * (frontAmbient + uSunColor * front * uShadowLight);
+    vBackLit = color.rgb * (backAmbient + uSunColor * back);
+    vBackShade = color.rgb * (backAmbient + uSunColor * back * uShadowLight);
+    vAlpha = color.a;
     vWorld = world.xyz;
     // Looking the shadow up a little off the surface keeps a face from shadowing itself.
     vShadow = uLightViewProjection * vec4(world.xyz + n * uNormalOffset, 1.0);
@@ -57,40 +75,30 @@ void main() {
 )";
 
 const char* const kLitFragment = R"(
-in vec3 vNormal;
-in vec4 vColor;
+in vec3 vFrontLit;
+in vec3 vFrontShade;
+in vec3 vBackLit;
+in vec3 vBackShade;
+in float vAlpha;
 in vec3 vWorld;
 in vec4 vShadow;
 uniform highp sampler2DShadow uShadowMap;
-uniform vec3 uToSun;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec4 uFog;  // mode (0 none, 1 linear, 2 exponential, 3 squared), density, start, end
 uniform float uReceiveShadows;
-uniform float uShadowTexel;
-uniform float uShadowLight;
 out vec4 fragColor;
 float sunlight(vec4 s) {
     vec3 p = s.xyz / s.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float d = p.z - 0.0006;
-    float o = uShadowTexel * 0.8;
-    float lit = texture(uShadowMap, vec3(p.xy + vec2(-o, -o), d));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(o, -o), d));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-o, o), d));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(o, o), d));
-    return lit * 0.25;
+    // One filtered look-up: the map compares four texels and blends them.
+    return texture(uShadowMap, vec3(p.xy, p.z - 0.0006));
 }
 void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float facing = max(dot(n, uToSun), 0.0);
-    float lit = (facing > 0.0 && uReceiveShadows > 0.5) ? sunlight(vShadow) : 1.0;
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 c = vColor.rgb * (ambient + uSunColor * facing * mix(uShadowLight, 1.0, lit));
+    vec3 lit = gl_FrontFacing ? vFrontLit : vBackLit;
+    vec3 shade = gl_FrontFacing ? vFrontShade : vBackShade;
+    // A face turned from the sun is as dark as a shadow makes it: no look-up needed.
+    vec3 c = (uReceiveShadows > 0.5 && lit != shade) ? mix(shade, lit, sunlight(vShadow)) : lit;
     if (uFog.x > 0.5) {
         float d = distance(vWorld, uCameraPosition);
         float seen;
@@ -104,7 +112,7 @@ void main() {
         }
         c = mix(uFogColor, c, clamp(seen, 0.0, 1.0));
     }
-    fragColor = vec4(c * vColor.a, vColor.a);
+    fragColor = vec4(c * vAlpha, vAlpha);
 }
 )";
 
@@ -151,7 +159,8 @@ out float vHeight;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vHeight = p.y * 0.5 + 0.5;
-    gl_Position = vec4(p, 0.0, 1.0);
+    // On the far plane: drawn after the opaque meshes, it fills only what they left uncovered.
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -269,8 +278,7 @@ struct GlRenderer::Impl {
     GlProgram lit, shadow, particle, sky, ui;
     struct {
         GLint model, normalMatrix, viewProjection, lightViewProjection, tint, normalOffset, shadowMap, toSun,
-            sunColor, skyAmbient, groundAmbient, cameraPosition, fogColor, fog, receiveShadows, shadowTexel,
-            shadowLight;
+            sunColor, skyAmbient, groundAmbient, cameraPosition, fogColor, fog, receiveShadows, shadowLight;
     } litU{};
     GLint shadowModel = -1, shadowLightVp = -1, particleVp = -1, skyTop = -1, skyBottom = -1, uiScreen = -1;
 
@@ -287,6 +295,17 @@ struct GlRenderer::Impl {
     float shadowTexelWorld = 0.02f;
     bool hasShadows = false;
 
+    // What cast the shadows in the map: each caster's buffers, placement and whether it is drawn into it.
+    struct Caster {
+        const GpuMesh* mesh;
+        glm::mat4 model;
+        bool opaque;
+        bool operator==(const Caster&) const = default;
+    };
+    std::vector<Caster> casters, lastCasters;
+    glm::vec3 lastSun{0.0f};
+    bool shadowMapValid = false;
+
     GlyphAtlas glyphs;
     SpriteAtlas sprites;
     GLuint glyphTexture = 0, spriteTexture = 0;
@@ -297,11 +316,13 @@ struct GlRenderer::Impl {
     bool init();
     const GpuMesh& gpuMesh(const MeshPtr& mesh);
     void sweep();
+    bool shadowsUnchanged(const DrawList& list);
     void renderShadows(const DrawList& list);
     void renderCamera(const DrawList& list, const DrawCamera& camera, const Rect& viewport);
     void renderUi(const DrawList& list, const Rect& viewport);
     void setLitFrame(const DrawList& list, const DrawCamera& camera);
     void drawMesh(const DrawMesh& item, const GpuMesh& gpu);
+    void drawSky(const DrawCamera& camera);
 
     ~Impl() {
         for (auto& [ptr, m] : meshes) {
@@ -341,8 +362,7 @@ bool GlRenderer::Impl::init() {
             lit.uniform("uSunColor"),       lit.uniform("uSkyAmbient"),
             lit.uniform("uGroundAmbient"),  lit.uniform("uCameraPosition"),
             lit.uniform("uFogColor"),       lit.uniform("uFog"),
-            lit.uniform("uReceiveShadows"), lit.uniform("uShadowTexel"),
-            lit.uniform("uShadowLight")};
+            lit.uniform("uReceiveShadows"), lit.uniform("uShadowLight")};
     shadowModel = shadow.uniform("uModel");
     shadowLightVp = shadow.uniform("uLightViewProjection");
     particleVp = particle.uniform("uViewProjection");
@@ -449,6 +469,8 @@ bool GlRenderer::Impl::init() {
     sprites.clearDirty();
 
     frameMeshes.reserve(256);
+    casters.reserve(256);
+    lastCasters.reserve(256);
     translucent.reserve(64);
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         Log::error("renderer: the graphics driver refused the set-up (GL error " + std::to_string(e) + ")");
@@ -463,6 +485,7 @@ const GpuMesh& GlRenderer::Impl::gpuMesh(const MeshPtr& mesh) {
     bool same =
         g.vao != 0 && !g.owner.owner_before(mesh) && !mesh.owner_before(g.owner) && !g.owner.expired();
     if (same) return g;
+    shadowMapValid = false;  // the map may hold what stood at this address before
     if (g.vao == 0) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -491,6 +514,7 @@ const GpuMesh& GlRenderer::Impl::gpuMesh(const MeshPtr& mesh) {
 }
 
 void GlRenderer::Impl::sweep() {
+    shadowMapValid = false;
     for (auto it = meshes.begin(); it != meshes.end();) {
         if (it->second.owner.expired()) {
             glDeleteVertexArrays(1, &it->second.vao);
@@ -503,7 +527,24 @@ void GlRenderer::Impl::sweep() {
     }
 }
 
+bool GlRenderer::Impl::shadowsUnchanged(const DrawList& list) {
+    std::swap(casters, lastCasters);
+    casters.clear();
+    const auto& items = list.meshes();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].castShadows)
+            casters.push_back({frameMeshes[i], items[i].model, items[i].color.a >= 0.5f});
+    }
+    const glm::vec3 sun = list.lighting.sunDirection;
+    bool same = shadowMapValid && sun == lastSun && casters == lastCasters;
+    lastSun = sun;
+    return same;
+}
+
 void GlRenderer::Impl::renderShadows(const DrawList& list) {
+    // A board where nothing moved casts the shadows it cast last frame: keep the map.
+    if (shadowsUnchanged(list)) return;
+    shadowMapValid = true;
     const glm::vec3 travel = glm::normalize(list.lighting.sunDirection);
     bool any = false;
     glm::vec3 lo(0.0f), hi(0.0f);
@@ -566,7 +607,6 @@ void GlRenderer::Impl::setLitFrame(const DrawList& list, const DrawCamera& camer
     glUniformMatrix4fv(litU.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
     glUniformMatrix4fv(litU.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
     glUniform1f(litU.normalOffset, shadowTexelWorld * 1.5f);
-    glUniform1f(litU.shadowTexel, 1.0f / float(kShadowMapSize));
     glm::vec3 toSun = -glm::normalize(list.lighting.sunDirection);
     glUniform3fv(litU.toSun, 1, glm::value_ptr(toSun));
     glUniform3fv(litU.sunColor, 1, glm::value_ptr(list.lighting.sunColor));
@@ -605,6 +645,22 @@ void GlRenderer::Impl::drawMesh(const DrawMesh& item, const GpuMesh& g) {
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
+void GlRenderer::Impl::drawSky(const DrawCamera& camera) {
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    sky.use();
+    glm::vec3 bg(camera.backgroundColor);
+    glm::vec3 top = glm::mix(bg, glm::vec3(1.0f), 0.18f), bottom = bg * 0.86f;
+    glUniform3fv(skyTop, 1, glm::value_ptr(top));
+    glUniform3fv(skyBottom, 1, glm::value_ptr(bottom));
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    // Back to the lit meshes' state for what follows.
+    glEnable(GL_CULL_FACE);
+    lit.use();
+}
+
 void GlRenderer::Impl::renderCamera(const DrawList& list, const DrawCamera& camera, const Rect& viewport) {
     Rect r = camera.pixelRect;
     int x = int(std::lround(viewport.x + r.x)), y = int(std::lround(viewport.y + r.y));
@@ -615,20 +671,9 @@ void GlRenderer::Impl::renderCamera(const DrawList& list, const DrawCamera& came
     glScissor(x, y, w, h);
     glDepthMask(GL_TRUE);
     switch (camera.clearFlags) {
-        case CameraClearFlags::Skybox: {
+        case CameraClearFlags::Skybox:
             glClear(GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            glDisable(GL_CULL_FACE);
-            sky.use();
-            glm::vec3 bg(camera.backgroundColor);
-            glm::vec3 top = glm::mix(bg, glm::vec3(1.0f), 0.18f), bottom = bg * 0.86f;
-            glUniform3fv(skyTop, 1, glm::value_ptr(top));
-            glUniform3fv(skyBottom, 1, glm::value_ptr(bottom));
-            glBindVertexArray(skyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
             break;
-        }
         case CameraClearFlags::SolidColor: {
             const glm::vec4& c = camera.backgroundColor;
             glClearColor(c.r, c.g, c.b, 1.0f);
@@ -664,6 +709,7 @@ void GlRenderer::Impl::renderCamera(const DrawList& list, const DrawCamera& came
         }
         drawMesh(item, g);
     }
+    if (camera.clearFlags == CameraClearFlags::Skybox) drawSky(camera);
 
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
