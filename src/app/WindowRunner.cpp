@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <span>
 #include <thread>
 
 #include "platform/audio/AudioSystem.h"
@@ -10,7 +11,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/image/PngWriter.h"
+#include "app/InputRecorder.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/Screen.h"
 #include "platform/log/Log.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -93,7 +96,7 @@ bool WindowRunner::canOpen() {
 }
 
 std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
-                                     const BeforeFrame& beforeFrame) {
+                                     const BeforeFrame& beforeFrame, InputRecorder* recorder) {
     const bool picture = !options.screenshotFile.empty();
     SdlWindow::Settings settings;
     settings.multisampleInSoftware = picture;
@@ -147,6 +150,7 @@ std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
         if (dt <= 0.0f) dt = kFrameSeconds;
         last = frameStart;
 
+        const std::size_t queuedBefore = input.pending().size();
         window->pollEvents(input);
         if (window->lost()) {
             Log::info("window: closed from outside; the game ends");
@@ -154,6 +158,11 @@ std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
         }
         if (Application::quitRequested()) break;
         const bool more = beforeFrame ? beforeFrame(dt) : true;
+        if (recorder) {
+            std::span<const InputEvent> events(input.pending());
+            recorder->frame(engine.timeState().frameCount, dt, events.subspan(std::min(queuedBefore, events.size())),
+                            {Screen::width(), Screen::height()});
+        }
         const Clock::time_point stepStart = Clock::now();
         engine.tick(dt);
         const Clock::time_point drawStart = Clock::now();

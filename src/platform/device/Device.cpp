@@ -1,5 +1,6 @@
 #include "platform/device/Device.h"
 
+#include "platform/log/Trace.h"
 #include "platform/core/RunContext.h"
 #include "platform/log/Log.h"
 
@@ -19,6 +20,7 @@ DeviceState& state() {
 
 void Device::vibrate() {
     ++state().vibrations;
+    Trace::event("vibration", {{"count", std::int64_t(state().vibrations)}});
 }
 
 int Device::vibrationCount() {

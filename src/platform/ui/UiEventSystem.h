@@ -6,6 +6,8 @@
 // How: replay the frame's presses and releases at the pixels where they happened; walk each root
 // canvas depth first, keeping the last graphic hit; bubble from it up to the nearest control.
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -27,6 +29,9 @@ public:
 
     int order() const override { return kOrder; }
     void sampleInput() override;
+    // While the run traces: a line for each panel (a UI object right under a root canvas that covers
+    // it whole) that was shown or hidden in this frame.
+    void endOfFrame() override;
 
     // Canvases register while enabled on an active object.
     void addCanvas(Canvas& canvas);
@@ -48,4 +53,9 @@ private:
 
     std::vector<Ref<Canvas>> canvases_;
     Ref<Selectable> pressed_;
+    struct PanelState {
+        std::uint64_t id = 0;
+        std::string name;
+    };
+    std::vector<PanelState> shownPanels_;  // as last traced, by id
 };

@@ -1,0 +1,141 @@
+// A session played in a window by a real X client and recorded with --record replays headless to the
+// same end: the same dump and the same save file.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "app/FreshRun.h"
+#include "content/LevelBuilder.h"
+#include "content/LevelCatalog.h"
+#include "e2e/RunBinary.h"
+#include "platform/input/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/storage/JsonDocument.h"
+
+namespace {
+
+// The window opens at 540 x 960 points, the portrait shape, so the game covers it whole.
+constexpr int kWindowWidth = 540;
+constexpr int kWindowHeight = 960;
+
+// Window pixels (origin top-left) of routes drawn through world points of a level, one point per unit
+// of distance, as the level's camera shows them in that window.
+std::vector<std::vector<glm::ivec2>> windowRoutes(int levelNumber,
+                                                  const std::vector<std::vector<glm::vec3>>& routes) {
+    auto catalog = LevelCatalog::loadAll();
+    EXPECT_FALSE(catalog.error) << *catalog.error;
+    TempDir data;
+    auto engine = FreshRun::start({.dataDir = data.str(), .savedLevel = levelNumber - 1});
+    FreshRun::openPlayScene(*engine, catalog.levels);
+    Screen::setSize(kWindowWidth, kWindowHeight);
+    engine->tick(1.0f / 60.0f);
+    Camera* camera = Camera::main();
+    EXPECT_NE(camera, nullptr);
+    std::vector<std::vector<glm::ivec2>> out;
+    for (const auto& route : routes) {
+        std::vector<glm::ivec2> pixels;
+        auto add = [&](glm::vec3 p) {
+            glm::vec3 s = camera->worldToScreenPoint(p);
+            pixels.emplace_back(int(std::lround(s.x)), kWindowHeight - int(std::lround(s.y)));
+        };
+        add(route.front());
+        for (std::size_t i = 1; i < route.size(); ++i) {
+            int steps = std::max(1, int(std::ceil(glm::distance(route[i - 1], route[i]))));
+            for (int s = 1; s <= steps; ++s) add(glm::mix(route[i - 1], route[i], float(s) / float(steps)));
+        }
+        out.push_back(pixels);
+    }
+    return out;
+}
+
+// The dump without the lines only a window logs (its renderer, its closing); the ring of recent lines
+// then holds older lines in the headless run, so both keep the lines they share at the end.
+JsonValue comparable(JsonValue dump) {
+    std::vector<JsonValue> lines;
+    for (const JsonValue& line : dump["log"].elements()) {
+        if (line["text"].stringValue().rfind("window:", 0) != 0) lines.push_back(line);
+    }
+    dump["log"] = JsonValue::array();
+    for (auto& l : lines) dump["log"].push(l);
+    return dump;
+}
+
+void keepLast(JsonValue& dump, std::size_t count) {
+    auto all = dump["log"].elements();
+    JsonValue kept = JsonValue::array();
+    for (std::size_t i = all.size() > count ? all.size() - count : 0; i < all.size(); ++i) kept.push(all[i]);
+    dump["log"] = kept;
+}
+
+struct Session {
+    const char* name;
+    int level;
+    std::vector<std::vector<glm::vec3>> routes;
+    double settleSeconds;  // after the last route: the cars drive, the result screen opens
+    bool won;              // the level is won (else the cars crashed and went home)
+};
+
+const Session kSessions[] = {
+    // Level 1: the blue car straight up to its spot.
+    {"level 1 won", 1, {{{0, 0.1f, -6}, {0, 0, 6}}}, 6.0, true},
+    // Level 5: the blue car drawn across into the green one standing at its start; both go home.
+    {"level 5 crash", 5, {{{-6, 0.1f, -11}, {-6, 0, -8}, {4, 0, -9}}}, 5.0, false},
+};
+
+TEST(RecordReplayEndToEndTest, WindowSessionDrawnByAnXClientReplaysHeadlessToTheSameDumpAndSave) {
+    if (!haveXvfbRun() || std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs xvfb-run and xdotool";
+    for (const Session& session : kSessions) {
+        SCOPED_TRACE(session.name);
+        TempDir work;
+        auto windowData = work.path / "window", replayData = work.path / "replay";
+        std::filesystem::create_directories(windowData);
+        std::filesystem::create_directories(replayData);
+        std::string routesText;
+        for (const auto& route : windowRoutes(session.level, session.routes)) {
+            for (glm::ivec2 p : route) routesText += std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+            routesText += "\n";
+        }
+        writeFile(work.path / "routes.txt", routesText);
+        auto record = work.path / "session.json";
+        auto windowDump = work.path / "window-dump.json", replayDump = work.path / "replay-dump.json";
+
+        std::string driver = std::string(WAYMARK_SOURCE_DIR) + "/tests/e2e/record-drags.sh";
+        std::string cmd = kUnderVirtualDisplay + " -s '-screen 0 1280x1024x24' " + shellQuote(driver) + " " +
+                          shellQuote(WAYMARK_BINARY) + " " + shellQuote(windowData.string()) + " " +
+                          std::to_string(session.level) + " " + shellQuote(record.string()) + " " +
+                          shellQuote(windowDump.string()) + " " + shellQuote((work.path / "routes.txt").string()) +
+                          " " + std::to_string(session.settleSeconds) + " 2>&1";
+        FILE* pipe = popen(cmd.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buf[4096];
+        for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+        ASSERT_EQ(pclose(pipe), 0) << out;
+        ASSERT_TRUE(std::filesystem::exists(record)) << out;
+
+        RunResult replay = runWaymark("--headless --data-dir " + shellQuote(replayData.string()) + " --level " +
+                                      std::to_string(session.level) + " --script " + shellQuote(record.string()) +
+                                      " --dump " + shellQuote(replayDump.string()));
+        ASSERT_EQ(replay.status, 0) << replay.output;
+
+        JsonValue played = comparable(JsonDocument::parse(readFile(windowDump)).value());
+        JsonValue replayed = comparable(JsonDocument::parse(readFile(replayDump)).value());
+        // The drags did what they were meant to, so the comparison is of a real game.
+        EXPECT_EQ(played["play"]["gameComplete"].boolValue(), session.won) << played.pretty();
+        std::size_t shared = std::min(played["log"].size(), replayed["log"].size());
+        keepLast(played, shared);
+        keepLast(replayed, shared);
+        EXPECT_EQ(played.pretty(), replayed.pretty());
+        EXPECT_EQ(readFile(windowData / "SaveFile.json"), readFile(replayData / "SaveFile.json"));
+        EXPECT_EQ(readFile(windowData / "prefs.json"), readFile(replayData / "prefs.json"));
+    }
+}
+
+}  // namespace
