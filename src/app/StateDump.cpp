@@ -1,6 +1,7 @@
 #include "app/StateDump.h"
 
 #include "app/RewardsDump.h"
+#include "app/VisibleDump.h"
 
 #include "content/LevelBuilder.h"
 #include "gameplay/levelManagers.h"
@@ -13,6 +14,7 @@
 #include "platform/ads/StandInNimbo.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonRecord.h"
 #include "platform/storage/JsonValue.h"
@@ -63,6 +65,16 @@ JsonValue vehicleJson(GameObject& v, bool counted) {
     j["currentNode"] = follower ? follower->CurrentNode : 0;
     j["drawing"] = creator && creator->canDraw;
     j["arrived"] = controller && controller->Arrived;
+    // Kinematic while the game moves it; "physics" while thrown by a crash or a hurdle.
+    auto* body = v.getComponent<Rigidbody>();
+    j["physics"] = !body ? "none" : body->isKinematic() ? "kinematic" : "physics";
+    JsonValue markers = JsonValue::array();
+    if (follower) {
+        for (const auto& m : follower->pointsToFollow2) {
+            if (m) markers.push(vec3(m->transform().position()));
+        }
+    }
+    j["markerPositions"] = std::move(markers);
     return j;
 }
 
@@ -126,6 +138,7 @@ std::string StateDump::build(Engine& engine) {
     j["log"] = std::move(log);
     j["ads"] = adsJson(engine);
     j["rewards"] = RewardsDump::json();
+    j["visible"] = VisibleDump::json();
     return j.pretty() + "\n";
 }
 

@@ -25,15 +25,12 @@ void UiEventSystem::removeCanvas(Canvas& canvas) {
     std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c == &canvas; });
 }
 
-void UiEventSystem::endOfFrame() {
-    if (!Trace::enabled()) return;
+std::vector<GameObject*> UiEventSystem::shownPanels() const {
     std::vector<Canvas*> roots;
     for (auto& ref : canvases_) {
         if (ref && ref->isActiveAndEnabled() && ref->isRootCanvas()) roots.push_back(ref.get());
     }
-    // Creation order, whatever order the canvases registered in.
-    std::sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->instanceId() < b->instanceId(); });
-    std::vector<PanelState> shown;
+    std::vector<GameObject*> shown;
     for (Canvas* c : roots) {
         for (Transform* child : c->transform().children()) {
             GameObject& panel = child->gameObject();
@@ -41,11 +38,19 @@ void UiEventSystem::endOfFrame() {
             // and counters of the play screen are not panels.
             auto* rect = panel.getComponent<RectTransform>();
             bool covers = rect && rect->anchorMin == glm::vec2(0.0f) && rect->anchorMax == glm::vec2(1.0f);
-            if (covers && panel.activeInHierarchy() && !panel.isDestroyed())
-                shown.push_back({panel.instanceId(), panel.name});
+            if (covers && panel.activeInHierarchy() && !panel.isDestroyed()) shown.push_back(&panel);
         }
     }
-    std::sort(shown.begin(), shown.end(), [](const PanelState& a, const PanelState& b) { return a.id < b.id; });
+    // Creation order, whatever order the canvases registered in.
+    std::sort(shown.begin(), shown.end(),
+              [](GameObject* a, GameObject* b) { return a->instanceId() < b->instanceId(); });
+    return shown;
+}
+
+void UiEventSystem::endOfFrame() {
+    if (!Trace::enabled()) return;
+    std::vector<PanelState> shown;
+    for (GameObject* panel : shownPanels()) shown.push_back({panel->instanceId(), panel->name});
     auto byId = [](const PanelState& a, const PanelState& b) { return a.id < b.id; };
     for (const PanelState& was : shownPanels_) {
         if (!std::binary_search(shown.begin(), shown.end(), was, byId))

@@ -17,6 +17,7 @@
 #include "platform/input/InputSystem.h"
 
 class Canvas;
+class GameObject;
 class Graphic;
 class Selectable;
 class Transform;
@@ -32,6 +33,8 @@ public:
     // While the run traces: a line for each panel (a UI object right under a root canvas that covers
     // it whole) that was shown or hidden in this frame.
     void endOfFrame() override;
+    // The panels on the screen now, in creation order.
+    std::vector<GameObject*> shownPanels() const;
 
     // Canvases register while enabled on an active object.
     void addCanvas(Canvas& canvas);
