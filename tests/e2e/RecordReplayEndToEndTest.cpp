@@ -54,12 +54,14 @@ std::vector<std::vector<glm::ivec2>> windowRoutes(int levelNumber,
     return out;
 }
 
-// The dump without the lines only a window logs (its renderer, its closing); the ring of recent lines
-// then holds older lines in the headless run, so both keep the lines they share at the end.
+// The dump without the lines only a window logs (its renderer, its sound device, its closing); the
+// ring of recent lines then holds older lines in the headless run, so both keep the lines they share at
+// the end.
 JsonValue comparable(JsonValue dump) {
     std::vector<JsonValue> lines;
     for (const JsonValue& line : dump["log"].elements()) {
-        if (line["text"].stringValue().rfind("window:", 0) != 0) lines.push_back(line);
+        const std::string& text = line["text"].stringValue();
+        if (text.rfind("window:", 0) != 0 && text.rfind("audio:", 0) != 0) lines.push_back(line);
     }
     dump["log"] = JsonValue::array();
     for (auto& l : lines) dump["log"].push(l);
@@ -84,8 +86,13 @@ struct Session {
 const Session kSessions[] = {
     // Level 1: the blue car straight up to its spot.
     {"level 1 won", 1, {{{0, 0.1f, -6}, {0, 0, 6}}}, 6.0, true},
-    // Level 5: the blue car drawn across into the green one standing at its start; both go home.
-    {"level 5 crash", 5, {{{-6, 0.1f, -11}, {-6, 0, -8}, {4, 0, -9}}}, 5.0, false},
+    // Level 5: the green car drawn to the left, then the blue one to the right on the same line: they
+    // meet head on, crash and go home.
+    {"level 5 crash",
+     5,
+     {{{6, 0.1f, -11}, {6, 0, -6}, {-3, 0, -6}}, {{-6, 0.1f, -11}, {-6, 0, -6}, {3, 0, -6}}},
+     6.0,
+     false},
 };
 
 TEST(RecordReplayEndToEndTest, WindowSessionDrawnByAnXClientReplaysHeadlessToTheSameDumpAndSave) {
@@ -94,9 +101,9 @@ TEST(RecordReplayEndToEndTest, WindowSessionDrawnByAnXClientReplaysHeadlessToThe
     for (const Session& session : kSessions) {
         SCOPED_TRACE(session.name);
         TempDir work;
-        auto windowData = work.path / "window", replayData = work.path / "replay";
-        std::filesystem::create_directories(windowData);
-        std::filesystem::create_directories(replayData);
+        // Both runs play in the same folder, one after the other, so the log lines naming it agree.
+        auto data = work.path / "data", windowData = work.path / "window";
+        std::filesystem::create_directories(data);
         std::string routesText;
         for (const auto& route : windowRoutes(session.level, session.routes)) {
             for (glm::ivec2 p : route) routesText += std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
@@ -108,7 +115,7 @@ TEST(RecordReplayEndToEndTest, WindowSessionDrawnByAnXClientReplaysHeadlessToThe
 
         std::string driver = std::string(WAYMARK_SOURCE_DIR) + "/tests/e2e/record-drags.sh";
         std::string cmd = kUnderVirtualDisplay + " -s '-screen 0 1280x1024x24' " + shellQuote(driver) + " " +
-                          shellQuote(WAYMARK_BINARY) + " " + shellQuote(windowData.string()) + " " +
+                          shellQuote(WAYMARK_BINARY) + " " + shellQuote(data.string()) + " " +
                           std::to_string(session.level) + " " + shellQuote(record.string()) + " " +
                           shellQuote(windowDump.string()) + " " + shellQuote((work.path / "routes.txt").string()) +
                           " " + std::to_string(session.settleSeconds) + " 2>&1";
@@ -119,22 +126,28 @@ TEST(RecordReplayEndToEndTest, WindowSessionDrawnByAnXClientReplaysHeadlessToThe
         for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
         ASSERT_EQ(pclose(pipe), 0) << out;
         ASSERT_TRUE(std::filesystem::exists(record)) << out;
+        std::filesystem::rename(data, windowData);
+        std::filesystem::create_directories(data);
+        auto trace = work.path / "trace.jsonl";
 
-        RunResult replay = runWaymark("--headless --data-dir " + shellQuote(replayData.string()) + " --level " +
+        RunResult replay = runWaymark("--headless --data-dir " + shellQuote(data.string()) + " --level " +
                                       std::to_string(session.level) + " --script " + shellQuote(record.string()) +
-                                      " --dump " + shellQuote(replayDump.string()));
+                                      " --dump " + shellQuote(replayDump.string()) + " --trace " +
+                                      shellQuote(trace.string()));
         ASSERT_EQ(replay.status, 0) << replay.output;
 
         JsonValue played = comparable(JsonDocument::parse(readFile(windowDump)).value());
         JsonValue replayed = comparable(JsonDocument::parse(readFile(replayDump)).value());
         // The drags did what they were meant to, so the comparison is of a real game.
         EXPECT_EQ(played["play"]["gameComplete"].boolValue(), session.won) << played.pretty();
+        std::string events = readFile(trace);
+        EXPECT_NE(events.find(session.won ? "\"level.won\"" : "\"vehicle.crashed\""), std::string::npos) << events;
         std::size_t shared = std::min(played["log"].size(), replayed["log"].size());
         keepLast(played, shared);
         keepLast(replayed, shared);
         EXPECT_EQ(played.pretty(), replayed.pretty());
-        EXPECT_EQ(readFile(windowData / "SaveFile.json"), readFile(replayData / "SaveFile.json"));
-        EXPECT_EQ(readFile(windowData / "prefs.json"), readFile(replayData / "prefs.json"));
+        EXPECT_EQ(readFile(windowData / "SaveFile.json"), readFile(data / "SaveFile.json"));
+        EXPECT_EQ(readFile(windowData / "prefs.json"), readFile(data / "prefs.json"));
     }
 }
 

@@ -6,17 +6,17 @@
 set -uo pipefail
 waymark=$1 data=$2 level=$3 record=$4 dump=$5 routes=$6 settle=$7
 
-"$waymark" --data-dir "$data" --level "$level" --record "$record" --dump "$dump" >"$data/window.log" 2>&1 &
+"$waymark" --data-dir "$data" --level "$level" --record "$record" --dump "$dump" >"$record.log" 2>&1 &
 pid=$!
 window=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$pid" --name '^Waymark$' 2>/dev/null | head -1)
 if [ -z "$window" ]; then
-    echo "no window appeared"; cat "$data/window.log"; kill "$pid" 2>/dev/null; exit 1
+    echo "no window appeared"; cat "$record.log"; kill "$pid" 2>/dev/null; exit 1
 fi
 geometry=$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' ')
 echo "window $geometry"
 # The play scene is up once the new player's save is made (fresh folder); then a frame more.
 waited=0
-until grep -q "New Save Game File Created" "$data/window.log" 2>/dev/null || [ $waited -ge 600 ]; do
+until grep -q "New Save Game File Created" "$record.log" 2>/dev/null || [ $waited -ge 600 ]; do
     sleep 0.1; waited=$((waited + 1))
 done
 sleep 1
@@ -40,5 +40,5 @@ while kill -0 "$pid" 2>/dev/null && [ $waited -lt 600 ]; do sleep 0.1; waited=$(
 if kill -0 "$pid" 2>/dev/null; then echo "the game did not end"; kill -9 "$pid"; exit 1; fi
 wait "$pid"
 status=$?
-[ $status -eq 0 ] || { echo "status $status"; tail -5 "$data/window.log"; }
+[ $status -eq 0 ] || { echo "status $status"; tail -5 "$record.log"; }
 exit $status
