@@ -71,7 +71,8 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
                 std::string piece = v->substr(start, comma - start);
                 double t = 0.0;
                 if (!parseSeconds(piece, t) || (!out.dumpAt.empty() && t <= out.dumpAt.back()))
-                    return "--dump-at: expected rising game seconds from 0 to 86400 separated by commas, got \"" +
+                    return "--dump-at: expected rising game seconds from 0 to 86400 separated by commas, got "
+                           "\"" +
                            *v + "\"";
                 out.dumpAt.push_back(t);
                 start = comma + 1;
@@ -153,11 +154,14 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
     if (out.headless && !out.screenshotFile.empty())
         return std::string("--screenshot needs a window; it cannot be used with --headless");
     if (!out.recordFile.empty()) {
-        for (auto [flag, given] : {std::pair{"--headless", out.headless},
-                                   std::pair{"--script", !out.scriptFile.empty()}, std::pair{"--autoplay", out.autoplay},
-                                   std::pair{"--screenshot", !out.screenshotFile.empty()},
-                                   std::pair{"--check-levels", out.checkLevels}}) {
-            if (given) return std::string("--record writes what a player does in the window; it cannot be used with ") + flag;
+        for (auto [flag, given] :
+             {std::pair{"--headless", out.headless}, std::pair{"--script", !out.scriptFile.empty()},
+              std::pair{"--autoplay", out.autoplay}, std::pair{"--screenshot", !out.screenshotFile.empty()},
+              std::pair{"--check-levels", out.checkLevels}}) {
+            if (given)
+                return std::string(
+                           "--record writes what a player does in the window; it cannot be used with ") +
+                       flag;
         }
     }
     if (!out.dumpAt.empty() && out.dumpFile.empty())

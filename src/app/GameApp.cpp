@@ -144,13 +144,15 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
             }
         }
         status = windowed ? *windowed : runHeadless(engine, options, beforeFrame);
-        if (recorder && recorder->frames() > 0 && !recorder->write(options.recordFile) && status == 0) status = 1;
+        if (recorder && recorder->frames() > 0 && !recorder->write(options.recordFile) && status == 0)
+            status = 1;
         SaveLoadManager::FinishSaving();
         if (!options.traceFile.empty()) {
             bool written = true;
             Trace::stop(&written);
             if (!written) {
-                std::fprintf(stderr, "waymark: --trace: %s could not be written whole\n", options.traceFile.c_str());
+                std::fprintf(stderr, "waymark: --trace: %s could not be written whole\n",
+                             options.traceFile.c_str());
                 if (status == 0) status = 1;
             }
         }

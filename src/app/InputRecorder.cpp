@@ -40,8 +40,9 @@ void InputRecorder::frame(int frame, float seconds, std::span<const InputEvent> 
             }
             case InputEvent::Type::KeyDown:
             case InputEvent::Type::KeyUp:
-                step += std::string(e.type == InputEvent::Type::KeyDown ? "\"keyDown\": \"" : "\"keyUp\": \"") +
-                        std::string(KeyNames::name(e.key)) + "\"";
+                step +=
+                    std::string(e.type == InputEvent::Type::KeyDown ? "\"keyDown\": \"" : "\"keyUp\": \"") +
+                    std::string(KeyNames::name(e.key)) + "\"";
                 break;
         }
         steps_.push_back(step + "}");

@@ -268,7 +268,8 @@ InputScript::Result InputScript::parse(std::string_view fileName, std::string_vi
             e.kind = ScriptEvent::Kind::Key;
             e.key = key.asEnum<Key>({{"Back", Key::Back}, {"Escape", Key::Back}});
             script.events.push_back(e);
-        } else if (JsonReader down = s.field("keyDown"), up = s.field("keyUp"); down.present() || up.present()) {
+        } else if (JsonReader down = s.field("keyDown"), up = s.field("keyUp");
+                   down.present() || up.present()) {
             e.kind = down.present() ? ScriptEvent::Kind::KeyDown : ScriptEvent::Kind::KeyUp;
             JsonReader name = down.present() ? down : up;
             auto k = name.value()->isString() ? KeyNames::find(name.value()->stringValue()) : std::nullopt;
@@ -280,8 +281,8 @@ InputScript::Result InputScript::parse(std::string_view fileName, std::string_vi
             script.events.push_back(e);
         } else if (JsonReader screen = s.field("screen"); screen.present()) {
             auto n = numbers(screen.value(), 2);
-            if (n.empty() || n[0] < 1 || n[1] < 1 || n[0] > 16384 || n[1] > 16384 || n[0] != std::floor(n[0]) ||
-                n[1] != std::floor(n[1])) {
+            if (n.empty() || n[0] < 1 || n[1] < 1 || n[0] > 16384 || n[1] > 16384 ||
+                n[0] != std::floor(n[0]) || n[1] != std::floor(n[1])) {
                 screen.expected("a screen size [width, height] in whole pixels from 1 to 16384");
                 break;
             }

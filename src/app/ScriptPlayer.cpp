@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "content/LevelBuilder.h"
+#include "gameplay/endPointHolder.h"
 #include "platform/ads/AdTestCard.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
@@ -12,8 +14,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "services/admanager.h"
-#include "content/LevelBuilder.h"
-#include "gameplay/endPointHolder.h"
 
 void ScriptPlayer::play(InputScript script, double startTime) {
     script_ = std::move(script);

@@ -47,7 +47,8 @@ JsonValue hurdles() {
 
 JsonValue scenery() {
     levelManagers* manager = levelManagers::Instance();
-    auto* each = manager && manager->Currentlevel ? manager->Currentlevel->getComponent<LevelManageeach>() : nullptr;
+    auto* each =
+        manager && manager->Currentlevel ? manager->Currentlevel->getComponent<LevelManageeach>() : nullptr;
     if (!each) return JsonValue();
     for (std::size_t i = 0; i < each->Environments.size(); ++i) {
         const auto& e = each->Environments[i];
@@ -74,7 +75,8 @@ JsonValue VisibleDump::json() {
     JsonValue fills = JsonValue::array();
     for (auto* image : findObjectsOfType<Image>()) {
         if (image->enabled() && image->imageType == Image::Type::Filled)
-            fills.push(JsonValue::object({{"object", image->gameObject().name}, {"fill", image->fillAmount()}}));
+            fills.push(
+                JsonValue::object({{"object", image->gameObject().name}, {"fill", image->fillAmount()}}));
     }
     j["fills"] = std::move(fills);
     j["spots"] = spots();

@@ -6,12 +6,12 @@
 #include <span>
 #include <thread>
 
+#include "app/InputRecorder.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/image/PngWriter.h"
-#include "app/InputRecorder.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/Screen.h"
 #include "platform/log/Log.h"
@@ -160,7 +160,8 @@ std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
         const bool more = beforeFrame ? beforeFrame(dt) : true;
         if (recorder) {
             std::span<const InputEvent> events(input.pending());
-            recorder->frame(engine.timeState().frameCount, dt, events.subspan(std::min(queuedBefore, events.size())),
+            recorder->frame(engine.timeState().frameCount, dt,
+                            events.subspan(std::min(queuedBefore, events.size())),
                             {Screen::width(), Screen::height()});
         }
         const Clock::time_point stepStart = Clock::now();

@@ -82,7 +82,8 @@ void pathcreator::update() {
             if (distance > difference || (onSpot && distance > 0.0f)) addMarker(hit->point);
             if (onSpot || target->compareTag(Tags::sand)) {
                 canDraw_ = false;
-                Trace::event("route.ended", {{"vehicle", gameObject().name}, {"why", onSpot ? "spot" : "sand"}});
+                Trace::event("route.ended",
+                             {{"vehicle", gameObject().name}, {"why", onSpot ? "spot" : "sand"}});
                 startRun();
             }
         }

@@ -8,11 +8,11 @@
 #include "gameplay/levelManagers.h"
 #include "gameplay/pathcreator.h"
 #include "gameplay/pathfollowScript.h"
-#include "platform/log/Trace.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MathUtil.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
+#include "platform/log/Trace.h"
 #include "platform/physics/Collider.h"
 #include "rewards/gameHander.h"
 #include "state/GameManager.h"
@@ -87,8 +87,9 @@ void planeController::onTriggerEnter(Collider& otherVolume) {
 }
 
 void planeController::crashInto(GameObject& other) {
-    Trace::event("vehicle.crashed",
-                 {{"vehicle", gameObject().name}, {"other", other.name}, {"position", transform().position()}});
+    Trace::event(
+        "vehicle.crashed",
+        {{"vehicle", gameObject().name}, {"other", other.name}, {"position", transform().position()}});
     vibrateIfAllowed();
     gameHander* flow = gameHander::Instance();
     if (flow) {
@@ -143,7 +144,8 @@ void planeController::arriveAt(GameObject& spot) {
         manager->startCompletionCheck();
     }
     Arrived_ = true;
-    Trace::event("vehicle.arrived", {{"vehicle", gameObject().name}, {"spot", spot.name}, {"counted", isCounted()}});
+    Trace::event("vehicle.arrived",
+                 {{"vehicle", gameObject().name}, {"spot", spot.name}, {"counted", isCounted()}});
     if (gameHander* flow = gameHander::Instance()) {
         instantiateForSeconds(flow->PlaneReachDestination, kArrivalSoundSeconds);
     }

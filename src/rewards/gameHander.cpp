@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "platform/core/Engine.h"
-#include "platform/log/Trace.h"
 #include "platform/core/SceneInstance.h"
 #include "platform/core/SceneManager.h"
+#include "platform/log/Trace.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/ScreenFader.h"
@@ -80,8 +80,8 @@ void gameHander::UpdateKeys() {
 void gameHander::callbackkeys() {
     SaveData& save = *SaveData::Instance;
     if (keysCredited_ > 0 || totalkeyscollected > 0)
-        Trace::event("key.takenBack", {{"keys", std::int64_t(totalkeyscollected)},
-                                       {"credited", std::int64_t(keysCredited_)}});
+        Trace::event("key.takenBack",
+                     {{"keys", std::int64_t(totalkeyscollected)}, {"credited", std::int64_t(keysCredited_)}});
     // Only what this attempt credited, and from a count that may be any 32-bit value: down to zero at most.
     save.userKeys = std::max(save.userKeys, 0) - std::min(std::max(save.userKeys, 0), keysCredited_);
     totalkeyscollected = 0;

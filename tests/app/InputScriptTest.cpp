@@ -32,13 +32,13 @@ TEST(InputScriptTest, ARecordingReadsBackAsTheSameEventsAndFrames) {
     std::vector<std::pair<K, int>> kinds;
     for (const auto& e : s.events) kinds.emplace_back(e.kind, e.frame);
     EXPECT_EQ(kinds, (std::vector<std::pair<K, int>>{{K::Screen, 0},
-                                                    {K::Down, 1},
-                                                    {K::Move, 1},
-                                                    {K::Up, 1},
-                                                    {K::KeyDown, 1},
-                                                    {K::Screen, 2},
-                                                    {K::KeyUp, 2},
-                                                    {K::KeyDown, 2}}));
+                                                     {K::Down, 1},
+                                                     {K::Move, 1},
+                                                     {K::Up, 1},
+                                                     {K::KeyDown, 1},
+                                                     {K::Screen, 2},
+                                                     {K::KeyUp, 2},
+                                                     {K::KeyDown, 2}}));
     EXPECT_EQ(s.events[0].screen, glm::ivec2(540, 960));
     EXPECT_EQ(s.events[1].point.space, ScriptPoint::Space::Pixel);
     EXPECT_EQ(s.events[1].point.value.x, down.position.x);
@@ -81,7 +81,8 @@ const BadScript kBadScripts[] = {
      "steps[1].frame"},
     {"frame length zero", R"({"frameSeconds": [0], "steps": []})", "frameSeconds[0]"},
     {"frame length of seconds", R"({"frameSeconds": [5], "steps": []})", "frameSeconds[0]"},
-    {"stroke in a recording", R"({"frameSeconds": [0.016], "steps": [{"frame": 0, "stroke": {"world": [[0,0,0]]}}]})",
+    {"stroke in a recording",
+     R"({"frameSeconds": [0.016], "steps": [{"frame": 0, "stroke": {"world": [[0,0,0]]}}]})",
      "steps[0].stroke"},
     {"unknown key", R"({"steps": [{"at": 0, "keyDown": "Hyper"}]})", "steps[0].keyDown"},
     {"screen of half pixels", R"({"steps": [{"at": 0, "screen": [540.5, 960]}]})", "steps[0].screen"},

@@ -117,8 +117,9 @@ TEST(RecordReplayEndToEndTest, WindowSessionDrawnByAnXClientReplaysHeadlessToThe
         std::string cmd = kUnderVirtualDisplay + " -s '-screen 0 1280x1024x24' " + shellQuote(driver) + " " +
                           shellQuote(WAYMARK_BINARY) + " " + shellQuote(data.string()) + " " +
                           std::to_string(session.level) + " " + shellQuote(record.string()) + " " +
-                          shellQuote(windowDump.string()) + " " + shellQuote((work.path / "routes.txt").string()) +
-                          " " + std::to_string(session.settleSeconds) + " 2>&1";
+                          shellQuote(windowDump.string()) + " " +
+                          shellQuote((work.path / "routes.txt").string()) + " " +
+                          std::to_string(session.settleSeconds) + " 2>&1";
         FILE* pipe = popen(cmd.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         std::string out;
@@ -130,10 +131,10 @@ TEST(RecordReplayEndToEndTest, WindowSessionDrawnByAnXClientReplaysHeadlessToThe
         std::filesystem::create_directories(data);
         auto trace = work.path / "trace.jsonl";
 
-        RunResult replay = runWaymark("--headless --data-dir " + shellQuote(data.string()) + " --level " +
-                                      std::to_string(session.level) + " --script " + shellQuote(record.string()) +
-                                      " --dump " + shellQuote(replayDump.string()) + " --trace " +
-                                      shellQuote(trace.string()));
+        RunResult replay = runWaymark(
+            "--headless --data-dir " + shellQuote(data.string()) + " --level " +
+            std::to_string(session.level) + " --script " + shellQuote(record.string()) + " --dump " +
+            shellQuote(replayDump.string()) + " --trace " + shellQuote(trace.string()));
         ASSERT_EQ(replay.status, 0) << replay.output;
 
         JsonValue played = comparable(JsonDocument::parse(readFile(windowDump)).value());
@@ -141,7 +142,8 @@ TEST(RecordReplayEndToEndTest, WindowSessionDrawnByAnXClientReplaysHeadlessToThe
         // The drags did what they were meant to, so the comparison is of a real game.
         EXPECT_EQ(played["play"]["gameComplete"].boolValue(), session.won) << played.pretty();
         std::string events = readFile(trace);
-        EXPECT_NE(events.find(session.won ? "\"level.won\"" : "\"vehicle.crashed\""), std::string::npos) << events;
+        EXPECT_NE(events.find(session.won ? "\"level.won\"" : "\"vehicle.crashed\""), std::string::npos)
+            << events;
         std::size_t shared = std::min(played["log"].size(), replayed["log"].size());
         keepLast(played, shared);
         keepLast(replayed, shared);

@@ -46,7 +46,8 @@ TEST(ScriptNamesEndToEndTest, ARouteFromTheCarToItsSpotByNameWinsLevelOne) {
 }
 
 TEST(ScriptNamesEndToEndTest, AButtonByNameIsTappedWhereItIsOnTheScreen) {
-    Played p = play(R"({"at": 0.5, "down": {"button": "SettingsButton"}}, {"after": 0.02, "up": {"button": "SettingsButton"}},
+    Played p = play(
+        R"({"at": 0.5, "down": {"button": "SettingsButton"}}, {"after": 0.02, "up": {"button": "SettingsButton"}},
                        {"after": 1, "wait": true})");
     ASSERT_EQ(p.run.status, 0) << p.run.output;
     EXPECT_THAT(p.trace, HasSubstr(R"("event": "button.pressed", "button": "SettingsButton")"));
@@ -81,11 +82,13 @@ TEST(ScriptNamesEndToEndTest, ANameThatIsNotOnTheScreenStopsTheRunNamingIt) {
 TEST(ScriptNamesEndToEndTest, DumpAtWritesASnapshotAtEachTimeBesideTheLastOne) {
     TempDir work;
     auto script = work.path / "script.json";
-    writeFile(script, R"({"steps": [{"at": 0.5, "stroke": {"world": [[0, 0.1, -6], [0, 0, 6]]}}, {"at": 4, "wait": true}]})");
+    writeFile(
+        script,
+        R"({"steps": [{"at": 0.5, "stroke": {"world": [[0, 0.1, -6], [0, 0, 6]]}}, {"at": 4, "wait": true}]})");
     auto dump = work.path / "d.json";
     RunResult r = runWaymark("--headless --level 1 --data-dir " + shellQuote((work.path / "data").string()) +
-                             " --script " + shellQuote(script.string()) + " --dump " + shellQuote(dump.string()) +
-                             " --dump-at 0.25,1,2.5");
+                             " --script " + shellQuote(script.string()) + " --dump " +
+                             shellQuote(dump.string()) + " --dump-at 0.25,1,2.5");
     ASSERT_EQ(r.status, 0) << r.output;
     struct Snapshot {
         const char* file;

@@ -69,14 +69,26 @@ const std::vector<Case>& cases() {
           R"("event": "key.takenBack", "keys": 1, "credited": 1)",
           R"("event": "sound.played", "clip": "CoinCollect")",
           R"("event": "save.written", "file": "SaveFile.json")"}},
-        {"ended in sand", false, stroke(0.5, "[[-8, 0.1, -10], [-8, 0, -6], [0, 0, -6]]"), "",
+        {"ended in sand",
+         false,
+         stroke(0.5, "[[-8, 0.1, -10], [-8, 0, -6], [0, 0, -6]]"),
+         "",
          {R"("event": "route.ended", "vehicle": "BlueCar", "why": "sand")"}},
-        {"ended by lifting the finger", false, stroke(0.5, "[[-8, 0.1, -10], [-8, 0, -7]]"), "",
+        {"ended by lifting the finger",
+         false,
+         stroke(0.5, "[[-8, 0.1, -10], [-8, 0, -7]]"),
+         "",
          {R"("event": "route.ended", "vehicle": "BlueCar", "why": "release")",
           R"("event": "vehicle.started", "vehicle": "BlueCar", "markers": )"}},
-        {"ended on the other car's start point", false, stroke(0.5, "[[-8, 0.1, -10], [8, 0.1, -10]]"), "",
+        {"ended on the other car's start point",
+         false,
+         stroke(0.5, "[[-8, 0.1, -10], [8, 0.1, -10]]"),
+         "",
          {R"("event": "route.ended", "vehicle": "BlueCar", "why": "hand-over")"}},
-        {"thrown by a hurdle", false, stroke(0.5, "[[8, 0.1, -10], [8, 0, -4], [3, 0, 0], [3, 0, 8]]"), "",
+        {"thrown by a hurdle",
+         false,
+         stroke(0.5, "[[8, 0.1, -10], [8, 0, -4], [3, 0, 0], [3, 0, 8]]"),
+         "",
          {R"("event": "vehicle.thrown", "vehicle": "RedCar", "hurdle": )",
           R"("event": "vehicle.home", "vehicle": "RedCar")", R"("event": "vibration", "count": 1)"}},
         {"two cars head on",
@@ -93,7 +105,8 @@ const std::vector<Case>& cases() {
          {R"("event": "level.won", "level": )", R"("event": "level.completed", "levelIndex": 0, "coins": 2)",
           R"("event": "panel.shown", "panel": "GameCompletePanel")",
           R"("event": "button.pressed", "button": "nothanksButton")",
-          R"("event": "panel.hidden", "panel": "GameCompletePanel")", R"("event": "sound.played", "clip": )"}},
+          R"("event": "panel.hidden", "panel": "GameCompletePanel")",
+          R"("event": "sound.played", "clip": )"}},
         {"a rewarded video watched to the end",
          true,
          R"({"at": 1, "ad": {"video": 5}})",
@@ -101,7 +114,10 @@ const std::vector<Case>& cases() {
          {R"("event": "ad.requested", "kind": "rewarded", "reward": 5)", R"("event": "ad.shown", "ad": )",
           R"("event": "ad.finished", "ad": )", R"("watched": true)",
           R"("event": "reward.paid", "reward": 5, "receiver": )"}},
-        {"an interstitial", true, R"({"at": 1, "ad": {"interstitial": true}})", "--ads fill=1,fail=0,skip=0",
+        {"an interstitial",
+         true,
+         R"({"at": 1, "ad": {"interstitial": true}})",
+         "--ads fill=1,fail=0,skip=0",
          {R"("event": "ad.requested", "kind": "interstitial")"}},
     };
     return kCases;
@@ -125,9 +141,10 @@ protected:
         auto traceFile = work.path / "trace.jsonl";
         writeFile(script, R"({"steps": [)" + c.steps + R"(, {"after": 8, "wait": true}]})");
         std::string data = dataDir.empty() ? (work.path / "data").string() : dataDir;
-        RunResult r = runWaymark("--headless --data-dir " + shellQuote(data) + " " + c.flags + " --script " +
-                                     shellQuote(script.string()) + " --trace " + shellQuote(traceFile.string()),
-                                 c.realLevels ? "" : "WAYMARK_DATA_ROOT=" + shellQuote(yardRoot.str()));
+        RunResult r =
+            runWaymark("--headless --data-dir " + shellQuote(data) + " " + c.flags + " --script " +
+                           shellQuote(script.string()) + " --trace " + shellQuote(traceFile.string()),
+                       c.realLevels ? "" : "WAYMARK_DATA_ROOT=" + shellQuote(yardRoot.str()));
         if (run) *run = r;
         return readFile(traceFile);
     }

@@ -108,7 +108,8 @@ void AdTestCard::showCountdown() {
 
 void AdTestCard::end(bool finished) {
     over_ = true;
-    Trace::event("ad.finished", {{"ad", std::string_view(spec_.title)}, {"watched", finished},
+    Trace::event("ad.finished", {{"ad", std::string_view(spec_.title)},
+                                 {"watched", finished},
                                  {"seconds", std::min(watched_, spec_.seconds)}});
     if (ended_) std::exchange(ended_, {})(finished, std::min(watched_, spec_.seconds));
     destroy(gameObject());

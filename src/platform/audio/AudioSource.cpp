@@ -1,7 +1,7 @@
 #include "platform/audio/AudioSource.h"
 
-#include "platform/log/Trace.h"
 #include <algorithm>
+#include "platform/log/Trace.h"
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -37,7 +37,8 @@ void AudioSource::play() {
     paused_ = false;
     applyVolume(backend);
     if (clip) voice_ = backend.play(clip, appliedVolume_, loop);  // no clip: silence, as a player hears it
-    if (clip) Trace::event("sound.played", {{"clip", std::string_view(clip->name)}, {"object", gameObject().name}});
+    if (clip)
+        Trace::event("sound.played", {{"clip", std::string_view(clip->name)}, {"object", gameObject().name}});
 }
 
 void AudioSource::stop() {

@@ -1,7 +1,7 @@
 #include "platform/core/SceneManager.h"
 
-#include "platform/log/Trace.h"
 #include <algorithm>
+#include "platform/log/Trace.h"
 
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
@@ -109,7 +109,8 @@ void SceneManager::switchNow() {
     }
     std::erase_if(async_, [](auto& op) { return op->done_; });
     // Copy: a listener may add or remove listeners.
-    Trace::event("scene.loaded", {{"scene", std::string_view(activeName_)}, {"index", std::int64_t(activeIndex_)}});
+    Trace::event("scene.loaded",
+                 {{"scene", std::string_view(activeName_)}, {"index", std::int64_t(activeIndex_)}});
     auto listeners = listeners_;
     for (auto& [id, listener] : listeners) listener(activeName_, activeIndex_);
 }

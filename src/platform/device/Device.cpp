@@ -1,8 +1,8 @@
 #include "platform/device/Device.h"
 
-#include "platform/log/Trace.h"
 #include "platform/core/RunContext.h"
 #include "platform/log/Log.h"
+#include "platform/log/Trace.h"
 
 namespace {
 
