@@ -148,9 +148,7 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
             status = 1;
         SaveLoadManager::FinishSaving();
         if (!options.traceFile.empty()) {
-            bool written = true;
-            Trace::stop(&written);
-            if (!written) {
+            if (!Trace::stop()) {
                 std::fprintf(stderr, "waymark: --trace: %s could not be written whole\n",
                              options.traceFile.c_str());
                 if (status == 0) status = 1;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/InputScript.h"
 #include "platform/input/KeyNames.h"
 #include "platform/log/Log.h"
 #include "platform/storage/FileSystem.h"
@@ -62,6 +63,11 @@ std::string InputRecorder::text() const {
 }
 
 bool InputRecorder::write(const std::string& path) const {
+    if (frameSeconds_.size() > InputScript::kMaxEvents || steps_.size() > InputScript::kMaxEvents) {
+        Log::warning("--record: the session ran " + std::to_string(frameSeconds_.size()) + " frames with " +
+                     std::to_string(steps_.size()) + " input steps; a script holds at most " +
+                     std::to_string(InputScript::kMaxEvents) + " of each, so this one will not replay whole");
+    }
     if (!FileSystem::writeAtomic(path, text())) {
         Log::error("--record: cannot write " + path);
         return false;

@@ -11,7 +11,7 @@ namespace {
 struct TraceSink {
     std::FILE* file = nullptr;
     bool writeFailed = false;
-    std::string buffer;  // a file's lines wait here until a few kilobytes are due
+    std::string buffer;  // lines wait here until a few kilobytes are due
 
     ~TraceSink() { close(); }
     void flush() {
@@ -108,7 +108,7 @@ void Trace::event(std::string_view name, std::initializer_list<Field> fields) {
         appendValue(out, f.value);
     }
     out += "}\n";
-    if (s->file && out.size() >= kFlushBytes) s->flush();
+    if (out.size() >= kFlushBytes) s->flush();
 }
 
 bool Trace::toFile(const std::string& path) {
@@ -120,26 +120,11 @@ bool Trace::toFile(const std::string& path) {
     return true;
 }
 
-void Trace::toMemory() {
-    start(std::make_unique<TraceSink>());
-}
-
-std::string Trace::stop(bool* ok) {
+bool Trace::stop() {
     auto* state = RunContext::current().find<TraceState>();
-    std::string kept;
-    bool good = true;
-    if (state && state->sink) {
-        state->sink->close();
-        good = !state->sink->writeFailed;
-        if (!state->sink->file) kept = std::move(state->sink->buffer);
-        state->sink.reset();
-    }
-    if (ok) *ok = good;
-    return kept;
-}
-
-const std::string& Trace::text() {
-    static const std::string none;
-    TraceSink* s = sink();
-    return s && !s->file ? s->buffer : none;
+    if (!state || !state->sink) return true;
+    state->sink->close();
+    bool written = !state->sink->writeFailed;
+    state->sink.reset();
+    return written;
 }

@@ -27,12 +27,9 @@ public:
     static bool enabled();
     static void event(std::string_view name, std::initializer_list<Field> fields = {});
 
-    // Starts tracing this run into a file (written as it goes, flushed at stop) or into memory.
-    // False when the file cannot be opened.
+    // Starts tracing this run into a file, written as it goes and whole at stop(). False when the file
+    // cannot be opened.
     static bool toFile(const std::string& path);
-    static void toMemory();
-    // Ends tracing; returns the lines kept in memory (empty for a file). False in `ok` when a write failed.
-    static std::string stop(bool* ok = nullptr);
-    // The lines kept in memory so far.
-    static const std::string& text();
+    // Ends tracing; false when a line could not be written.
+    static bool stop();
 };
