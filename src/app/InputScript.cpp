@@ -237,15 +237,34 @@ InputScript::Result InputScript::parse(std::string_view fileName, std::string_vi
         e.time = time;
         e.frame = byFrame ? frame : -1;
         e.step = static_cast<int>(i);
-        if (JsonReader stroke = s.field("stroke"); stroke.present()) {
-            JsonReader world = stroke.field("world");
-            if (!stroke.value()->isObject() || !world.present() || !world.value()->isArray() ||
-                world.value()->empty()) {
-                stroke.expected("{\"world\": [[x, y, z], ...]}");
-                break;
+        if (JsonReader named = s.field("stroke"); named.present() && !byFrame && named.value()->isObject() &&
+                                                  named.keys().size() == 1 &&
+                                                  named.field("through").present()) {
+            JsonReader through = named.field("through");
+            std::size_t count = through.asList(1, 1000);
+            for (std::size_t p = 0; p < count && document.ok(); ++p) {
+                ScriptPoint pt = point(through.index(p));
+                using Space = ScriptPoint::Space;
+                if (document.ok() && pt.space != Space::World && pt.space != Space::Object &&
+                    pt.space != Space::Spot)
+                    through.index(p).expected(
+                        "a point on the board: {\"world\": [x, y, z]}, {\"object\": NAME} or {\"spot\": "
+                        "COLOUR}");
+                e.through.push_back(pt);
             }
+            if (!document.ok()) break;
+            e.kind = ScriptEvent::Kind::Stroke;
+            e.action = "stroke";
+            script.events.push_back(e);
+        } else if (JsonReader stroke = s.field("stroke"); stroke.present()) {
+            JsonReader world = stroke.field("world");
             if (byFrame) {
                 stroke.expected("down, move and up steps (a stroke takes frames of its own)");
+                break;
+            }
+            if (!stroke.value()->isObject() || !world.present() || !world.value()->isArray() ||
+                world.value()->empty()) {
+                stroke.expected("{\"world\": [[x, y, z], ...]} or {\"through\": [POINT, ...]}");
                 break;
             }
             std::vector<glm::vec3> pts;

@@ -12,6 +12,8 @@
 // A point can also name what it aims at, found when the step runs: {"object": "BlueCar"} (a scene
 // object through the camera, or the middle of a UI object), {"spot": "blue"} (the parking spot of that
 // colour), {"button": "RetryButton"}; {"pixel": [x, y]} is a pixel of the real screen, unscaled.
+// {"stroke": {"through": [{"object": "BlueCar"}, {"world": [0, 0, 0]}, {"spot": "blue"}]}} is a stroke
+// through such points, found when it begins; it takes the frames it needs then, and later steps wait.
 // A recorded session (--record) times its steps by "frame" (the frame they go into) and lists every
 // frame's length in "frameSeconds", so a replay runs the very frames the window ran.
 
@@ -40,7 +42,7 @@ struct ScriptPoint {
 enum class ScriptAd { Video, Interstitial, Banner, Box, Hide, Close };
 
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Key, Wait, Ad, Press, KeyDown, KeyUp, Screen };
+    enum class Kind { Down, Move, Up, Key, Wait, Ad, Press, KeyDown, KeyUp, Screen, Stroke };
     Kind kind = Kind::Wait;
     double time = 0.0;  // game seconds from the start
     int frame = -1;     // a recorded step: the frame it goes into (from 0), in place of the time
@@ -51,8 +53,10 @@ struct ScriptEvent {
     int pointer = 0;  // pointer events: 0 the primary finger or left button
     bool touch = false;
     glm::ivec2 screen{0};  // a screen step: the window's new size in pixels
-    std::string target;    // a press: the button's object name
-    int step = -1;         // its place in the file's steps, for an error that names it
+    // A stroke through named points: drawn as a world stroke once they are found, when it is due.
+    std::vector<ScriptPoint> through;
+    std::string target;  // a press: the button's object name
+    int step = -1;       // its place in the file's steps, for an error that names it
     const char* action = "";
 };
 

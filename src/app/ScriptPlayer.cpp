@@ -40,7 +40,9 @@ bool ScriptPlayer::beforeFrame(float frameSeconds) {
         return e.frame >= 0 ? e.frame <= Time::frameCount() : e.time + offset_ <= frameEnd + 1e-9;
     };
     while (error_.empty() && next_ < script_.events.size() && due(script_.events[next_])) {
-        apply(script_.events[next_++]);
+        // A copy: a stroke by names adds its events to the list.
+        ScriptEvent e = script_.events[next_++];
+        apply(e);
     }
     return !done();
 }
@@ -70,6 +72,29 @@ glm::vec2 rectCentre(GameObject& o) {
 }
 }  // namespace
 
+std::optional<glm::vec3> ScriptPlayer::boardPoint(const ScriptEvent& e, const ScriptPoint& p) {
+    if (p.space == ScriptPoint::Space::World) return p.value;
+    if (p.space == ScriptPoint::Space::Spot) {
+        for (auto* spot : findObjectsOfType<endPointHolder>()) {
+            if (LevelBuilder::nameOf(spot->endpointcolor) == p.name) return spot->transform().position();
+        }
+        fail(e, "no " + p.name + " parking spot is on the board");
+        return std::nullopt;
+    }
+    bool hidden = false;
+    GameObject* o = objectNamed(p.name, hidden);
+    if (!o) {
+        fail(e,
+             "no object named \"" + p.name + "\" is " + (hidden ? "shown (it is hidden)" : "in the scene"));
+        return std::nullopt;
+    }
+    if (o->getComponent<RectTransform>()) {
+        fail(e, "\"" + p.name + "\" is on the screen's UI, not on the board");
+        return std::nullopt;
+    }
+    return o->transform().position();
+}
+
 std::optional<glm::vec2> ScriptPlayer::resolve(const ScriptEvent& e) {
     const ScriptPoint& p = e.point;
     Camera* cam = Camera::main();
@@ -80,36 +105,51 @@ std::optional<glm::vec2> ScriptPlayer::resolve(const ScriptEvent& e) {
                                                                float(Screen::height()) / kReferenceHeight);
         case ScriptPoint::Space::Pixel:
             return glm::vec2(p.value.x, p.value.y);
-        case ScriptPoint::Space::World:
-            // Nothing to aim with: the step is lost as a finger off the screen would be.
-            if (!cam) return std::nullopt;
-            return glm::vec2(cam->worldToScreenPoint(p.value));
-        case ScriptPoint::Space::Spot: {
-            for (auto* spot : findObjectsOfType<endPointHolder>()) {
-                if (LevelBuilder::nameOf(spot->endpointcolor) == p.name && cam)
-                    return glm::vec2(cam->worldToScreenPoint(spot->transform().position()));
-            }
-            fail(e, "no " + p.name + " parking spot is on the board");
-            return std::nullopt;
-        }
         case ScriptPoint::Space::Object:
         case ScriptPoint::Space::Button: {
             bool hidden = false;
             GameObject* o = objectNamed(p.name, hidden);
             bool button = p.space == ScriptPoint::Space::Button;
             if (o && button && !o->getComponent<Button>()) o = nullptr;
-            const char* kind = button ? "button" : "object";
             if (!o) {
-                fail(e, std::string("no ") + kind + " named \"" + p.name + "\" is " +
-                            (hidden ? "shown (it is hidden)" : "in the scene"));
+                fail(e, std::string("no ") + (button ? "button" : "object") + " named \"" + p.name +
+                            "\" is " + (hidden ? "shown (it is hidden)" : "in the scene"));
                 return std::nullopt;
             }
             if (o->getComponent<RectTransform>()) return rectCentre(*o);
-            if (!cam) return std::nullopt;
-            return glm::vec2(cam->worldToScreenPoint(o->transform().position()));
+            break;
         }
+        case ScriptPoint::Space::World:
+        case ScriptPoint::Space::Spot:
+            break;
     }
-    return std::nullopt;
+    auto world = boardPoint(e, p);
+    // Nothing to aim with: the step is lost as a finger off the screen would be.
+    if (!world || !cam) return std::nullopt;
+    return glm::vec2(cam->worldToScreenPoint(*world));
+}
+
+void ScriptPlayer::drawStroke(const ScriptEvent& e) {
+    std::vector<glm::vec3> points;
+    for (const ScriptPoint& p : e.through) {
+        auto w = boardPoint(e, p);
+        if (!w) return;
+        points.push_back(*w);
+    }
+    InputScript stroke;
+    const double duration = stroke.addStroke(points, e.time, InputScript::kFrameSeconds) - e.time;
+    if (stroke.events.size() > InputScript::kMaxEvents) {
+        fail(e, "the stroke makes more than " + std::to_string(InputScript::kMaxEvents) + " input events");
+        return;
+    }
+    // Its events come from the stroke's own time on; every later step moves back by its length.
+    for (ScriptEvent& s : stroke.events) {
+        s.time -= duration;
+        s.step = e.step;
+    }
+    offset_ += duration;
+    script_.events.insert(script_.events.begin() + std::ptrdiff_t(next_), stroke.events.begin(),
+                          stroke.events.end());
 }
 
 void ScriptPlayer::askForAd(const ScriptEvent& e) {
@@ -200,6 +240,9 @@ void ScriptPlayer::apply(const ScriptEvent& e) {
             break;
         case ScriptEvent::Kind::Screen:
             Screen::setSize(e.screen.x, e.screen.y);
+            break;
+        case ScriptEvent::Kind::Stroke:
+            drawStroke(e);
             break;
         case ScriptEvent::Kind::Wait:
             break;

@@ -36,6 +36,10 @@ private:
     void press(const ScriptEvent& e);
     // Where a point is on the screen now, or nothing (and the error) when what it names is not there.
     std::optional<glm::vec2> resolve(const ScriptEvent& e);
+    // Where a point on the board is now, or nothing (and the error).
+    std::optional<glm::vec3> boardPoint(const ScriptEvent& e, const ScriptPoint& p);
+    // Draws a stroke through named points from now on; the steps after it wait for it.
+    void drawStroke(const ScriptEvent& e);
     void fail(const ScriptEvent& e, const std::string& what);
 
     InputScript script_;

@@ -91,6 +91,10 @@ const BadScript kBadScripts[] = {
     {"empty object name", R"({"steps": [{"at": 0, "down": {"object": ""}}]})", "steps[0].down.object"},
     {"two forms in one point", R"({"steps": [{"at": 0, "down": {"object": "A", "world": [0, 0, 0]}}]})",
      "steps[0].down"},
+    {"a button in a stroke", R"({"steps": [{"at": 0, "stroke": {"through": [{"button": "RetryButton"}]}}]})",
+     "steps[0].stroke.through[0]"},
+    {"a stroke through nothing", R"({"steps": [{"at": 0, "stroke": {"through": []}}]})",
+     "steps[0].stroke.through"},
     {"pointer out of range", R"({"steps": [{"at": 0, "down": [1, 2], "pointer": 10}]})", "steps[0].pointer"},
 };
 

@@ -45,6 +45,20 @@ TEST(ScriptNamesEndToEndTest, ARouteFromTheCarToItsSpotByNameWinsLevelOne) {
     EXPECT_THAT(p.trace, HasSubstr(R"("why": "spot")"));
 }
 
+TEST(ScriptNamesEndToEndTest, AStrokeThroughNamesIsDrawnWhenDueAndTheNextStepWaitsForIt) {
+    // The stroke takes about a third of a second to draw; the press "after" it comes once it is drawn.
+    Played p = play(
+        R"({"at": 0.5, "stroke": {"through": [{"object": "BlueCar"}, {"world": [0, 0, 0]}, {"spot": "blue"}]}},
+                       {"after": 0.05, "press": "SettingsButton"},
+                       {"after": 3, "wait": true})");
+    ASSERT_EQ(p.run.status, 0) << p.run.output;
+    EXPECT_TRUE(p.dump["play"]["gameComplete"].boolValue()) << p.dump["play"].pretty();
+    auto ended = p.trace.find(R"("why": "spot")"), pressed = p.trace.find(R"("button": "SettingsButton")");
+    ASSERT_NE(ended, std::string::npos) << p.trace;
+    ASSERT_NE(pressed, std::string::npos) << p.trace;
+    EXPECT_LT(ended, pressed);
+}
+
 TEST(ScriptNamesEndToEndTest, AButtonByNameIsTappedWhereItIsOnTheScreen) {
     Played p = play(
         R"({"at": 0.5, "down": {"button": "SettingsButton"}}, {"after": 0.02, "up": {"button": "SettingsButton"}},
@@ -68,6 +82,12 @@ const Missing kMissing[] = {
      R"(steps[0].up: no button named "BlueCar" is in the scene)"},
     {"no spot of that colour", R"({"at": 0.5, "move": {"spot": "red"}})",
      "steps[0].move: no red parking spot is on the board"},
+    {"a stroke through a missing car",
+     R"({"at": 0.5, "stroke": {"through": [{"object": "PurpleCar"}, {"spot": "blue"}]}})",
+     R"(steps[0].stroke: no object named "PurpleCar" is in the scene)"},
+    {"a stroke through the UI",
+     R"({"at": 0.5, "stroke": {"through": [{"object": "BlueCar"}, {"object": "RetryButton"}]}})",
+     R"(steps[0].stroke: "RetryButton" is on the screen's UI, not on the board)"},
 };
 
 TEST(ScriptNamesEndToEndTest, ANameThatIsNotOnTheScreenStopsTheRunNamingIt) {
