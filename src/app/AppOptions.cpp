@@ -129,6 +129,7 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
             auto v = value("--ads");
             if (!v) return std::string("--ads needs \"off\" or settings like fill=0.9,latency=0.3,seed=1");
             if (auto error = AdSettings::parse(*v, out.ads)) return error;
+            out.adsText = *v;
         } else if (a == "--check-levels") {
             out.checkLevels = true;
         } else if (a == "--promo") {

@@ -29,6 +29,7 @@ struct AppOptions {
     std::optional<int> level;  // --level N (number from 1)
     bool checkLevels = false;  // --check-levels
     AdSettings ads;            // --ads: how the stand-in ad networks behave
+    std::string adsText;       // --ads as given, for a recording to carry
     // Outside services.
     std::string promoUrl;     // --promo URL: the promotion file to fetch (https)
     std::string promoCaFile;  // --promo-ca FILE: also trust these certificates (a test server's)

@@ -72,8 +72,15 @@ int GameApp::run(const AppOptions& options) {
             std::fprintf(stderr, "waymark: %s\n", script.error().c_str());
             return 2;
         }
+        // A recording says how its session began; what the command line says wins.
+        AppOptions replay = options;
+        if (!replay.level && script.script().startLevel) replay.level = script.script().startLevel;
+        if (replay.adsText.empty() && !script.script().ads.empty()) {
+            AdSettings::parse(script.script().ads, replay.ads);
+            replay.adsText = script.script().ads;
+        }
         auto player = std::make_shared<ScriptPlayer>(script.script());
-        int status = run(options, catalog.levels, [player](float& dt) {
+        int status = run(replay, catalog.levels, [player](float& dt) {
             dt = player->frameSeconds(dt);
             return player->beforeFrame(dt);
         });
@@ -133,7 +140,7 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
 
         std::optional<int> windowed;
         std::optional<InputRecorder> recorder;
-        if (!options.recordFile.empty()) recorder.emplace();
+        if (!options.recordFile.empty()) recorder.emplace().startedWith(options.level, options.adsText);
         if (!options.headless) {
             windowed = WindowRunner::run(engine, options, beforeFrame, recorder ? &*recorder : nullptr);
             if (!windowed && recorder) {

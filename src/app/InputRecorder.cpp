@@ -1,11 +1,13 @@
 #include "app/InputRecorder.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "app/InputScript.h"
 #include "platform/input/KeyNames.h"
 #include "platform/log/Log.h"
 #include "platform/storage/FileSystem.h"
+#include "platform/storage/JsonValue.h"
 
 namespace {
 // Nine significant digits read back as the same float.
@@ -50,8 +52,16 @@ void InputRecorder::frame(int frame, float seconds, std::span<const InputEvent> 
     }
 }
 
+void InputRecorder::startedWith(std::optional<int> level, std::string ads) {
+    level_ = level;
+    ads_ = std::move(ads);
+}
+
 std::string InputRecorder::text() const {
-    std::string out = "{\"frameSeconds\": [";
+    std::string out = "{";
+    if (level_) out += "\"startLevel\": " + std::to_string(*level_) + ",\n";
+    if (!ads_.empty()) out += "\"ads\": " + JsonValue(ads_).compact() + ",\n";
+    out += "\"frameSeconds\": [";
     for (std::size_t i = 0; i < frameSeconds_.size(); ++i) {
         if (i > 0) out += i % 10 == 0 ? ",\n  " : ", ";
         out += number(frameSeconds_[i]);

@@ -6,6 +6,7 @@
 // How: one step per event, timed by frame; the frame lengths in "frameSeconds". Numbers are written
 // with enough digits to read back as the same float.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,9 +26,13 @@ public:
     bool write(const std::string& path) const;
 
     std::size_t frames() const { return frameSeconds_.size(); }
+    // How the session began, written for the replay: --level (from 1) and --ads as given.
+    void startedWith(std::optional<int> level, std::string ads);
 
 private:
     std::vector<float> frameSeconds_;
     std::vector<std::string> steps_;
-    glm::ivec2 screen_{0};  // the size last written; the first frame always writes its own
+    glm::ivec2 screen_{0};
+    std::optional<int> level_;
+    std::string ads_;  // the size last written; the first frame always writes its own
 };

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ads/AdSettings.h"
 #include "platform/input/InputEvent.h"
 #include "platform/input/KeyNames.h"
 #include "platform/storage/FileSystem.h"
@@ -196,6 +197,14 @@ InputScript::Result InputScript::parse(std::string_view fileName, std::string_vi
             script.frameSeconds.push_back(clock.index(i).asFloat(1e-6f, 1.0f));
         if (!document.ok()) return {document.error()};
     }
+    if (JsonReader level = root.field("startLevel"); level.present()) script.startLevel = level.asInt(1, 30);
+    if (JsonReader ads = root.field("ads"); ads.present()) {
+        AdSettings settings;
+        script.ads = ads.asString(1, 200);
+        if (auto fault = AdSettings::parse(script.ads, settings); fault && document.ok())
+            ads.expected("ad settings (" + *fault + ")");
+    }
+    if (!document.ok()) return {document.error()};
     const bool byFrame = !script.frameSeconds.empty();
     double time = 0.0;
     int frame = 0;

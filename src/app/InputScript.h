@@ -17,6 +17,7 @@
 // A recorded session (--record) times its steps by "frame" (the frame they go into) and lists every
 // frame's length in "frameSeconds", so a replay runs the very frames the window ran.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -63,8 +64,11 @@ struct ScriptEvent {
 class InputScript {
 public:
     std::vector<ScriptEvent> events;  // in time order
-    // A recorded session: the length of each frame, in game seconds before time scale.
+    // A recorded session: the length of each frame, in game seconds before time scale; and how the session
+    // began (--level, --ads), for a replay whose command line does not say.
     std::vector<float> frameSeconds;
+    std::optional<int> startLevel;
+    std::string ads;
     double endTime() const { return events.empty() ? 0.0 : events.back().time; }
 
     struct Result;

@@ -13,6 +13,7 @@ namespace {
 
 TEST(InputScriptTest, ARecordingReadsBackAsTheSameEventsAndFrames) {
     InputRecorder recorder;
+    recorder.startedWith(5, "fill=1,seed=3");
     // Lengths and pixels that no short decimal form holds: they must come back bit for bit.
     const float frame0 = 1.0f / 60.0f, frame1 = 0.0333333351f, frame2 = 0.1f;
     recorder.frame(0, frame0, {}, {540, 960});
@@ -28,6 +29,8 @@ TEST(InputScriptTest, ARecordingReadsBackAsTheSameEventsAndFrames) {
     ASSERT_TRUE(result.ok()) << result.error() << "\n" << recorder.text();
     const InputScript& s = result.script();
     EXPECT_EQ(s.frameSeconds, (std::vector<float>{frame0, frame1, frame2}));
+    EXPECT_EQ(s.startLevel, 5);
+    EXPECT_EQ(s.ads, "fill=1,seed=3");
     using K = ScriptEvent::Kind;
     std::vector<std::pair<K, int>> kinds;
     for (const auto& e : s.events) kinds.emplace_back(e.kind, e.frame);
@@ -95,6 +98,8 @@ const BadScript kBadScripts[] = {
      "steps[0].stroke.through[0]"},
     {"a stroke through nothing", R"({"steps": [{"at": 0, "stroke": {"through": []}}]})",
      "steps[0].stroke.through"},
+    {"a start level past the last", R"({"startLevel": 31, "steps": []})", "startLevel"},
+    {"ad settings out of range", R"({"ads": "fill=2", "steps": []})", "ads"},
     {"pointer out of range", R"({"steps": [{"at": 0, "down": [1, 2], "pointer": 10}]})", "steps[0].pointer"},
 };
 

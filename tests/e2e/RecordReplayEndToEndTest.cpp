@@ -131,10 +131,11 @@ TEST(RecordReplayEndToEndTest, WindowSessionDrawnByAnXClientReplaysHeadlessToThe
         std::filesystem::create_directories(data);
         auto trace = work.path / "trace.jsonl";
 
-        RunResult replay = runWaymark(
-            "--headless --data-dir " + shellQuote(data.string()) + " --level " +
-            std::to_string(session.level) + " --script " + shellQuote(record.string()) + " --dump " +
-            shellQuote(replayDump.string()) + " --trace " + shellQuote(trace.string()));
+        // The recording alone: it carries the level the session began at.
+        RunResult replay =
+            runWaymark("--headless --data-dir " + shellQuote(data.string()) + " --script " +
+                       shellQuote(record.string()) + " --dump " + shellQuote(replayDump.string()) +
+                       " --trace " + shellQuote(trace.string()));
         ASSERT_EQ(replay.status, 0) << replay.output;
 
         JsonValue played = comparable(JsonDocument::parse(readFile(windowDump)).value());
