@@ -95,62 +95,74 @@ const Session kSessions[] = {
      false},
 };
 
+// Plays the session in a window under a virtual display, xdotool drawing its routes, into `data`; the
+// recording, the window's dump and its trace land beside it. True when the window saw what the routes were
+// drawn for (a win or a crash).
+bool playInWindow(const Session& session, const std::filesystem::path& work, std::string& out) {
+    auto data = work / "data";
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    std::string routesText;
+    for (const auto& route : windowRoutes(session.level, session.routes)) {
+        for (glm::ivec2 p : route) routesText += std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+        routesText += "\n";
+    }
+    writeFile(work / "routes.txt", routesText);
+    std::string driver = std::string(WAYMARK_SOURCE_DIR) + "/tests/e2e/record-drags.sh";
+    std::string cmd = kUnderVirtualDisplay + " -s '-screen 0 1280x1024x24' " + shellQuote(driver) + " " +
+                      shellQuote(WAYMARK_BINARY) + " " + shellQuote(data.string()) + " " +
+                      std::to_string(session.level) + " " + shellQuote((work / "session.json").string()) +
+                      " " + shellQuote((work / "window-dump.json").string()) + " " +
+                      shellQuote((work / "routes.txt").string()) + " " +
+                      std::to_string(session.settleSeconds) + " " +
+                      shellQuote((work / "window-trace.jsonl").string()) + " 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return false;
+    out.clear();
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    if (pclose(pipe) != 0) return false;
+    std::string events = readFile(work / "window-trace.jsonl");
+    return events.find(session.won ? "\"level.won\"" : "\"vehicle.crashed\"") != std::string::npos;
+}
+
 TEST(RecordReplayEndToEndTest, WindowSessionDrawnByAnXClientReplaysHeadlessToTheSameDumpAndSave) {
     if (!haveXvfbRun() || std::system("command -v xdotool >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "needs xvfb-run and xdotool";
     for (const Session& session : kSessions) {
         SCOPED_TRACE(session.name);
         TempDir work;
+        // On a machine too busy to draw a frame between two mouse events, the game sees a drag as a tap and
+        // the session is not what it was meant to be: it is played once more. The replay must match either
+        // way.
+        std::string out;
+        bool asMeant = playInWindow(session, work.path, out) || playInWindow(session, work.path, out);
+        ASSERT_TRUE(std::filesystem::exists(work.path / "session.json")) << out;
+        EXPECT_TRUE(asMeant) << out << readFile(work.path / "window-trace.jsonl");
+
         // Both runs play in the same folder, one after the other, so the log lines naming it agree.
         auto data = work.path / "data", windowData = work.path / "window";
-        std::filesystem::create_directories(data);
-        std::string routesText;
-        for (const auto& route : windowRoutes(session.level, session.routes)) {
-            for (glm::ivec2 p : route) routesText += std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
-            routesText += "\n";
-        }
-        writeFile(work.path / "routes.txt", routesText);
-        auto record = work.path / "session.json";
-        auto windowDump = work.path / "window-dump.json", replayDump = work.path / "replay-dump.json";
-
-        std::string driver = std::string(WAYMARK_SOURCE_DIR) + "/tests/e2e/record-drags.sh";
-        std::string cmd = kUnderVirtualDisplay + " -s '-screen 0 1280x1024x24' " + shellQuote(driver) + " " +
-                          shellQuote(WAYMARK_BINARY) + " " + shellQuote(data.string()) + " " +
-                          std::to_string(session.level) + " " + shellQuote(record.string()) + " " +
-                          shellQuote(windowDump.string()) + " " +
-                          shellQuote((work.path / "routes.txt").string()) + " " +
-                          std::to_string(session.settleSeconds) + " 2>&1";
-        FILE* pipe = popen(cmd.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string out;
-        char buf[4096];
-        for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-        ASSERT_EQ(pclose(pipe), 0) << out;
-        ASSERT_TRUE(std::filesystem::exists(record)) << out;
         std::filesystem::rename(data, windowData);
         std::filesystem::create_directories(data);
-        auto trace = work.path / "trace.jsonl";
-
+        auto replayDump = work.path / "replay-dump.json", trace = work.path / "replay-trace.jsonl";
         // The recording alone: it carries the level the session began at.
         RunResult replay =
             runWaymark("--headless --data-dir " + shellQuote(data.string()) + " --script " +
-                       shellQuote(record.string()) + " --dump " + shellQuote(replayDump.string()) +
-                       " --trace " + shellQuote(trace.string()));
+                       shellQuote((work.path / "session.json").string()) + " --dump " +
+                       shellQuote(replayDump.string()) + " --trace " + shellQuote(trace.string()));
         ASSERT_EQ(replay.status, 0) << replay.output;
 
-        JsonValue played = comparable(JsonDocument::parse(readFile(windowDump)).value());
+        JsonValue played = comparable(JsonDocument::parse(readFile(work.path / "window-dump.json")).value());
         JsonValue replayed = comparable(JsonDocument::parse(readFile(replayDump)).value());
-        // The drags did what they were meant to, so the comparison is of a real game.
         EXPECT_EQ(played["play"]["gameComplete"].boolValue(), session.won) << played.pretty();
-        std::string events = readFile(trace);
-        EXPECT_NE(events.find(session.won ? "\"level.won\"" : "\"vehicle.crashed\""), std::string::npos)
-            << events;
         std::size_t shared = std::min(played["log"].size(), replayed["log"].size());
         keepLast(played, shared);
         keepLast(replayed, shared);
         EXPECT_EQ(played.pretty(), replayed.pretty());
         EXPECT_EQ(readFile(windowData / "SaveFile.json"), readFile(data / "SaveFile.json"));
         EXPECT_EQ(readFile(windowData / "prefs.json"), readFile(data / "prefs.json"));
+        // Every game event of the window, in the same frames.
+        EXPECT_EQ(readFile(work.path / "window-trace.jsonl"), readFile(trace));
     }
 }
 

@@ -2,11 +2,12 @@
 # A player's session in a window, played by a real X client: the game starts with --record, xdotool
 # drags the mouse along each route given (window pixels, one "x y" a line, a blank line between
 # routes), waits for the cars, and closes the window as a player would. Run under a display:
-#   xvfb-run -a tests/e2e/record-drags.sh WAYMARK DATA_DIR LEVEL RECORD DUMP ROUTES SETTLE_SECONDS
+#   xvfb-run -a tests/e2e/record-drags.sh WAYMARK DATA_DIR LEVEL RECORD DUMP ROUTES SETTLE_SECONDS TRACE
 set -uo pipefail
-waymark=$1 data=$2 level=$3 record=$4 dump=$5 routes=$6 settle=$7
+waymark=$1 data=$2 level=$3 record=$4 dump=$5 routes=$6 settle=$7 trace=$8
 
-"$waymark" --data-dir "$data" --level "$level" --record "$record" --dump "$dump" >"$record.log" 2>&1 &
+"$waymark" --data-dir "$data" --level "$level" --record "$record" --dump "$dump" --trace "$trace" \
+    >"$record.log" 2>&1 &
 pid=$!
 window=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$pid" --name '^Waymark$' 2>/dev/null | head -1)
 if [ -z "$window" ]; then
@@ -24,13 +25,14 @@ sleep 1
 pressed=0
 while IFS= read -r line || [ -n "$line" ]; do
     if [ -z "$line" ]; then
-        if [ $pressed -eq 1 ]; then xdotool mouseup 1; pressed=0; sleep 0.5; fi
+        if [ $pressed -eq 1 ]; then sleep 0.2; xdotool mouseup 1; pressed=0; sleep 0.8; fi
         continue
     fi
     # shellcheck disable=SC2086
     xdotool mousemove --window "$window" $line
-    if [ $pressed -eq 0 ]; then sleep 0.2; xdotool mousedown 1; pressed=1; fi
-    sleep 0.05
+    # A frame or more between events, as a finger gives them: the press apart from the move after it.
+    if [ $pressed -eq 0 ]; then sleep 0.3; xdotool mousedown 1; pressed=1; sleep 0.3; fi
+    sleep 0.08
 done <"$routes"
 [ $pressed -eq 1 ] && xdotool mouseup 1
 sleep "$settle"
