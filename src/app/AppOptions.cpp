@@ -1,5 +1,6 @@
 #include "app/AppOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -61,6 +62,25 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
             auto v = value("--dump");
             if (!v) return std::string("--dump needs a file name");
             out.dumpFile = *v;
+        } else if (a == "--dump-at") {
+            auto v = value("--dump-at");
+            if (!v) return std::string("--dump-at needs game seconds like 1.5,3,10");
+            std::size_t start = 0;
+            while (start <= v->size()) {
+                std::size_t comma = std::min(v->find(',', start), v->size());
+                std::string piece = v->substr(start, comma - start);
+                double t = 0.0;
+                if (!parseSeconds(piece, t) || (!out.dumpAt.empty() && t <= out.dumpAt.back()))
+                    return "--dump-at: expected rising game seconds from 0 to 86400 separated by commas, got "
+                           "\"" +
+                           *v + "\"";
+                out.dumpAt.push_back(t);
+                start = comma + 1;
+            }
+        } else if (a == "--trace") {
+            auto v = value("--trace");
+            if (!v) return std::string("--trace needs a file name");
+            out.traceFile = *v;
         } else if (a == "--seconds") {
             auto v = value("--seconds");
             double s = 0.0;
@@ -86,6 +106,10 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
             auto v = value("--script");
             if (!v) return std::string("--script needs a file name");
             out.scriptFile = *v;
+        } else if (a == "--record") {
+            auto v = value("--record");
+            if (!v) return std::string("--record needs a file name");
+            out.recordFile = *v;
         } else if (a == "--autoplay") {
             out.autoplay = true;
             if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') {
@@ -107,6 +131,7 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
             auto v = value("--ads");
             if (!v) return std::string("--ads needs \"off\" or settings like fill=0.9,latency=0.3,seed=1");
             if (auto error = AdSettings::parse(*v, out.ads)) return error;
+            out.adsText = *v;
         } else if (a == "--check-levels") {
             out.checkLevels = true;
         } else if (a == "--promo") {
@@ -142,11 +167,25 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
     if (out.fromLaunch && (out.autoplay || out.checkLevels))
         return std::string("--from-launch cannot be used with ") +
                (out.autoplay ? "--autoplay" : "--check-levels");
+    if (!out.recordFile.empty()) {
+        for (auto [flag, given] :
+             {std::pair{"--headless", out.headless}, std::pair{"--script", !out.scriptFile.empty()},
+              std::pair{"--autoplay", out.autoplay}, std::pair{"--screenshot", !out.screenshotFile.empty()},
+              std::pair{"--check-levels", out.checkLevels}, std::pair{"--from-launch", out.fromLaunch}}) {
+            if (given)
+                return std::string(
+                           "--record writes what a player does in the window; it cannot be used with ") +
+                       flag;
+        }
+    }
+    if (!out.dumpAt.empty() && out.dumpFile.empty())
+        return std::string("--dump-at names its files after --dump FILE; give --dump too");
     if (out.checkLevels) {
         for (auto [flag, given] :
              {std::pair{"--script", !out.scriptFile.empty()}, std::pair{"--autoplay", out.autoplay},
               std::pair{"--level", out.level.has_value()}, std::pair{"--seconds", out.seconds.has_value()},
               std::pair{"--dump", !out.dumpFile.empty()}, std::pair{"--scene", !out.scene.empty()},
+              std::pair{"--trace", !out.traceFile.empty()},
               std::pair{"--screenshot", !out.screenshotFile.empty()}}) {
             if (given)
                 return std::string(
@@ -164,10 +203,14 @@ const char* AppOptions::usage() {
            "  --data-dir DIR    keep the save file and preferences in DIR\n"
            "  --seconds S       run S seconds of game time, then exit (headless default: 10)\n"
            "  --dump FILE       write a JSON snapshot of the game state to FILE at exit\n"
+           "  --dump-at T1,T2   also write a snapshot at each of these game times (FILE gains the time)\n"
+           "  --trace FILE      write one JSON line per game event to FILE (see docs/harness.md)\n"
            "  --screenshot FILE render (--frames N frames, default 1) and write a PNG, then exit\n"
            "  --frames N        frames to render before the screenshot\n"
            "  --stats           show frame timing (fps, ms per part)\n"
            "  --script FILE     play an input script (see docs/harness.md)\n"
+           "  --record FILE     write the window's input (and frame clock) as a script that\n"
+           "                    --script FILE --headless replays to the same end\n"
            "  --autoplay [A[-B]] play levels A to B (default all) with their reference solutions\n"
            "  --level N         start at level N (1 to 30)\n"
            "  --from-launch     open on the splash screen and go to the menu, as a plain launch does, even\n"

@@ -14,12 +14,15 @@ struct AppOptions {
     std::optional<double> seconds;  // game seconds to run on the virtual clock, then exit
     std::string dataDir;
     std::string dumpFile;
+    std::vector<double> dumpAt;  // --dump-at T1,T2,...: game seconds of extra snapshots, rising
+    std::string traceFile;       // --trace FILE: one JSON line per game event
     // Window and pictures.
     std::string screenshotFile;  // --screenshot FILE: render, write a PNG, exit
     int frames = 1;              // --frames N: frames rendered before the screenshot
     bool stats = false;          // --stats: frame timing overlay
     // Scripted and automatic play.
     std::string scriptFile;  // --script FILE
+    std::string recordFile;  // --record FILE: the window's input written as a script
     bool autoplay = false;   // --autoplay [FROM[-TO]]
     int autoplayFrom = 1;    // level numbers, from 1
     int autoplayTo = 30;
@@ -27,6 +30,7 @@ struct AppOptions {
     bool fromLaunch = false;   // --from-launch: splash, loading, menu first, whatever else is given
     bool checkLevels = false;  // --check-levels
     AdSettings ads;            // --ads: how the stand-in ad networks behave
+    std::string adsText;       // --ads as given, for a recording to carry
     // Outside services.
     std::string promoUrl;     // --promo URL: the promotion file to fetch (https)
     std::string promoCaFile;  // --promo-ca FILE: also trust these certificates (a test server's)
@@ -40,6 +44,7 @@ struct AppOptions {
     // otherwise it goes straight into play at the level's start, as the harness and tools need.
     bool launchRoad() const {
         return fromLaunch || (!level && !autoplay && scriptFile.empty() && screenshotFile.empty() &&
-                              openScreen.empty() && dumpFile.empty() && scene.empty());
+                              openScreen.empty() && dumpFile.empty() && scene.empty() &&
+                              recordFile.empty());
     }
 };

@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/AutoPlayer.h"
+#include "app/DumpSchedule.h"
+#include "app/InputRecorder.h"
 #include "app/InputScript.h"
 #include "app/LevelCheck.h"
 #include "app/ScreenOpener.h"
@@ -18,6 +21,7 @@
 #include "content/PlayScene.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/log/Trace.h"
 #include "platform/net/WebRequest.h"
 #include "platform/storage/Application.h"
 #include "shell/GDK_MainMenu.h"
@@ -42,8 +46,9 @@ int runHeadless(Engine& engine, const AppOptions& options, const WindowRunner::B
     if (!seconds && !beforeFrame) seconds = GameApp::kDefaultHeadlessSeconds;
     long frames = seconds ? std::lround(*seconds / GameApp::kFrameSeconds) : -1;
     for (long i = 0; (frames < 0 || i < frames) && !Application::quitRequested(); ++i) {
-        bool more = beforeFrame ? beforeFrame(GameApp::kFrameSeconds) : true;
-        engine.tick(GameApp::kFrameSeconds);  // the frame that takes the last events still runs
+        float dt = GameApp::kFrameSeconds;
+        bool more = beforeFrame ? beforeFrame(dt) : true;
+        engine.tick(dt);  // the frame that takes the last events still runs
         if (!more && !options.seconds) break;
     }
     return 0;
@@ -69,8 +74,18 @@ int GameApp::run(const AppOptions& options) {
             std::fprintf(stderr, "waymark: %s\n", script.error().c_str());
             return 2;
         }
+        // A recording says how its session began; what the command line says wins.
+        AppOptions replay = options;
+        if (!replay.level && script.script().startLevel) replay.level = script.script().startLevel;
+        if (replay.adsText.empty() && !script.script().ads.empty()) {
+            AdSettings::parse(script.script().ads, replay.ads);
+            replay.adsText = script.script().ads;
+        }
         auto player = std::make_shared<ScriptPlayer>(script.script());
-        int status = run(options, catalog.levels, [player](float dt) { return player->beforeFrame(dt); });
+        int status = run(replay, catalog.levels, [player](float& dt) {
+            dt = player->frameSeconds(dt);
+            return player->beforeFrame(dt);
+        });
         if (!player->error().empty()) {
             std::fprintf(stderr, "waymark: %s: %s\n", options.scriptFile.c_str(), player->error().c_str());
             return 2;
@@ -79,7 +94,7 @@ int GameApp::run(const AppOptions& options) {
     }
     if (options.autoplay) {
         auto player = std::make_shared<AutoPlayer>(catalog.levels, options.autoplayFrom, options.autoplayTo);
-        int status = run(options, catalog.levels, [player](float dt) { return player->beforeFrame(dt); });
+        int status = run(options, catalog.levels, [player](float& dt) { return player->beforeFrame(dt); });
         if (status != 0) return status;
         return player->allWon() ? 0 : 1;
     }
@@ -93,8 +108,14 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
     int status = 0;
     {
         Engine engine({.dataDir = options.dataDir});
-        // Saves asked for in a frame are written off it; every one has landed before the run ends.
-        SaveLoadManager::SaveInBackground(true);
+        if (!options.traceFile.empty() && !Trace::toFile(options.traceFile)) {
+            std::fprintf(stderr, "waymark: --trace: %s cannot be written\n", options.traceFile.c_str());
+            Log::removeSink(terminal);
+            return 2;
+        }
+        // Saves asked for in a frame are written off it; every one has landed before the run ends. A
+        // traced run writes them in the frame, so their lines come in the same place every run.
+        SaveLoadManager::SaveInBackground(options.traceFile.empty());
         AdSettings::current() = options.ads;
         GameScenes::registerAll(engine.scenes(), std::move(levels));
         if (!options.scene.empty() && engine.scenes().buildIndexOf(options.scene) < 0) {
@@ -131,14 +152,40 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
         if (!options.openScreen.empty()) {
             GameObject::create("ScreenOpener").addComponent<ScreenOpener>().screen = options.openScreen;
         }
+        std::shared_ptr<bool> snapshotFailed;
+        if (!options.dumpAt.empty()) {
+            GameObject& o = GameObject::create("DumpSchedule");
+            keepAcrossLoads(o);
+            auto& schedule = o.addComponent<DumpSchedule>();
+            schedule.file = options.dumpFile;
+            schedule.times = options.dumpAt;
+            snapshotFailed = schedule.failed;
+        }
 
         std::optional<int> windowed;
+        std::optional<InputRecorder> recorder;
+        if (!options.recordFile.empty()) recorder.emplace().startedWith(options.level, options.adsText);
         if (!options.headless) {
-            windowed = WindowRunner::run(engine, options, beforeFrame);
-            if (!windowed) std::fprintf(stderr, "waymark: no window can be opened here; running headless\n");
+            windowed = WindowRunner::run(engine, options, beforeFrame, recorder ? &*recorder : nullptr);
+            if (!windowed && recorder) {
+                std::fprintf(stderr, "waymark: --record needs a window and none can be opened here\n");
+                windowed = 1;
+            } else if (!windowed) {
+                std::fprintf(stderr, "waymark: no window can be opened here; running headless\n");
+            }
         }
         status = windowed ? *windowed : runHeadless(engine, options, beforeFrame);
+        if (recorder && recorder->frames() > 0 && !recorder->write(options.recordFile) && status == 0)
+            status = 1;
         SaveLoadManager::FinishSaving();
+        if (!options.traceFile.empty()) {
+            if (!Trace::stop()) {
+                std::fprintf(stderr, "waymark: --trace: %s could not be written whole\n",
+                             options.traceFile.c_str());
+                if (status == 0) status = 1;
+            }
+        }
+        if (snapshotFailed && *snapshotFailed && status == 0) status = 1;
 
         if (!options.dumpFile.empty() && !StateDump::write(engine, options.dumpFile) && status == 0)
             status = 1;

@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ads/AdSettings.h"
+#include "platform/input/InputEvent.h"
+#include "platform/input/KeyNames.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonDocument.h"
 #include "platform/storage/JsonReader.h"
@@ -18,7 +21,10 @@ namespace {
 constexpr JsonLimits kLimits{
     .maxBytes = 16u << 20, .maxDepth = 16, .maxEntries = InputScript::kMaxEvents, .maxStringBytes = 4096};
 
-constexpr const char* kPointForm = "a point [x, y] in pixels or {\"world\": [x, y, z]}";
+constexpr const char* kPointForm =
+    "a point [x, y] in pixels, {\"pixel\": [x, y]}, {\"world\": [x, y, z]}, {\"object\": NAME}, "
+    "{\"spot\": COLOUR} or {\"button\": NAME}";
+const std::vector<std::string_view> kColourNames = {"blue", "green", "yellow", "red"};
 constexpr const char* kWorldForm = "a point [x, y, z]";
 
 // The finite numbers of a list of exactly `count` numbers, or an empty list.
@@ -46,6 +52,16 @@ std::optional<glm::vec3> worldPoint(const JsonReader& r) {
     return p;
 }
 
+// A name of 1 to 256 bytes, for an object, a button or a spot's colour.
+std::string objectName(const JsonReader& r) {
+    const JsonValue* v = r.value();
+    if (!v->isString() || v->stringValue().empty() || v->stringValue().size() > InputScript::kMaxNameBytes) {
+        r.expected("an object name, 1 to 256 bytes");
+        return "";
+    }
+    return v->stringValue();
+}
+
 ScriptPoint point(const JsonReader& r) {
     ScriptPoint p;
     if (auto n = numbers(r.value(), 2); !n.empty()) {
@@ -54,13 +70,33 @@ ScriptPoint point(const JsonReader& r) {
             r.expected("a pixel within 100000 of the origin");
         return p;
     }
-    JsonReader world = r.field("world");
-    if (!r.value() || !r.value()->isObject() || !world.present()) {
+    auto keys = r.keys();
+    if (!r.value() || !r.value()->isObject() || keys.size() != 1) {
         r.expected(kPointForm);
         return p;
     }
-    p.world = true;
-    if (auto w = worldPoint(world)) p.value = *w;
+    JsonReader v = r.field(keys.front());
+    if (keys.front() == "world") {
+        p.space = ScriptPoint::Space::World;
+        p.world = true;
+        if (auto w = worldPoint(v)) p.value = *w;
+    } else if (keys.front() == "pixel") {
+        p.space = ScriptPoint::Space::Pixel;
+        auto n = numbers(v.value(), 2);
+        if (n.empty() || std::abs(n[0]) > 1e5f || std::abs(n[1]) > 1e5f) {
+            v.expected("a pixel [x, y] within 100000 of the origin");
+        } else {
+            p.value = {n[0], n[1], 0.0f};
+        }
+    } else if (keys.front() == "object" || keys.front() == "button") {
+        p.space = keys.front() == "object" ? ScriptPoint::Space::Object : ScriptPoint::Space::Button;
+        p.name = objectName(v);
+    } else if (keys.front() == "spot") {
+        p.space = ScriptPoint::Space::Spot;
+        p.name = std::string(kColourNames[v.choose(kColourNames).value_or(0)]);
+    } else {
+        r.expected(kPointForm);
+    }
     return p;
 }
 
@@ -124,7 +160,9 @@ double InputScript::addStroke(const std::vector<glm::vec3>& worldPoints, double 
         e.kind = kind;
         e.time = time;
         e.point.world = true;
+        e.point.space = ScriptPoint::Space::World;
         e.point.value = p;
+        e.action = kind == ScriptEvent::Kind::Down ? "down" : kind == ScriptEvent::Kind::Up ? "up" : "move";
         events.push_back(e);
         time += frameSeconds;
     };
@@ -153,13 +191,40 @@ InputScript::Result InputScript::parse(std::string_view fileName, std::string_vi
         return {document.error()};
     }
     InputScript script;
+    if (JsonReader clock = root.field("frameSeconds"); clock.present()) {
+        std::size_t frames = clock.asList();
+        for (std::size_t i = 0; i < frames && document.ok(); ++i)
+            script.frameSeconds.push_back(clock.index(i).asFloat(1e-6f, 1.0f));
+        if (!document.ok()) return {document.error()};
+    }
+    if (JsonReader level = root.field("startLevel"); level.present()) script.startLevel = level.asInt(1, 30);
+    if (JsonReader ads = root.field("ads"); ads.present()) {
+        AdSettings settings;
+        script.ads = ads.asString(1, 200);
+        if (auto fault = AdSettings::parse(script.ads, settings); fault && document.ok())
+            ads.expected("ad settings (" + *fault + ")");
+    }
+    if (!document.ok()) return {document.error()};
+    const bool byFrame = !script.frameSeconds.empty();
     double time = 0.0;
+    int frame = 0;
     // The first fault ends the script: later steps' times depend on it.
     for (std::size_t i = 0; i < steps.value()->size() && document.ok(); ++i) {
         JsonReader s = steps.index(i);
         if (!s.expectObject()) break;
-        JsonReader at = s.field("at"), after = s.field("after");
-        if (at.present() && after.present()) {
+        JsonReader at = s.field("at"), after = s.field("after"), inFrame = s.field("frame");
+        if (byFrame) {
+            // A recording runs its own frames: a time in seconds would mean another clock.
+            if (at.present() || after.present() || !inFrame.present()) {
+                s.expected("a \"frame\" and no \"at\" or \"after\" in a script with \"frameSeconds\"");
+                break;
+            }
+            int f = inFrame.asInt(0, int(script.frameSeconds.size()) - 1);
+            if (document.ok() && f < frame) inFrame.expected("a frame no earlier than the step before");
+            frame = f;
+        } else if (inFrame.present()) {
+            inFrame.expected("no \"frame\" (steps are timed by frame only with \"frameSeconds\")");
+        } else if (at.present() && after.present()) {
             s.expected("\"at\" or \"after\", not both");
         } else if (at.present()) {
             double when = seconds(at);
@@ -170,19 +235,45 @@ InputScript::Result InputScript::parse(std::string_view fileName, std::string_vi
         }
         if (!document.ok()) break;
         int actions = 0;
-        for (const char* a : {"down", "move", "up", "key", "wait", "stroke", "ad", "press"})
+        for (const char* a :
+             {"down", "move", "up", "key", "keyDown", "keyUp", "wait", "stroke", "ad", "press", "screen"})
             actions += s.field(a).present();
         if (actions != 1) {
-            s.expected("exactly one of down, move, up, key, wait, stroke, ad, press");
+            s.expected("exactly one of down, move, up, key, keyDown, keyUp, wait, stroke, ad, press, screen");
             break;
         }
         ScriptEvent e;
         e.time = time;
-        if (JsonReader stroke = s.field("stroke"); stroke.present()) {
+        e.frame = byFrame ? frame : -1;
+        e.step = static_cast<int>(i);
+        if (JsonReader named = s.field("stroke"); named.present() && !byFrame && named.value()->isObject() &&
+                                                  named.keys().size() == 1 &&
+                                                  named.field("through").present()) {
+            JsonReader through = named.field("through");
+            std::size_t count = through.asList(1, 1000);
+            for (std::size_t p = 0; p < count && document.ok(); ++p) {
+                ScriptPoint pt = point(through.index(p));
+                using Space = ScriptPoint::Space;
+                if (document.ok() && pt.space != Space::World && pt.space != Space::Object &&
+                    pt.space != Space::Spot)
+                    through.index(p).expected(
+                        "a point on the board: {\"world\": [x, y, z]}, {\"object\": NAME} or {\"spot\": "
+                        "COLOUR}");
+                e.through.push_back(pt);
+            }
+            if (!document.ok()) break;
+            e.kind = ScriptEvent::Kind::Stroke;
+            e.action = "stroke";
+            script.events.push_back(e);
+        } else if (JsonReader stroke = s.field("stroke"); stroke.present()) {
             JsonReader world = stroke.field("world");
+            if (byFrame) {
+                stroke.expected("down, move and up steps (a stroke takes frames of its own)");
+                break;
+            }
             if (!stroke.value()->isObject() || !world.present() || !world.value()->isArray() ||
                 world.value()->empty()) {
-                stroke.expected("{\"world\": [[x, y, z], ...]}");
+                stroke.expected("{\"world\": [[x, y, z], ...]} or {\"through\": [POINT, ...]}");
                 break;
             }
             std::vector<glm::vec3> pts;
@@ -198,10 +289,33 @@ InputScript::Result InputScript::parse(std::string_view fileName, std::string_vi
                 s.fail(tooLong());
                 break;
             }
+            std::size_t first = script.events.size();
             time = script.addStroke(pts, time, kFrameSeconds);
+            for (std::size_t k = first; k < script.events.size(); ++k) script.events[k].step = e.step;
         } else if (JsonReader key = s.field("key"); key.present()) {
             e.kind = ScriptEvent::Kind::Key;
             e.key = key.asEnum<Key>({{"Back", Key::Back}, {"Escape", Key::Back}});
+            script.events.push_back(e);
+        } else if (JsonReader down = s.field("keyDown"), up = s.field("keyUp");
+                   down.present() || up.present()) {
+            e.kind = down.present() ? ScriptEvent::Kind::KeyDown : ScriptEvent::Kind::KeyUp;
+            JsonReader name = down.present() ? down : up;
+            auto k = name.value()->isString() ? KeyNames::find(name.value()->stringValue()) : std::nullopt;
+            if (!k) {
+                name.expected("a key name such as \"Back\", \"Space\", \"A\" or \"F1\"");
+                break;
+            }
+            e.key = *k;
+            script.events.push_back(e);
+        } else if (JsonReader screen = s.field("screen"); screen.present()) {
+            auto n = numbers(screen.value(), 2);
+            if (n.empty() || n[0] < 1 || n[1] < 1 || n[0] > 16384 || n[1] > 16384 ||
+                n[0] != std::floor(n[0]) || n[1] != std::floor(n[1])) {
+                screen.expected("a screen size [width, height] in whole pixels from 1 to 16384");
+                break;
+            }
+            e.kind = ScriptEvent::Kind::Screen;
+            e.screen = {int(n[0]), int(n[1])};
             script.events.push_back(e);
         } else if (JsonReader ad = s.field("ad"); ad.present()) {
             e.kind = ScriptEvent::Kind::Ad;
@@ -216,7 +330,6 @@ InputScript::Result InputScript::parse(std::string_view fileName, std::string_vi
             }
             e.kind = ScriptEvent::Kind::Press;
             e.target = name->stringValue();
-            e.step = static_cast<int>(i);
             script.events.push_back(e);
         } else if (s.field("wait").present()) {
             e.kind = ScriptEvent::Kind::Wait;
@@ -227,9 +340,12 @@ InputScript::Result InputScript::parse(std::string_view fileName, std::string_vi
                   std::pair{"up", ScriptEvent::Kind::Up}}) {
                 if (JsonReader where = s.field(name); where.present()) {
                     e.kind = kind;
+                    e.action = name;
                     e.point = point(where);
                 }
             }
+            e.pointer = s.field("pointer").intOr(0, 0, InputEvent::kMaxPointers - 1);
+            e.touch = s.field("touch").boolOr(false);
             script.events.push_back(e);
         }
         if (script.events.size() > kMaxEvents) {

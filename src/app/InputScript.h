@@ -9,7 +9,15 @@
 // when the step runs. A stroke is a press on its first point, a drag through the rest, one frame per
 // unit of distance at most, and a lift on the last. A press is a tap on the middle of the UI button of
 // that object name, as a finger would tap it: whatever lies on top of it takes the tap.
+// A point can also name what it aims at, found when the step runs: {"object": "BlueCar"} (a scene
+// object through the camera, or the middle of a UI object), {"spot": "blue"} (the parking spot of that
+// colour), {"button": "RetryButton"}; {"pixel": [x, y]} is a pixel of the real screen, unscaled.
+// {"stroke": {"through": [{"object": "BlueCar"}, {"world": [0, 0, 0]}, {"spot": "blue"}]}} is a stroke
+// through such points, found when it begins; it takes the frames it needs then, and later steps wait.
+// A recorded session (--record) times its steps by "frame" (the frame they go into) and lists every
+// frame's length in "frameSeconds", so a replay runs the very frames the window ran.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,8 +28,12 @@
 #include "platform/input/Key.h"
 
 struct ScriptPoint {
-    bool world = false;
+    // Reference: pixels of the 1080 x 1920 reference screen; Pixel: of the screen as it is.
+    enum class Space { Reference, Pixel, World, Object, Spot, Button };
+    Space space = Space::Reference;
+    bool world = false;     // Space::World (kept for the stroke builders)
     glm::vec3 value{0.0f};  // pixels in x and y, or a world point
+    std::string name;       // Object, Button: the object name; Spot: the colour's name
 };
 
 // What a step asks of the ad façade, as the game's screens would: a rewarded video paying reward
@@ -31,20 +43,32 @@ struct ScriptPoint {
 enum class ScriptAd { Video, Interstitial, Banner, Box, Hide, Close };
 
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Key, Wait, Ad, Press };
+    enum class Kind { Down, Move, Up, Key, Wait, Ad, Press, KeyDown, KeyUp, Screen, Stroke };
     Kind kind = Kind::Wait;
     double time = 0.0;  // game seconds from the start
+    int frame = -1;     // a recorded step: the frame it goes into (from 0), in place of the time
     ScriptPoint point;
     Key key = Key::Back;
     ScriptAd ad = ScriptAd::Video;
     int number = 0;
+    int pointer = 0;  // pointer events: 0 the primary finger or left button
+    bool touch = false;
+    glm::ivec2 screen{0};  // a screen step: the window's new size in pixels
+    // A stroke through named points: drawn as a world stroke once they are found, when it is due.
+    std::vector<ScriptPoint> through;
     std::string target;  // a press: the button's object name
-    int step = -1;       // a press: its place in the file's steps, for the error that names it
+    int step = -1;       // its place in the file's steps, for an error that names it
+    const char* action = "";
 };
 
 class InputScript {
 public:
     std::vector<ScriptEvent> events;  // in time order
+    // A recorded session: the length of each frame, in game seconds before time scale; and how the session
+    // began (--level, --ads), for a replay whose command line does not say.
+    std::vector<float> frameSeconds;
+    std::optional<int> startLevel;
+    std::string ads;
     double endTime() const { return events.empty() ? 0.0 : events.back().time; }
 
     struct Result;

@@ -3,6 +3,7 @@
 #include "app/KitDump.h"
 #include "app/MenuDump.h"
 #include "app/RewardsDump.h"
+#include "app/VisibleDump.h"
 
 #include "content/LevelBuilder.h"
 #include "gameplay/levelManagers.h"
@@ -15,6 +16,7 @@
 #include "platform/ads/StandInNimbo.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonRecord.h"
 #include "platform/storage/JsonValue.h"
@@ -65,6 +67,16 @@ JsonValue vehicleJson(GameObject& v, bool counted) {
     j["currentNode"] = follower ? follower->CurrentNode : 0;
     j["drawing"] = creator && creator->canDraw;
     j["arrived"] = controller && controller->Arrived;
+    // Kinematic while the game moves it; "physics" while thrown by a crash or a hurdle.
+    auto* body = v.getComponent<Rigidbody>();
+    j["physics"] = !body ? "none" : body->isKinematic() ? "kinematic" : "physics";
+    JsonValue markers = JsonValue::array();
+    if (follower) {
+        for (const auto& m : follower->pointsToFollow2) {
+            if (m) markers.push(vec3(m->transform().position()));
+        }
+    }
+    j["markerPositions"] = std::move(markers);
     return j;
 }
 
@@ -130,6 +142,7 @@ std::string StateDump::build(Engine& engine) {
     j["rewards"] = RewardsDump::json();
     j["kit"] = KitDump::json(engine);
     j["menu"] = MenuDump::json(engine);
+    j["visible"] = VisibleDump::json();
     return j.pretty() + "\n";
 }
 

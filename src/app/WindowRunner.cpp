@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <span>
 #include <thread>
 
+#include "app/InputRecorder.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/core/Engine.h"
@@ -12,6 +14,7 @@
 #include "platform/device/LinkOpener.h"
 #include "platform/image/PngWriter.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/Screen.h"
 #include "platform/log/Log.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -94,7 +97,7 @@ bool WindowRunner::canOpen() {
 }
 
 std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
-                                     const BeforeFrame& beforeFrame) {
+                                     const BeforeFrame& beforeFrame, InputRecorder* recorder) {
     const bool picture = !options.screenshotFile.empty();
     SdlWindow::Settings settings;
     settings.multisampleInSoftware = picture;
@@ -150,6 +153,7 @@ std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
         if (dt <= 0.0f) dt = kFrameSeconds;
         last = frameStart;
 
+        const std::size_t queuedBefore = input.pending().size();
         window->pollEvents(input);
         if (window->lost()) {
             Log::info("window: closed from outside; the game ends");
@@ -157,6 +161,12 @@ std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
         }
         if (Application::quitRequested()) break;
         const bool more = beforeFrame ? beforeFrame(dt) : true;
+        if (recorder) {
+            std::span<const InputEvent> events(input.pending());
+            recorder->frame(engine.timeState().frameCount, dt,
+                            events.subspan(std::min(queuedBefore, events.size())),
+                            {Screen::width(), Screen::height()});
+        }
         const Clock::time_point stepStart = Clock::now();
         engine.tick(dt);
         const Clock::time_point drawStart = Clock::now();

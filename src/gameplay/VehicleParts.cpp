@@ -3,6 +3,7 @@
 #include "gameplay/pathcreator.h"
 #include "gameplay/pathfollowScript.h"
 #include "gameplay/planeController.h"
+#include "platform/log/Trace.h"
 
 VehicleParts::VehicleParts(GameObject& vehicle)
     : object(vehicle),
@@ -59,6 +60,9 @@ void VehicleParts::eraseRouteAndSendHome(RetryVolumes volumes) const {
 void VehicleParts::setOff() const {
     goToStartPoint(Heading::Keep);
     if (follower) follower->startFrom(pathfollowScript::kFirstNode);
+    if (follower && !follower->pointsToFollow2.empty())
+        Trace::event("vehicle.started",
+                     {{"vehicle", object.name}, {"markers", std::int64_t(follower->pointsToFollow2.size())}});
     setKinematic(true);
     if (controller) controller->resetArrival();
 }

@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneInstance.h"
 #include "platform/log/Log.h"
+#include "platform/log/Trace.h"
 #include "rewards/gameHander.h"
 #include "shell/GDK_SoundController.h"
 #include "state/GameManager.h"
@@ -81,6 +82,8 @@ void levelManagers::checkLevelComplete() {
     // Two last arrivals within 0.2 s both find the level whole; the hand-over starts once.
     if (completionStarted_) return;
     completionStarted_ = true;
+    Trace::event("level.won", {{"level", Currentlevel ? std::string_view(Currentlevel->name) : ""},
+                               {"vehicles", std::int64_t(planesArrived)}});
     startRoutine(gamecarsStartTo());
 }
 

@@ -13,6 +13,7 @@
 #include "platform/core/RunContext.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/log/Trace.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "rewards/gameHander.h"
@@ -68,7 +69,10 @@ void pathcreator::update() {
         if (!hit) return;
         GameObject* target = hit->gameObject;
         bool ownStart = startPoint && target == startPoint.get();
-        if (target->compareTag(Tags::StartPoint) && !ownStart) canDraw_ = false;
+        if (target->compareTag(Tags::StartPoint) && !ownStart && canDraw_) {
+            canDraw_ = false;
+            Trace::event("route.ended", {{"vehicle", gameObject().name}, {"why", "hand-over"}});
+        }
         if (ownStart) restartAtStartPoint();
         if (canDraw_) {
             bool onSpot = target->compareTag(Tags::endpoints);
@@ -78,11 +82,14 @@ void pathcreator::update() {
             if (distance > difference || (onSpot && distance > 0.0f)) addMarker(hit->point);
             if (onSpot || target->compareTag(Tags::sand)) {
                 canDraw_ = false;
+                Trace::event("route.ended",
+                             {{"vehicle", gameObject().name}, {"why", onSpot ? "spot" : "sand"}});
                 startRun();
             }
         }
     } else if (Input::buttonUp("Fire1") && canDraw_) {
         canDraw_ = false;
+        Trace::event("route.ended", {{"vehicle", gameObject().name}, {"why", "release"}});
         startRun();
         VehicleParts(gameObject()).setKinematic(true);
         flow->DrawLineSoundDelete();
@@ -127,6 +134,7 @@ void pathcreator::beginRoute() {
     parts.goToStartPoint(VehicleParts::Heading::Keep);
     canDraw_ = true;
     transform().setEulerAngles({0.0f, rotationAmount, 0.0f});
+    Trace::event("route.begun", {{"vehicle", gameObject().name}});
 }
 
 void pathcreator::restartAtStartPoint() {
@@ -150,6 +158,9 @@ void pathcreator::addMarker(const glm::vec3& hitPoint) {
     if (auto* follower = getComponent<pathfollowScript>()) follower->addMarker(marker);
     marker.transform().lookAt(kMarkerFacePoint);
     pointsOnLine_.push_back(marker.transform().position());
+    Trace::event("route.marker", {{"vehicle", gameObject().name},
+                                  {"marker", std::int64_t(pointsOnLine_.size())},
+                                  {"position", marker.transform().position()}});
     if (linerenderer) {
         linerenderer->setPositionCount(static_cast<int>(pointsOnLine_.size()));
         linerenderer->setPositions(pointsOnLine_);
@@ -184,6 +195,7 @@ void pathcreator::ResetMeNew() {
     parts.takeBackFromPhysics();
     parts.goToStartPoint(VehicleParts::Heading::StartPoint);
     canDraw_ = false;
+    Trace::event("vehicle.home", {{"vehicle", gameObject().name}});
 }
 
 const Template& pathcreator::trailTemplate() const {

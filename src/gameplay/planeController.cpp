@@ -12,6 +12,7 @@
 #include "platform/core/MathUtil.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
+#include "platform/log/Trace.h"
 #include "platform/physics/Collider.h"
 #include "rewards/gameHander.h"
 #include "state/GameManager.h"
@@ -53,7 +54,11 @@ void planeController::resetHurdles() {
 
 void planeController::resetCoins() {
     for (auto& c : coins) {
-        if (c) c->setActive(true);
+        if (!c) continue;
+        // Picked up in this attempt: back on the board.
+        if (!c->activeSelf() && c->compareTag(Tags::coins))
+            Trace::event("coin.takenBack", {{"vehicle", gameObject().name}, {"coin", c->name}});
+        c->setActive(true);
     }
     if (gameHander* flow = gameHander::Instance()) flow->TotalcoinsCollected = 0;
     resetHurdles();
@@ -65,10 +70,12 @@ void planeController::onTriggerEnter(Collider& otherVolume) {
     // A vehicle with two volumes meets a pickup twice in one step; the first meeting hides it.
     if (other.compareTag(Tags::coins) && other.activeInHierarchy()) {
         other.setActive(false);
+        Trace::event("coin.picked", {{"vehicle", gameObject().name}, {"coin", other.name}});
         if (flow) flow->UpdateCoins();
     }
     if (other.compareTag(Tags::goldkey) && other.activeInHierarchy()) {
         other.setActive(false);
+        Trace::event("key.picked", {{"vehicle", gameObject().name}, {"key", other.name}});
         if (flow) flow->UpdateKeys();
     }
     if (other.compareTag(Tags::Player)) crashInto(other);
@@ -80,6 +87,9 @@ void planeController::onTriggerEnter(Collider& otherVolume) {
 }
 
 void planeController::crashInto(GameObject& other) {
+    Trace::event(
+        "vehicle.crashed",
+        {{"vehicle", gameObject().name}, {"other", other.name}, {"position", transform().position()}});
     vibrateIfAllowed();
     gameHander* flow = gameHander::Instance();
     if (flow) {
@@ -102,6 +112,7 @@ void planeController::crashInto(GameObject& other) {
 }
 
 void planeController::hitHurdle(GameObject& hurdle) {
+    Trace::event("vehicle.thrown", {{"vehicle", gameObject().name}, {"hurdle", hurdle.name}});
     vibrateIfAllowed();
     Log::info("stop!");
     VehicleParts me(gameObject());
@@ -133,6 +144,8 @@ void planeController::arriveAt(GameObject& spot) {
         manager->startCompletionCheck();
     }
     Arrived_ = true;
+    Trace::event("vehicle.arrived",
+                 {{"vehicle", gameObject().name}, {"spot", spot.name}, {"counted", isCounted()}});
     if (gameHander* flow = gameHander::Instance()) {
         instantiateForSeconds(flow->PlaneReachDestination, kArrivalSoundSeconds);
     }
@@ -147,6 +160,7 @@ void planeController::onTriggerExit(Collider& otherVolume) {
     if (!Arrived_) return;
     pathCreator = nullptr;
     Arrived_ = false;
+    Trace::event("vehicle.departed", {{"vehicle", gameObject().name}, {"spot", spot.name}});
     if (levelManagers* manager = levelManagers::Instance(); manager && isCounted()) {
         --manager->planesArrived;
         manager->startCompletionCheck();

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneInstance.h"
 #include "platform/core/SceneManager.h"
+#include "platform/log/Trace.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/ScreenFader.h"
@@ -82,6 +83,9 @@ void gameHander::UpdateKeys() {
 
 void gameHander::callbackkeys() {
     SaveData& save = *SaveData::Instance;
+    if (keysCredited_ > 0 || totalkeyscollected > 0)
+        Trace::event("key.takenBack",
+                     {{"keys", std::int64_t(totalkeyscollected)}, {"credited", std::int64_t(keysCredited_)}});
     // Only what this attempt credited, and from a count that may be any 32-bit value: down to zero at most.
     save.userKeys = std::max(save.userKeys, 0) - std::min(std::max(save.userKeys, 0), keysCredited_);
     totalkeyscollected = 0;
@@ -120,6 +124,9 @@ void gameHander::GameCompleted() {
     // Two last arrivals close together can each finish the level; it is won and credited once.
     if (completed_++ > 0) return;
     SaveData& save = *SaveData::Instance;
+    Trace::event("level.completed", {{"levelIndex", std::int64_t(save.LevelUnlocked)},
+                                     {"coins", std::int64_t(TotalcoinsCollected)},
+                                     {"keys", std::int64_t(totalkeyscollected)}});
     addpercentage();
     startRoutine(BlastConfetti());
     show(GameCompletePanel);

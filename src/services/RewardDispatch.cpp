@@ -6,6 +6,7 @@
 
 #include "platform/core/RunContext.h"
 #include "platform/log/Log.h"
+#include "platform/log/Trace.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ bool RewardDispatch::pay(int index) {
     const auto slot = static_cast<std::size_t>(index);
     ++t.paid[slot];
     const std::function<void()>& receiver = t.receivers[slot];
+    Trace::event("reward.paid",
+                 {{"reward", std::int64_t(index)}, {"receiver", std::string_view(receiverName(index))}});
     Log::info("Reward " + std::to_string(index) + " paid: " + receiverName(index) +
               (receiver ? "" : " (not built yet)"));
     if (receiver) receiver();

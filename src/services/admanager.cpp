@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneInstance.h"
 #include "platform/log/Log.h"
+#include "platform/log/Trace.h"
 #include "platform/storage/Prefs.h"
 #include "services/AdmobAds.h"
 #include "services/RewardDispatch.h"
@@ -38,6 +39,7 @@ void admanager::onDestroy() {
 }
 
 void admanager::ShowGenericVideoAd() {
+    Trace::event("ad.requested", {{"kind", "interstitial"}});
     AdmobAds* ads = AdmobAds::instance();
     if (!ads) return;
     if (AdmobPriorityInter) {
@@ -56,6 +58,7 @@ void admanager::ShowGenericVideoAd() {
 }
 
 void admanager::ShowRewardedVideAdGeneric(int i) {
+    Trace::event("ad.requested", {{"kind", "rewarded"}, {"reward", std::int64_t(i)}});
     Prefs::setInt(kRewardKey, i);
     pending_ = i;
     AdmobAds* ads = AdmobAds::instance();

@@ -6,6 +6,7 @@
 
 #include "platform/core/RunContext.h"
 #include "platform/log/Log.h"
+#include "platform/log/Trace.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonRecord.h"
@@ -48,7 +49,10 @@ SaveState& state() {
 bool answered(const std::string& path, bool written, const std::string& reason, const std::string& done,
               const std::string& alsoDone = {}) {
     SaveState& s = state();
+    // The file's own name: the folder differs from run to run, and a trace must not.
+    const std::string_view file = std::string_view(path).substr(path.find_last_of('/') + 1);
     if (!written) {
+        Trace::event("save.failed", {{"file", file}, {"reason", std::string_view(reason)}});
         if (reason != s.lastFault) {
             Log::error(path + ": not saved: " + reason +
                        "; the old file is kept and progress is kept in memory");
@@ -58,6 +62,7 @@ bool answered(const std::string& path, bool written, const std::string& reason, 
         return false;
     }
     s.lastFault.clear();
+    Trace::event("save.written", {{"file", file}});
     Log::info(done);
     if (!alsoDone.empty()) Log::info(alsoDone);
     return true;

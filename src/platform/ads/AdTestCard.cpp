@@ -8,6 +8,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/SceneInstance.h"
 #include "platform/core/Time.h"
+#include "platform/log/Trace.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -68,6 +69,7 @@ AdTestCard& AdTestCard::open(const Spec& spec, Ended ended, std::function<void()
 
     card.showCountdown();
     sceneInstanceRef<AdTestCard>() = &card;
+    Trace::event("ad.shown", {{"ad", std::string_view(spec.title)}, {"seconds", spec.seconds}});
     return card;
 }
 
@@ -106,6 +108,9 @@ void AdTestCard::showCountdown() {
 
 void AdTestCard::end(bool finished) {
     over_ = true;
+    Trace::event("ad.finished", {{"ad", std::string_view(spec_.title)},
+                                 {"watched", finished},
+                                 {"seconds", std::min(watched_, spec_.seconds)}});
     if (ended_) std::exchange(ended_, {})(finished, std::min(watched_, spec_.seconds));
     destroy(gameObject());
 }

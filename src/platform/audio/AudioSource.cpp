@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSource.h"
 
 #include <algorithm>
+#include "platform/log/Trace.h"
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -36,6 +37,8 @@ void AudioSource::play() {
     paused_ = false;
     applyVolume(backend);
     if (clip) voice_ = backend.play(clip, appliedVolume_, loop);  // no clip: silence, as a player hears it
+    if (clip)
+        Trace::event("sound.played", {{"clip", std::string_view(clip->name)}, {"object", gameObject().name}});
 }
 
 void AudioSource::stop() {
@@ -70,6 +73,7 @@ void AudioSource::playOneShot(const AudioClipPtr& shot, float volumeScale) {
     const float scale = clampVolume(volumeScale);
     applyVolume(backend);
     if (VoiceId v = backend.play(shot, appliedVolume_ * scale, false)) shots_.push_back({v, scale});
+    Trace::event("sound.played", {{"clip", std::string_view(shot->name)}, {"object", gameObject().name}});
 }
 
 void AudioSource::onEnable() {

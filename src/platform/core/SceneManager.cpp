@@ -1,6 +1,7 @@
 #include "platform/core/SceneManager.h"
 
 #include <algorithm>
+#include "platform/log/Trace.h"
 
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
@@ -125,6 +126,8 @@ void SceneManager::switchNow() {
     }
     std::erase_if(async_, [](auto& op) { return op->done_; });
     // Copy: a listener may add or remove listeners.
+    Trace::event("scene.loaded",
+                 {{"scene", std::string_view(activeName_)}, {"index", std::int64_t(activeIndex_)}});
     auto listeners = listeners_;
     for (auto& [id, listener] : listeners) listener(activeName_, activeIndex_);
 }

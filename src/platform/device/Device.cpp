@@ -2,6 +2,7 @@
 
 #include "platform/core/RunContext.h"
 #include "platform/log/Log.h"
+#include "platform/log/Trace.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ DeviceState& state() {
 
 void Device::vibrate() {
     ++state().vibrations;
+    Trace::event("vibration", {{"count", std::int64_t(state().vibrations)}});
 }
 
 int Device::vibrationCount() {

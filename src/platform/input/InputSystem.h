@@ -49,6 +49,8 @@ public:
     bool keyWentUp(Key key) const { return keyBit(key, kUp); }
     int touchCount() const;
     const std::vector<PrimaryTransition>& primaryTransitions() const { return transitions_; }
+    // The events queued for the next frame, in order (a recorder reads what a source added).
+    const std::vector<InputEvent>& pending() const { return queued_; }
 
     // The UI claims a press of the primary pointer that began over it; the game then does not see
     // that press ("Fire1" reads false) until it ends. A new press clears the claim.

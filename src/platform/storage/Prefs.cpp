@@ -89,6 +89,11 @@ void Prefs::setInt(std::string_view key, int value) {
     save();
 }
 
+std::vector<std::pair<std::string, int>> Prefs::entries() {
+    const auto& values = loaded().values;
+    return {values.begin(), values.end()};
+}
+
 bool Prefs::hasKey(std::string_view key) {
     const auto& values = loaded().values;
     return values.find(key) != values.end();

@@ -4,7 +4,10 @@
 // A damaged file never stops the game: the valid entries are kept, the file is kept beside it as
 // "prefs.json.rejected" and a warning names the file and the fault.
 
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class Prefs {
 public:
@@ -13,6 +16,8 @@ public:
     static bool hasKey(std::string_view key);
     static void deleteKey(std::string_view key);
     static void deleteAll();
+    // Every entry, sorted by key.
+    static std::vector<std::pair<std::string, int>> entries();
     // Writes the store now; false (logged) when the file could not be written.
     static bool save();
 };

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/log/Trace.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 
 namespace {
@@ -46,6 +48,44 @@ void UiEventSystem::addCanvas(Canvas& canvas) {
 
 void UiEventSystem::removeCanvas(Canvas& canvas) {
     std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c == &canvas; });
+}
+
+std::vector<GameObject*> UiEventSystem::shownPanels() const {
+    std::vector<Canvas*> roots;
+    for (auto& ref : canvases_) {
+        if (ref && ref->isActiveAndEnabled() && ref->isRootCanvas()) roots.push_back(ref.get());
+    }
+    std::vector<GameObject*> shown;
+    for (Canvas* c : roots) {
+        for (Transform* child : c->transform().children()) {
+            GameObject& panel = child->gameObject();
+            // A panel covers the screen (a dialog, a result screen, the fader's curtain); the buttons
+            // and counters of the play screen are not panels.
+            auto* rect = panel.getComponent<RectTransform>();
+            bool covers = rect && rect->anchorMin == glm::vec2(0.0f) && rect->anchorMax == glm::vec2(1.0f);
+            if (covers && panel.activeInHierarchy() && !panel.isDestroyed()) shown.push_back(&panel);
+        }
+    }
+    // Creation order, whatever order the canvases registered in.
+    std::sort(shown.begin(), shown.end(),
+              [](GameObject* a, GameObject* b) { return a->instanceId() < b->instanceId(); });
+    return shown;
+}
+
+void UiEventSystem::endOfFrame() {
+    if (!Trace::enabled()) return;
+    std::vector<PanelState> shown;
+    for (GameObject* panel : shownPanels()) shown.push_back({panel->instanceId(), panel->name});
+    auto byId = [](const PanelState& a, const PanelState& b) { return a.id < b.id; };
+    for (const PanelState& was : shownPanels_) {
+        if (!std::binary_search(shown.begin(), shown.end(), was, byId))
+            Trace::event("panel.hidden", {{"panel", std::string_view(was.name)}});
+    }
+    for (const PanelState& is : shown) {
+        if (!std::binary_search(shownPanels_.begin(), shownPanels_.end(), is, byId))
+            Trace::event("panel.shown", {{"panel", std::string_view(is.name)}});
+    }
+    shownPanels_ = std::move(shown);
 }
 
 void UiEventSystem::sampleInput() {

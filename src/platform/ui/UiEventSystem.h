@@ -6,6 +6,8 @@
 // How: replay the frame's presses and releases at the pixels where they happened; walk each root
 // canvas depth first, keeping the last graphic hit; bubble from it up to the nearest control.
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -15,6 +17,7 @@
 #include "platform/input/InputSystem.h"
 
 class Canvas;
+class GameObject;
 class Graphic;
 class Selectable;
 class Transform;
@@ -27,6 +30,11 @@ public:
 
     int order() const override { return kOrder; }
     void sampleInput() override;
+    // While the run traces: a line for each panel (a UI object right under a root canvas that covers
+    // it whole) that was shown or hidden in this frame.
+    void endOfFrame() override;
+    // The panels on the screen now, in creation order.
+    std::vector<GameObject*> shownPanels() const;
 
     // Canvases register while enabled on an active object.
     void addCanvas(Canvas& canvas);
@@ -48,4 +56,9 @@ private:
 
     std::vector<Ref<Canvas>> canvases_;
     Ref<Selectable> pressed_;
+    struct PanelState {
+        std::uint64_t id = 0;
+        std::string name;
+    };
+    std::vector<PanelState> shownPanels_;  // as last traced, by id
 };
