@@ -54,9 +54,10 @@ void PlayerSelectionScene::build() {
     select.EnableLoadingScreen = false;  // the loading screen always goes on to the play scene
     for (std::size_t i = 0; i < players().size(); ++i) {
         const Player& p = players()[i];
-        GameObject& model = KitScreen::model(
-            "Player" + std::to_string(i), p.truck ? MeshFactory::truck(p.colour) : MeshFactory::car(p.colour),
-            {0.0f, 0.0f, 0.0f}, 30.0f);
+        // Player i is vehicle i of the save's list, so it wears that vehicle's model.
+        GameObject& model = KitScreen::model("Player" + std::to_string(i),
+                                             MeshFactory::vehicle(static_cast<int>(i), p.colour, p.truck),
+                                             {0.0f, 0.0f, 0.0f}, 30.0f);
         model.addComponent<RotateObject>().axisSpeed = {0.0f, 35.0f, 0.0f};
         select.Players.push_back(
             {p.name, &model, howToOpen(p), p.attributes, p.purchase, p.price, p.levelRequired});
