@@ -84,6 +84,23 @@ int GameApp::run(const AppOptions& options) {
     return run(options, catalog.levels, nullptr);
 }
 
+void GameApp::startScenes(Engine& engine, const AppOptions& options, std::vector<LevelSpec> levels) {
+    AdSettings::current() = options.ads;
+    GameScenes::registerAll(engine.scenes(), std::move(levels));
+    if (options.level) {
+        startAtLevel(*options.level);
+    } else if (options.autoplay) {
+        startAtLevel(options.autoplayFrom);
+    }
+    if (!options.promoCaFile.empty()) WebRequestSettings::current().caFile = options.promoCaFile;
+    if (!options.promoUrl.empty()) GDK_Settings::SetFileURL(options.promoUrl);
+    engine.scenes().loadScene(0);
+    engine.scenes().switchNow();
+    if (!options.openScreen.empty()) {
+        GameObject::create("ScreenOpener").addComponent<ScreenOpener>().screen = options.openScreen;
+    }
+}
+
 int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
                  const WindowRunner::BeforeFrame& beforeFrame) {
     auto terminal = std::make_shared<TerminalLogSink>(isatty(STDERR_FILENO) != 0);
@@ -93,20 +110,7 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
         Engine engine({.dataDir = options.dataDir});
         // Saves asked for in a frame are written off it; every one has landed before the run ends.
         SaveLoadManager::SaveInBackground(true);
-        AdSettings::current() = options.ads;
-        GameScenes::registerAll(engine.scenes(), std::move(levels));
-        if (options.level) {
-            startAtLevel(*options.level);
-        } else if (options.autoplay) {
-            startAtLevel(options.autoplayFrom);
-        }
-        if (!options.promoCaFile.empty()) WebRequestSettings::current().caFile = options.promoCaFile;
-        if (!options.promoUrl.empty()) GDK_Settings::SetFileURL(options.promoUrl);
-        engine.scenes().loadScene(0);
-        engine.scenes().switchNow();
-        if (!options.openScreen.empty()) {
-            GameObject::create("ScreenOpener").addComponent<ScreenOpener>().screen = options.openScreen;
-        }
+        startScenes(engine, options, std::move(levels));
 
         std::optional<int> windowed;
         if (!options.headless) {

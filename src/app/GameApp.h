@@ -8,6 +8,8 @@
 #include "app/WindowRunner.h"
 #include "content/LevelSpec.h"
 
+class Engine;
+
 class GameApp {
 public:
     // Returns the process exit status.
@@ -16,6 +18,10 @@ public:
     // end the run.
     static int run(const AppOptions& options, std::vector<LevelSpec> levels,
                    const WindowRunner::BeforeFrame& beforeFrame);
+
+    // The scenes of the game and the run's settings from the options (ads, start level, promotion),
+    // up to the first scene loaded: what every way of running the game does first.
+    static void startScenes(Engine& engine, const AppOptions& options, std::vector<LevelSpec> levels);
 
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
     static constexpr double kDefaultHeadlessSeconds = 10.0;
