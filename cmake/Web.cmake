@@ -35,9 +35,8 @@ waymark_web_target(PkgConfig::SDL2 INCLUDES "${web_include}/SDL2" LIBS "${web_li
 # WebGL 2 is OpenGL ES 3.0; emscripten brings its headers and library.
 waymark_web_target(PkgConfig::GLES)
 waymark_web_target(PkgConfig::PNG LIBS "${web_lib}/libpng16.a;${web_lib}/libz.a")
-# No X display and no libcurl in a browser: the window's X error watch has a browser stand-in, and
-# the web library is never found when a request asks for it (the request then fails as on a desktop
-# without libcurl).
+# No X display and no libcurl in a browser: the window's X error watch and the web library each have a
+# browser stand-in (src/platform/*/web/); a request fails as on a desktop without libcurl.
 waymark_web_target(PkgConfig::X11)
 set(CURL_INCLUDE_DIRS "${web_include}")
 

@@ -20,6 +20,8 @@ const WIDTH = 540, HEIGHT = 960;
 const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
 
 let passed = 0, failed = 0;
+const log = [];  // the page's console, cleared before each step that reads it
+const pageErrors = [];  // uncaught errors and aborts over the whole run
 function check(ok, what, detail = "") {
   if (ok) passed++;
   else failed++;
@@ -41,8 +43,14 @@ function launch(profile) {
 async function openPage(browser, url, log) {
   const page = await browser.newPage();
   await page.setViewport({width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, hasTouch: true, isMobile: true});
-  page.on("console", (m) => log.push(m.text()));
-  page.on("pageerror", (e) => log.push("pageerror: " + e.message));
+  page.on("console", (m) => {
+    log.push(m.text());
+    if (/Aborted|RuntimeError|exception thrown/.test(m.text())) pageErrors.push(m.text());
+  });
+  page.on("pageerror", (e) => {
+    log.push("pageerror: " + e.message);
+    pageErrors.push(e.message);
+  });
   await page.goto(url, {waitUntil: "load"});
   return page;
 }
@@ -109,7 +117,6 @@ async function main() {
   let browser = await launch(profile);
   try {
     // 1. The page loads and draws level 1 on WebGL 2.
-    const log = [];  // the page's console, cleared before each step that reads it
     let page = await openPage(browser, base, log);  // a new profile starts at level 1
     await framesAtLeast(page, 90);
     const gl = log.find((l) => l.includes("window: ")) || "";
@@ -164,7 +171,29 @@ async function main() {
     const said = await page.evaluate(() => document.getElementById("status").textContent);
     check(/--level/.test(said), "?level=99 is refused on the page", said);
 
-    // 7. Frame rate with four vehicles driving: level 22 played by its solution.
+    // 7. A promotion asked for fails cleanly: there are no web requests from the game in a browser.
+    log.length = 0;
+    await page.goto(base + "?promo=" + encodeURIComponent("https://127.0.0.1:9/promo.json"), {waitUntil: "load"});
+    await framesAtLeast(page, 120);
+    const said2 = log.filter((l) => /CrossPromotion|web: /.test(l));
+    check(said2.length > 0 && (await page.evaluate(() => Module.waymark.frames)) >= 120,
+          "a promotion download fails cleanly and the game plays on", said2.join(" | "));
+
+    // 8. The mouse is the same pointer as a finger: a mouse drag wins level 1 again.
+    const coins = (await saveRecord(page) || {}).UserCoins || 0;
+    await page.goto(base + "?level=1", {waitUntil: "load"});
+    await framesAtLeast(page, 90);
+    await page.mouse.move(270, 640);
+    await page.mouse.down();
+    for (let i = 1; i <= 24; i++) {
+      await page.mouse.move(270, 640 - (340 * i) / 24);
+      await sleep(20);
+    }
+    await page.mouse.up();
+    const again = await waitForSave(page, (r) => r.UserCoins > coins);
+    check(again && again.UserCoins > coins, "level 1 won by a mouse drag", again ? `${again.UserCoins} coins` : "");
+
+    // 9. Frame rate with four vehicles driving: level 22 played by its solution.
     log.length = 0;
     await page.goto(base + "?autoplay=22-22", {waitUntil: "load"});
     await framesAtLeast(page, 60);  // the first second builds shaders and atlases
@@ -184,8 +213,8 @@ async function main() {
     console.log(`web-test: browser (headless Chromium, SwiftShader) ${WIDTH}x${HEIGHT}, level 22, four vehicles: ` +
                 `${fps.toFixed(1)} fps; game step ${mean("stepMs").toFixed(2)} ms, draw ${mean("drawMs").toFixed(2)} ms a frame`);
     console.log("web-test: " + desktopFrameRate());
-    const errors = log.filter((l) => /pageerror|Aborted|RuntimeError/.test(l));
-    check(errors.length === 0, "no page errors", errors.join("; "));
+    fs.writeFileSync(path.join(OUT, "console.log"), log.join("\n") + "\n");
+    check(pageErrors.length === 0, "no page errors in any step", pageErrors.join("; "));
   } finally {
     await browser.close().catch(() => {});
     server.close();
@@ -198,6 +227,7 @@ async function main() {
 
 main().catch((e) => {
   console.error("web-test: " + (e && e.stack ? e.stack : e));
+  console.error("web-test: the page's last lines:\n  " + log.slice(-15).join("\n  "));
   console.log(`web-test: ${passed} passed, ${failed + 1} failed`);
   process.exit(1);
 });

@@ -1,13 +1,22 @@
 #pragma once
 // Toolchain: the few places where the browser build's older compiler and C++ library differ from the
-// desktop one, in one header. On the desktop every name here is the standard one, so nothing changes;
-// the browser's clang 14 and its libc++ lack <coroutine> (it has <experimental/coroutine>) and
-// floating-point to_chars/from_chars and std::jthread, and its pointers are 4 bytes.
+// desktop one, in one header. On the desktop every name in `toolchain` is the standard one, so nothing
+// changes there; the browser's clang 14 and its libc++ lack <coroutine> (it has <experimental/coroutine>),
+// floating-point to_chars/from_chars and std::jthread, and its pointers are 4 bytes. The stand-ins in
+// `toolchain::portable` are built everywhere, so the desktop tests hold them to the standard ones.
 
+#include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
 #include <thread>
 #include <utility>
+#include <version>
 
 #if __has_include(<coroutine>)
 #include <coroutine>
@@ -25,29 +34,13 @@ using std::experimental::noop_coroutine;
 using std::experimental::suspend_always;
 using std::experimental::suspend_never;
 }  // namespace std
-#define WAYMARK_TOOLCHAIN_FLOAT_CHARS 1
 #endif
 
-#ifdef WAYMARK_TOOLCHAIN_FLOAT_CHARS
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <system_error>
-#endif
+namespace toolchain::portable {
 
-namespace toolchain {
-
-// to_chars and from_chars for every type the game formats or reads. Floats get the shortest text that
-// reads back as the same float, as std::to_chars gives.
-using std::from_chars;
-using std::to_chars;
-
-#ifdef WAYMARK_TOOLCHAIN_FLOAT_CHARS
+// The shortest text that reads back as the same float, fixed or scientific, whichever is shorter
+// (fixed on a tie): what std::to_chars(first, last, value) writes.
 inline std::to_chars_result to_chars(char* first, char* last, float value) {
-    // The fewest significant digits that read back as the same float, then fixed or scientific,
-    // whichever is shorter (fixed on a tie).
     char scientific[32];
     char fixed[64];
     int digits = 1;
@@ -70,8 +63,9 @@ inline std::to_chars_result to_chars(char* first, char* last, float value) {
     return {first + length, std::errc()};
 }
 
+// A double in the general format, as std::from_chars reads it: no leading '+' or blank, no hex; an
+// out-of-range number leaves `value` as it was.
 inline std::from_chars_result from_chars(const char* first, const char* last, double& value) {
-    // strtod needs an ending; from_chars takes no leading '+' or blank, and no hex without asking.
     char text[128];
     const std::size_t size = std::size_t(last - first);
     if (size == 0 || size >= sizeof text || *first == '+' || *first == ' ' || *first == '\t' ||
@@ -81,22 +75,19 @@ inline std::from_chars_result from_chars(const char* first, const char* last, do
     std::memcpy(text, first, size);
     text[size] = '\0';
     for (std::size_t i = 0; i < size; ++i) {
-        if (text[i] == 'x' || text[i] == 'X') text[i] = '\0';  // hex is not read
+        if (text[i] == 'x' || text[i] == 'X') text[i] = '\0';  // "0x10" reads as 0, up to the x
     }
     char* end = nullptr;
     errno = 0;
     const double read = std::strtod(text, &end);
     if (end == text) return {first, std::errc::invalid_argument};
-    if (errno == ERANGE && std::isinf(read)) return {first + (end - text), std::errc::result_out_of_range};
+    const char* stop = first + (end - text);
+    if (errno == ERANGE && (std::isinf(read) || read == 0.0)) return {stop, std::errc::result_out_of_range};
     value = read;
-    return {first + (end - text), std::errc()};
+    return {stop, std::errc()};
 }
-#endif
 
-// A thread joined when it is destroyed (no stop token: nothing here asks a thread to stop).
-#if defined(__cpp_lib_jthread)
-using jthread = std::jthread;
-#else
+// A thread joined when it is destroyed or replaced (no stop token: nothing here asks a thread to stop).
 class jthread {
 public:
     jthread() noexcept = default;
@@ -108,6 +99,8 @@ public:
         thread_ = std::move(other.thread_);
         return *this;
     }
+    jthread(const jthread&) = delete;
+    jthread& operator=(const jthread&) = delete;
     ~jthread() {
         if (thread_.joinable()) thread_.join();
     }
@@ -117,6 +110,23 @@ public:
 private:
     std::thread thread_;
 };
+
+}  // namespace toolchain::portable
+
+namespace toolchain {
+
+// to_chars and from_chars for every type the game formats or reads.
+using std::from_chars;
+using std::to_chars;
+#if !defined(__cpp_lib_to_chars) && defined(_LIBCPP_VERSION)
+using portable::from_chars;
+using portable::to_chars;
+#endif
+
+#if defined(__cpp_lib_jthread)
+using jthread = std::jthread;
+#else
+using jthread = portable::jthread;
 #endif
 
 }  // namespace toolchain

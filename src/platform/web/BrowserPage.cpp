@@ -71,3 +71,23 @@ void BrowserPage::publish(long frames, double fps, double stepMs, double drawMs,
         },
         double(frames), fps, stepMs, drawMs, scriptDone ? 1 : 0);
 }
+
+std::string BrowserPage::rendererName() {
+    // Asked of a canvas of its own, once: every WebGL context of the page has the same renderer, and the
+    // game's canvas must not get its context before the window chooses its settings.
+    char name[256] = "";
+    EM_ASM(
+        {
+            if (typeof Module.waymarkRenderer != "string") {
+                var gl = document.createElement("canvas").getContext("webgl2");
+                var info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+                Module.waymarkRenderer =
+                    info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL) || "") : "";
+                var lose = gl && gl.getExtension("WEBGL_lose_context");
+                if (lose) lose.loseContext();
+            }
+            stringToUTF8(Module.waymarkRenderer, $0, $1);
+        },
+        name, int(sizeof name));
+    return name;
+}

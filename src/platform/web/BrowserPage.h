@@ -5,6 +5,7 @@
 // nothing. The page script (src/app/web/index.html) mounts the folder before the game starts.
 
 #include <functional>
+#include <string>
 
 class BrowserPage {
 public:
@@ -24,6 +25,10 @@ public:
     // The page's size in CSS pixels (the window's inner size), for the first size of the canvas.
     static int pageWidth();
     static int pageHeight();
+
+    // The page's real WebGL renderer (WEBGL_debug_renderer_info), or empty where the browser does not
+    // tell.
+    static std::string rendererName();
 
     // What the page (and a test driving it) can read as Module.waymark: frames drawn, frames a second
     // and the mean game step and draw times over the last half second, and whether the run's input
