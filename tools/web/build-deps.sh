@@ -41,11 +41,16 @@ mirror() {
     echo "$uri"
 }
 
+# The stamp each source package's library leaves in the prefix.
+stamp_of() {
+    case "$1" in libsdl2) echo sdl2 ;; libpng1.6) echo png ;; openssl) echo crypto ;; *) echo "$1" ;; esac
+}
+
 fetch_sources() {
     local missing=() s
     for s in "${SOURCES[@]}"; do
-        compgen -G "$DEPS/src/$s-*/" >/dev/null || compgen -G "$DEPS/src/${s%1.6}*/" >/dev/null ||
-            missing+=("$s")
+        built "$(stamp_of "$s")" && continue
+        compgen -G "$DEPS/src/$s-*/" >/dev/null || missing+=("$s")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     local apt=$DEPS/apt uri

@@ -1,6 +1,6 @@
 // The browser build played in Debian's Chromium, headless, on a software GPU (SwiftShader), driven by
 // puppeteer-core and served from 127.0.0.1: the page loads and draws; level 1 is won by a touch drag;
-// the progress is on disk in IndexedDB and still there after a reload and after the browser itself is
+// the sound device runs after that first touch; the progress is on disk in IndexedDB and still there after a reload and after the browser itself is
 // closed and opened again on the same profile; an input script given by address plays; a bad address
 // flag is refused on the page; and the frame rate at 540 x 960 with four vehicles driving (level 22),
 // beside the desktop window's when build/release/waymark and xvfb-run are there.
@@ -124,9 +124,19 @@ async function main() {
     check(await page.evaluate(() => self.crossOriginIsolated), "the page is cross-origin isolated (threads)");
     await page.screenshot({path: path.join(REPO, "docs/web-level1.png")});
 
-    // 2. A touch drag from the car to its spot wins level 1; the coins are saved and stored.
+    // 2. A touch drag from the car to its spot wins level 1; the coins are saved and stored. A browser
+    // holds the sound back until a first touch, which SDL's audio waits for to resume it.
+    const audioState = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext
+                                                    ? Module.SDL2.audioContext.state : "no audio");
+    const soundBefore = await audioState();
     const before = await flushes(page);
     await drag(page, [270, 640], [270, 300]);
+    await sleep(300);
+    const soundAfter = await audioState();
+    // Headless Chromium lets sound play before any touch, so only the outcome can be seen here: the
+    // sound device is open and running once the player has touched the page.
+    check(soundAfter === "running", "the sound device runs after the first touch",
+          `${soundBefore} before, ${soundAfter} after`);
     const won = await waitForSave(page, (r) => r.UserCoins >= 2);
     check(won && won.UserCoins >= 2, "level 1 won by a touch drag", won ? `${won.UserCoins} coins saved` : "no save");
     await sleep(1500);  // the result screen's panels come in
@@ -146,6 +156,11 @@ async function main() {
     check(kept && kept.LevelUnlocked === 1 && kept.UserCoins >= 2, "the progress is there after a reload",
           kept ? `level index ${kept.LevelUnlocked}, ${kept.UserCoins} coins` : "no save file");
     await page.screenshot({path: path.join(OUT, "after-reload.png")});
+    // Leaving the page writes the folder back too, whether or not anything was saved just then.
+    const beforeHide = await flushes(page);
+    await page.evaluate(() => window.dispatchEvent(new Event("pagehide")));
+    const hid = await flushedAfter(page, beforeHide).then(() => true, () => false);
+    check(hid, "leaving the page writes the save folder to IndexedDB");
 
     // 4. The browser closed and opened again on the same profile: still there.
     await browser.close();
