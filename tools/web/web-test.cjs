@@ -1,8 +1,9 @@
 // The browser build played in Debian's Chromium, headless, on a software GPU (SwiftShader), driven by
 // puppeteer-core and served from 127.0.0.1: the page loads and draws; level 1 is won by a touch drag;
 // the sound device runs after that first touch; the progress is on disk in IndexedDB and still there after a reload and after the browser itself is
-// closed and opened again on the same profile; an input script given by address plays; a bad address
-// flag is refused on the page; and the frame rate at 540 x 960 with four vehicles driving (level 22),
+// closed and opened again on the same profile, and written back when the page is left; the canvas
+// follows a turned phone; an input script given by address plays; a bad address flag is refused on the
+// page; a promotion download fails without harm; mouse drags and sharp (2x) screens win too; and the frame rate at 540 x 960 with four vehicles driving (level 22),
 // beside the desktop window's when build/release/waymark and xvfb-run are there.
 // Usage: node tools/web/web-test.cjs [WEB_FOLDER]   (NODE_PATH must reach puppeteer-core)
 "use strict";
@@ -171,6 +172,18 @@ async function main() {
     kept = await saveRecord(page);
     check(kept && kept.LevelUnlocked === 1, "the progress is there after the browser was closed and opened");
 
+    // A phone turned on its side: the canvas follows the page, and the board stays portrait between bars.
+    await page.setViewport({width: HEIGHT, height: WIDTH, deviceScaleFactor: 1, hasTouch: true, isMobile: true});
+    const turned = await page.waitForFunction(() => {
+      const c = document.getElementById("canvas");
+      return c.width > c.height && Module.waymark.frames > 0;
+    }, {timeout: 20000}).then(() => true, () => false);
+    await sleep(500);
+    await page.screenshot({path: path.join(OUT, "turned.png")});
+    check(turned, "the canvas follows the page when the phone is turned",
+          await page.evaluate(() => `${document.getElementById("canvas").width}x${document.getElementById("canvas").height}`));
+    await page.setViewport({width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, hasTouch: true, isMobile: true});
+
     // 5. An input script by address plays to its end without a fault.
     log.length = 0;
     await page.goto(base + "?level=6&script=examples/crossing.json", {waitUntil: "load"});
@@ -207,6 +220,19 @@ async function main() {
     await page.mouse.up();
     const again = await waitForSave(page, (r) => r.UserCoins > coins);
     check(again && again.UserCoins > coins, "level 1 won by a mouse drag", again ? `${again.UserCoins} coins` : "");
+
+    // A phone's screen has two or three pixels to a point: the canvas gets them all, and a touch still
+    // lands where the finger is.
+    const coins2 = again ? again.UserCoins : coins;
+    await page.setViewport({width: WIDTH, height: HEIGHT, deviceScaleFactor: 2, hasTouch: true, isMobile: true});
+    await page.goto(base + "?level=1", {waitUntil: "load"});
+    await framesAtLeast(page, 90);
+    const sharp = await page.evaluate(() => document.getElementById("canvas").width);
+    await drag(page, [270, 640], [270, 300]);
+    const sharpWin = await waitForSave(page, (r) => r.UserCoins > coins2);
+    check(sharp === 2 * WIDTH && sharpWin && sharpWin.UserCoins > coins2,
+          "on a screen of two pixels a point the canvas is sharp and a touch drag wins", `canvas ${sharp} pixels wide`);
+    await page.setViewport({width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, hasTouch: true, isMobile: true});
 
     // 9. Frame rate with four vehicles driving: level 22 played by its solution.
     log.length = 0;
