@@ -1,10 +1,11 @@
 // The browser build played in Debian's Chromium, headless, on a software GPU (SwiftShader), driven by
 // puppeteer-core and served from 127.0.0.1: the page loads and draws; level 1 is won by a touch drag;
-// the sound device runs after that first touch; the progress is on disk in IndexedDB and still there after a reload and after the browser itself is
-// closed and opened again on the same profile, and written back when the page is left; the canvas
-// follows a turned phone; an input script given by address plays; a bad address flag is refused on the
-// page; a promotion download fails without harm; mouse drags and sharp (2x) screens win too; and the frame rate at 540 x 960 with four vehicles driving (level 22),
-// beside the desktop window's when build/release/waymark and xvfb-run are there.
+// the sound device runs after that first touch; the progress is in IndexedDB and still there after a
+// reload and after the browser itself is closed and opened again on the same profile, and written back
+// when the page is left; the canvas follows a turned phone; an input script given by address plays; a
+// bad address flag is refused on the page; a promotion download fails without harm; a mouse drag, and a
+// touch drag on a sharp (2x) screen, win too; and the frame rate at 540 x 960 with four vehicles driving
+// (level 22), beside the desktop window's when build/release/waymark and xvfb-run are there.
 // Usage: node tools/web/web-test.cjs [WEB_FOLDER]   (NODE_PATH must reach puppeteer-core)
 "use strict";
 const fs = require("fs");
