@@ -1,23 +1,24 @@
 #include "app/AppOptions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <set>
 #include <utility>
 
+#include "platform/core/Toolchain.h"
+
 namespace {
 bool parseSeconds(const std::string& text, double& out) {
     const char* begin = text.data();
     const char* end = begin + text.size();
-    auto [ptr, ec] = std::from_chars(begin, end, out);
+    auto [ptr, ec] = toolchain::from_chars(begin, end, out);
     return ec == std::errc() && ptr == end && std::isfinite(out) && out >= 0.0 && out <= 24.0 * 3600.0;
 }
 bool parseInt(const std::string& text, int lo, int hi, int& out) {
     const char* begin = text.data();
     const char* end = begin + text.size();
-    auto [ptr, ec] = std::from_chars(begin, end, out);
+    auto [ptr, ec] = toolchain::from_chars(begin, end, out);
     return ec == std::errc() && ptr == end && out >= lo && out <= hi;
 }
 

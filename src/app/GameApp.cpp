@@ -101,6 +101,45 @@ int GameApp::run(const AppOptions& options) {
     return run(options, catalog.levels, nullptr);
 }
 
+std::optional<int> GameApp::startScenes(Engine& engine, const AppOptions& options, std::vector<LevelSpec> levels) {
+    AdSettings::current() = options.ads;
+    GameScenes::registerAll(engine.scenes(), std::move(levels));
+    if (!options.scene.empty() && engine.scenes().buildIndexOf(options.scene) < 0) {
+        std::string names;
+        for (int i = 0; i < engine.scenes().sceneCount(); ++i) {
+            names += (i ? ", " : "") + engine.scenes().nameOf(i);
+        }
+        std::fprintf(stderr, "waymark: --scene: no scene named \"%s\" (there are %s)\n", options.scene.c_str(),
+                     names.c_str());
+        return 2;
+    }
+    // The progress is read as the program starts, whichever scene opens first.
+    GameManager::Instance().InitializeGame();
+    if (options.level) {
+        startAtLevel(*options.level);
+    } else if (options.autoplay) {
+        startAtLevel(options.autoplayFrom);
+    }
+    const bool launchRoad = options.launchRoad();
+    GDK_MainMenu::setShellShown(launchRoad);
+    // Straight into play, as a player going on from a level would: the play screen at once.
+    if (!launchRoad) GameManager::Instance().ContinuesGame = true;
+    if (!options.promoCaFile.empty()) WebRequestSettings::current().caFile = options.promoCaFile;
+    if (!options.promoUrl.empty()) GDK_Settings::SetFileURL(options.promoUrl);
+    if (launchRoad) {
+        engine.scenes().loadScene(0);
+    } else if (options.scene.empty()) {
+        engine.scenes().loadScene(PlayScene::kName);
+    } else {
+        engine.scenes().loadScene(options.scene);
+    }
+    engine.scenes().switchNow();
+    if (!options.openScreen.empty()) {
+        GameObject::create("ScreenOpener").addComponent<ScreenOpener>().screen = options.openScreen;
+    }
+    return std::nullopt;
+}
+
 int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
                  const WindowRunner::BeforeFrame& beforeFrame) {
     auto terminal = std::make_shared<TerminalLogSink>(isatty(STDERR_FILENO) != 0);
@@ -116,41 +155,9 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
         // Saves asked for in a frame are written off it; every one has landed before the run ends. A
         // traced run writes them in the frame, so their lines come in the same place every run.
         SaveLoadManager::SaveInBackground(options.traceFile.empty());
-        AdSettings::current() = options.ads;
-        GameScenes::registerAll(engine.scenes(), std::move(levels));
-        if (!options.scene.empty() && engine.scenes().buildIndexOf(options.scene) < 0) {
-            std::string names;
-            for (int i = 0; i < engine.scenes().sceneCount(); ++i) {
-                names += (i ? ", " : "") + engine.scenes().nameOf(i);
-            }
-            std::fprintf(stderr, "waymark: --scene: no scene named \"%s\" (there are %s)\n",
-                         options.scene.c_str(), names.c_str());
+        if (auto failed = startScenes(engine, options, std::move(levels))) {
             Log::removeSink(terminal);
-            return 2;
-        }
-        // The progress is read as the program starts, whichever scene opens first.
-        GameManager::Instance().InitializeGame();
-        if (options.level) {
-            startAtLevel(*options.level);
-        } else if (options.autoplay) {
-            startAtLevel(options.autoplayFrom);
-        }
-        const bool launchRoad = options.launchRoad();
-        GDK_MainMenu::setShellShown(launchRoad);
-        // Straight into play, as a player going on from a level would: the play screen at once.
-        if (!launchRoad) GameManager::Instance().ContinuesGame = true;
-        if (!options.promoCaFile.empty()) WebRequestSettings::current().caFile = options.promoCaFile;
-        if (!options.promoUrl.empty()) GDK_Settings::SetFileURL(options.promoUrl);
-        if (launchRoad) {
-            engine.scenes().loadScene(0);
-        } else if (options.scene.empty()) {
-            engine.scenes().loadScene(PlayScene::kName);
-        } else {
-            engine.scenes().loadScene(options.scene);
-        }
-        engine.scenes().switchNow();
-        if (!options.openScreen.empty()) {
-            GameObject::create("ScreenOpener").addComponent<ScreenOpener>().screen = options.openScreen;
+            return *failed;
         }
         std::shared_ptr<bool> snapshotFailed;
         if (!options.dumpAt.empty()) {

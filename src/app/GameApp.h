@@ -2,11 +2,14 @@
 // GameApp: the waymark program: sets up the engine and the game's scenes, then runs the frame loop
 // in a window or headless on the virtual clock.
 
+#include <optional>
 #include <vector>
 
 #include "app/AppOptions.h"
 #include "app/WindowRunner.h"
 #include "content/LevelSpec.h"
+
+class Engine;
 
 class GameApp {
 public:
@@ -16,6 +19,11 @@ public:
     // end the run.
     static int run(const AppOptions& options, std::vector<LevelSpec> levels,
                    const WindowRunner::BeforeFrame& beforeFrame);
+
+    // The scenes of the game and the run's settings from the options (ads, start level, promotion),
+    // up to the first scene loaded: what every way of running the game does first. A scene asked for
+    // that the build does not have is said on stderr, and the exit status comes back.
+    static std::optional<int> startScenes(Engine& engine, const AppOptions& options, std::vector<LevelSpec> levels);
 
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
     static constexpr double kDefaultHeadlessSeconds = 10.0;

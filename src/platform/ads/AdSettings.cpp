@@ -1,9 +1,9 @@
 #include "platform/ads/AdSettings.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "platform/core/RunContext.h"
+#include "platform/core/Toolchain.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ struct AdSettingsSlot {
 
 bool number(std::string_view text, double lo, double hi, double& out) {
     double v = 0.0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    auto [ptr, ec] = toolchain::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(v) || v < lo || v > hi)
         return false;
     out = v;
@@ -51,7 +51,7 @@ std::optional<std::string> AdSettings::parse(std::string_view text, AdSettings& 
             if (!number(value, 0.1, 600.0, s.videoSeconds)) return bad("seconds from 0.1 to 600");
         } else if (key == "seed") {
             std::uint64_t seed = 0;
-            auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+            auto [ptr, ec] = toolchain::from_chars(value.data(), value.data() + value.size(), seed);
             if (value.empty() || ec != std::errc() || ptr != value.data() + value.size())
                 return bad("a whole number from 0");
             s.seed = seed;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/audio/SoundBank.h"
+#include "platform/core/Toolchain.h"
 #include "platform/log/Log.h"
 
 namespace {
@@ -47,8 +48,8 @@ struct SdlAudioBackend::Impl {
     SDL_AudioDeviceID device = 0;
     int frequency = kFrequency;
     std::array<Voice, kChannels> voices{};
-    VoiceId nextVoice = 1;  // never reused, so a stale id can only miss
-    std::jthread maker;     // makes the bank's clips as the device opens; joined first on closing
+    VoiceId nextVoice = 1;     // never reused, so a stale id can only miss
+    toolchain::jthread maker;  // makes the bank's clips as the device opens; joined first on closing
 
     // The device's thread: adds every playing voice into the stereo buffer.
     static void mix(void* self, Uint8* stream, int bytes) {
@@ -123,7 +124,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create() {
     m.frequency = got.freq;
     SDL_PauseAudioDevice(m.device, 0);
     // The bank's clips are made now, off the main thread, not in the frame that first plays each.
-    m.maker = std::jthread([] { SoundBank::makeAll(); });
+    m.maker = toolchain::jthread([] { SoundBank::makeAll(); });
     return backend;
 }
 

@@ -8,10 +8,11 @@
 // The part on a worker touches no game object and awaits nothing but toMainThread() (or ends); a routine
 // stopped while away ends when it comes back.
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <utility>
+
+#include "platform/core/Toolchain.h"
 
 using RoutineId = std::uint64_t;
 

@@ -59,7 +59,7 @@ void RoutineScheduler::launch(Entry& e) {
     Routine::Handle h = e.handle;
     // The thread resumes the routine up to its next wait and then hands it back; from the release below
     // on, the main thread may resume it.
-    std::thread thread = MainThread::startWorker([h, back] {
+    std::thread thread = MainThread::startWorker([h, back]() mutable {
         h.resume();
         back->store(true, std::memory_order_release);
     });

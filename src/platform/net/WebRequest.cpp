@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <cctype>
+#include <cstdint>
 #include <mutex>
 #include <span>
 
@@ -132,7 +133,7 @@ void WebRequest::run(const WebRequestSettings& settings) {
     api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     api.easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     api.easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
-    if (settings.maxBytes < std::size_t(1) << 62)
+    if (std::uint64_t(settings.maxBytes) < std::uint64_t(1) << 62)
         api.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(settings.maxBytes));
 
     const CURLcode code = api.easy_perform(curl);

@@ -19,8 +19,8 @@ constexpr bool kPooled = true;
 // while it is free. 16 bytes keep the block as aligned as malloc's.
 struct Header {
     std::uint32_t mark;
-    std::int32_t sizeClass;  // -1: larger than the largest class, straight from the heap
-    Header* next;
+    std::int32_t sizeClass;   // -1: larger than the largest class, straight from the heap
+    alignas(8) Header* next;  // 8 bytes wide on 4-byte-pointer targets too
 };
 static_assert(sizeof(Header) == 16);
 constexpr std::uint32_t kMark = 0x57A7B10Cu;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/log/Log.h"
 
@@ -29,6 +30,15 @@ std::function<bool(std::size_t)>& writeFault() {
 std::optional<FileSystem::DiskFault>& diskFault() {
     static std::optional<FileSystem::DiskFault> fault;
     return fault;
+}
+
+std::function<void()>& changeListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
+void changed() {
+    if (changeListener()) changeListener()();
 }
 
 std::string osError(int err) {
@@ -165,13 +175,19 @@ bool FileSystem::exists(const std::string& path) {
 }
 
 bool FileSystem::remove(const std::string& path) {
-    if (::unlink(path.c_str()) == 0) return true;
+    if (::unlink(path.c_str()) == 0) {
+        changed();
+        return true;
+    }
     if (errno != ENOENT) Log::error(path + ": cannot delete: " + osError(errno));
     return false;
 }
 
 bool FileSystem::rename(const std::string& from, const std::string& to) {
-    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (::rename(from.c_str(), to.c_str()) == 0) {
+        changed();
+        return true;
+    }
     Log::error(from + ": cannot rename to " + to + ": " + osError(errno));
     return false;
 }
@@ -305,6 +321,7 @@ bool FileSystem::writeAtomic(const std::string& path, std::string_view contents,
         return die(Step::Rename);
     else if (i == Injected::Fail || ::rename(tempPath.c_str(), path.c_str()) != 0)
         return fail("cannot replace the file");
+    changed();  // the new contents are in place
 
     // The rename lives in the folder's entry; sync it so the new name survives a power cut too.
     const Injected atFolderSync = injected(Step::SyncFolder);
@@ -378,6 +395,10 @@ std::optional<std::string> FileSystem::createTempDirectory(std::string_view pref
         return std::nullopt;
     }
     return pattern;
+}
+
+void FileSystem::setChangeListener(std::function<void()> listener) {
+    changeListener() = std::move(listener);
 }
 
 void FileSystem::setWriteFaultForTests(std::function<bool(std::size_t bytesWritten)> fault) {

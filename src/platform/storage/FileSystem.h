@@ -66,6 +66,11 @@ public:
                              std::string_view fault, std::string_view outcome,
                              std::string_view outcomeIfNotKept = {});
 
+    // Called after every file that writeAtomic replaced, rename moved or remove deleted, on the thread
+    // that changed it (the save writer's too); the browser build flushes its stored folder from it.
+    // Set it before any writer starts. An empty function switches it off.
+    static void setChangeListener(std::function<void()> listener);
+
     // A new, empty, private folder under the system's temporary folder (for tests and benchmarks).
     static std::optional<std::string> createTempDirectory(std::string_view prefix);
 

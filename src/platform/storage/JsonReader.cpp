@@ -1,8 +1,8 @@
 #include "platform/storage/JsonReader.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "platform/core/Toolchain.h"
 #include "platform/storage/JsonDocument.h"
 #include "platform/storage/JsonValue.h"
 
@@ -23,7 +23,7 @@ bool plainKey(std::string_view key) {
 // A float bound as a person writes it: 0.05, -360, 3.4028235e+38.
 std::string shortest(float value) {
     char buffer[32];
-    auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto written = toolchain::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, written.ptr);
 }
 
@@ -31,7 +31,7 @@ std::string shortest(float value) {
 double asWritten(float bound) {
     const std::string text = shortest(bound);
     double value = bound;
-    std::from_chars(text.data(), text.data() + text.size(), value);
+    toolchain::from_chars(text.data(), text.data() + text.size(), value);
     return value;
 }
 

@@ -1,10 +1,10 @@
 #include "platform/storage/JsonValue.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <ostream>
 
+#include "platform/core/Toolchain.h"
 #include "platform/storage/JsonText.h"
 
 namespace {
@@ -35,9 +35,9 @@ JsonValue JsonValue::object(std::initializer_list<Member> members) {
 JsonValue JsonValue::shortestFloat(float value) {
     if (!std::isfinite(value)) return nullptr;
     char buffer[32];
-    auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto written = toolchain::to_chars(buffer, buffer + sizeof buffer, value);
     double widened = value;
-    std::from_chars(buffer, written.ptr, widened);
+    toolchain::from_chars(buffer, written.ptr, widened);
     return widened;
 }
 

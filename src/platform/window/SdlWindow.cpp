@@ -16,6 +16,9 @@
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
 #include "platform/window/X11Errors.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserPage.h"
+#endif
 
 namespace {
 
@@ -88,13 +91,21 @@ bool videoShowsAWindow() {
     return asked && std::string_view(asked).find(d) != std::string_view::npos;
 }
 
-bool isSoftwareRenderer(const char* renderer) {
-    if (!renderer) return false;
-    std::string_view r(renderer);
+bool isSoftwareRenderer(std::string_view r) {
     for (std::string_view soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
         if (r.find(soft) != std::string_view::npos) return true;
     }
     return false;
+}
+
+// The renderer's own name. A browser hands GL_RENDERER a stand-in ("WebKit WebGL") and names the
+// real one (a graphics chip, or SwiftShader in software) only through a WebGL extension.
+std::string rendererString() {
+#ifdef __EMSCRIPTEN__
+    if (std::string unmasked = BrowserPage::rendererName(); !unmasked.empty()) return unmasked;
+#endif
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return renderer ? renderer : "";
 }
 
 struct ContextChoice {
@@ -167,9 +178,14 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Settings& settings) {
     m.ownsVideo = true;
 
     // OpenGL ES 3.0 first, with and then without smoothing of edges; desktop OpenGL only as a last resort.
+    int samples = settings.multisamples;
+#ifdef __EMSCRIPTEN__
+    // A canvas keeps its first context whatever is asked later: choose the smoothing before making it.
+    if (samples > 0 && !settings.multisampleInSoftware && isSoftwareRenderer(rendererString())) samples = 0;
+#endif
     std::vector<ContextChoice> choices;
     for (bool desktop : {false, true}) {
-        if (settings.multisamples > 0) choices.push_back({desktop, settings.multisamples});
+        if (samples > 0) choices.push_back({desktop, samples});
         choices.push_back({desktop, 0});
     }
     std::string lastError;
@@ -197,7 +213,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Settings& settings) {
         m.context = SDL_GL_CreateContext(m.window);
         if (m.context) {
             const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-            const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+            const std::string renderer = rendererString();
             bool es3 = version && std::string_view(version).starts_with("OpenGL ES 3");
             // Smoothing edges costs a renderer without a graphics chip a third of its frame rate.
             bool tooSlow = c.samples > 0 && !settings.multisampleInSoftware && isSoftwareRenderer(renderer);
@@ -344,8 +360,8 @@ bool SdlWindow::desktopGl() const {
 
 std::string SdlWindow::rendererName() const {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    return std::string(version ? version : "?") + " on " + (renderer ? renderer : "?");
+    const std::string renderer = rendererString();
+    return std::string(version ? version : "?") + " on " + (renderer.empty() ? "?" : renderer);
 }
 
 Rect SdlWindow::letterbox(int drawableWidth, int drawableHeight, float aspect) {

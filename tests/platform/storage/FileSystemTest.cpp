@@ -36,6 +36,7 @@ protected:
     void TearDown() override {
         FileSystem::setWriteFaultForTests(nullptr);
         FileSystem::setDiskFaultForTests(std::nullopt);
+        FileSystem::setChangeListener(nullptr);
         std::filesystem::remove_all(dir_);
     }
 
@@ -297,6 +298,28 @@ const char* stepName(Step step) {
             return "sync folder";
     }
     return "?";
+}
+
+// The browser build keeps its save folder in IndexedDB and writes it back whenever a file in it
+// changed: every change must be reported, and a write that did not happen must not be.
+TEST_F(FileSystemTest, ReportsEveryChangeAndNoFailedOne) {
+    int changes = 0;
+    FileSystem::setChangeListener([&changes] { ++changes; });
+    const std::string file = dir_ + "/a.json";
+    EXPECT_TRUE(FileSystem::writeAtomic(file, "{}"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(FileSystem::rename(file, dir_ + "/b.json"));
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(FileSystem::remove(dir_ + "/b.json"));
+    EXPECT_EQ(changes, 3);
+
+    std::string reason;
+    EXPECT_FALSE(FileSystem::remove(dir_ + "/b.json"));  // nothing there any more
+    FileSystem::setDiskFaultForTests(FileSystem::DiskFault{.step = FileSystem::WriteStep::Rename});
+    EXPECT_FALSE(FileSystem::writeAtomic(file, "{}", &reason));
+    FileSystem::setDiskFaultForTests(std::nullopt);
+    EXPECT_FALSE(FileSystem::writeAtomic(dir_, "{}", &reason));  // a folder is refused
+    EXPECT_EQ(changes, 3);
 }
 
 }  // namespace
