@@ -215,6 +215,10 @@ async function main() {
     // 7. A promotion asked for fails cleanly: there are no web requests from the game in a browser.
     log.length = 0;
     await page.goto(base + "?promo=" + encodeURIComponent("https://127.0.0.1:9/promo.json"), {waitUntil: "load"});
+    // A plain page takes the launch road; the play scene, where the promotion is fetched, comes after it.
+    await page.waitForFunction(() => Module.waymark && Module.waymark.scene === "Level1", {timeout: 60000})
+        .catch(() => {});
+    await sleep(2000);
     await framesAtLeast(page, 120);
     const said2 = log.filter((l) => /CrossPromotion|web: /.test(l));
     check(said2.length > 0 && (await page.evaluate(() => Module.waymark.frames)) >= 120,
