@@ -101,7 +101,8 @@ int GameApp::run(const AppOptions& options) {
     return run(options, catalog.levels, nullptr);
 }
 
-std::optional<int> GameApp::startScenes(Engine& engine, const AppOptions& options, std::vector<LevelSpec> levels) {
+std::optional<int> GameApp::startScenes(Engine& engine, const AppOptions& options,
+                                        std::vector<LevelSpec> levels) {
     AdSettings::current() = options.ads;
     GameScenes::registerAll(engine.scenes(), std::move(levels));
     if (!options.scene.empty() && engine.scenes().buildIndexOf(options.scene) < 0) {
@@ -109,8 +110,8 @@ std::optional<int> GameApp::startScenes(Engine& engine, const AppOptions& option
         for (int i = 0; i < engine.scenes().sceneCount(); ++i) {
             names += (i ? ", " : "") + engine.scenes().nameOf(i);
         }
-        std::fprintf(stderr, "waymark: --scene: no scene named \"%s\" (there are %s)\n", options.scene.c_str(),
-                     names.c_str());
+        std::fprintf(stderr, "waymark: --scene: no scene named \"%s\" (there are %s)\n",
+                     options.scene.c_str(), names.c_str());
         return 2;
     }
     // The progress is read as the program starts, whichever scene opens first.

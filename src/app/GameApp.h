@@ -23,7 +23,8 @@ public:
     // The scenes of the game and the run's settings from the options (ads, start level, promotion),
     // up to the first scene loaded: what every way of running the game does first. A scene asked for
     // that the build does not have is said on stderr, and the exit status comes back.
-    static std::optional<int> startScenes(Engine& engine, const AppOptions& options, std::vector<LevelSpec> levels);
+    static std::optional<int> startScenes(Engine& engine, const AppOptions& options,
+                                          std::vector<LevelSpec> levels);
 
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
     static constexpr double kDefaultHeadlessSeconds = 10.0;
