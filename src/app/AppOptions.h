@@ -44,7 +44,6 @@ struct AppOptions {
     // otherwise it goes straight into play at the level's start, as the harness and tools need.
     bool launchRoad() const {
         return fromLaunch || (!level && !autoplay && scriptFile.empty() && screenshotFile.empty() &&
-                              openScreen.empty() && dumpFile.empty() && scene.empty() &&
-                              recordFile.empty());
+                              openScreen.empty() && dumpFile.empty() && scene.empty() && recordFile.empty());
     }
 };

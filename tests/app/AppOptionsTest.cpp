@@ -59,7 +59,6 @@ TEST(AppOptionsTest, FromLaunchRefusesTheRunsThatPlayLevelsByThemselves) {
     }
 }
 
-
 TEST(AppOptionsTest, DumpAtTakesRisingTimesAndTraceAndRecordTakeAFile) {
     AppOptions o;
     auto error = AppOptions::parse(
@@ -89,7 +88,9 @@ TEST(AppOptionsTest, RefusesWhatCannotWork) {
         {"recording a script", {"--record", "r.json", "--script", "s.json"}, "cannot be used with --script"},
         {"recording autoplay", {"--record", "r.json", "--autoplay"}, "cannot be used with --autoplay"},
         {"tracing the level check", {"--check-levels", "--trace", "t"}, "cannot be used with --trace"},
-        {"recording the launch road", {"--record", "r.json", "--from-launch"}, "cannot be used with --from-launch"},
+        {"recording the launch road",
+         {"--record", "r.json", "--from-launch"},
+         "cannot be used with --from-launch"},
     };
     for (const BadFlags& c : kBad) {
         SCOPED_TRACE(c.name);
