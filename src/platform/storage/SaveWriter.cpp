@@ -44,7 +44,7 @@ SaveWriter& SaveWriter::current() {
     return RunContext::current().get<SaveWriter>();
 }
 
-void SaveWriter::submit(std::string path, std::string text, Answer answer) {
+void SaveWriter::submit(const std::string& path, std::string text, Answer answer) {
     add(path, std::move(text), {}, std::move(answer));
 }
 

@@ -30,7 +30,7 @@ public:
     using Maker = std::function<std::string()>;
 
     // Any thread: `text` is to be the whole of `path`.
-    void submit(std::string path, std::string text, Answer answer);
+    void submit(const std::string& path, std::string text, Answer answer);
     // Any thread: what `make` gives, on the worker's thread just before the write, is to be the whole of
     // `path`. For a caller whose frame must not build the text; `make` must give the newest text then.
     void submitMade(const std::string& path, Maker make, Answer answer);
