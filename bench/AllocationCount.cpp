@@ -14,6 +14,7 @@
 namespace {
 std::atomic<long long> newCount{0};
 std::atomic<long long> mallocCount{0};
+thread_local long long threadCount = 0;
 }  // namespace
 
 bool AllocationCount::counted() {
@@ -21,6 +22,9 @@ bool AllocationCount::counted() {
 }
 long long AllocationCount::now() {
     return byNew() + byMalloc();
+}
+long long AllocationCount::onThisThread() {
+    return threadCount;
 }
 long long AllocationCount::byNew() {
     return newCount.load(std::memory_order_relaxed);
@@ -44,14 +48,17 @@ void __libc_free(void* p);
 
 void* malloc(std::size_t size) {
     mallocCount.fetch_add(1, std::memory_order_relaxed);
+    ++threadCount;
     return __libc_malloc(size);
 }
 void* calloc(std::size_t count, std::size_t size) {
     mallocCount.fetch_add(1, std::memory_order_relaxed);
+    ++threadCount;
     return __libc_calloc(count, size);
 }
 void* realloc(void* p, std::size_t size) {
     mallocCount.fetch_add(1, std::memory_order_relaxed);
+    ++threadCount;
     return __libc_realloc(p, size);
 }
 void free(void* p) {
@@ -62,6 +69,7 @@ void free(void* p) {
 namespace {
 void* allocate(std::size_t size, std::size_t alignment) {
     newCount.fetch_add(1, std::memory_order_relaxed);
+    ++threadCount;
     if (size == 0) size = 1;
     return alignment > alignof(std::max_align_t) ? __libc_memalign(alignment, size) : __libc_malloc(size);
 }

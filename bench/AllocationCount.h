@@ -11,5 +11,8 @@ bool counted();
 long long now();
 long long byNew();
 long long byMalloc();
+// The allocations made by the calling thread so far: what a frame's own thread asked of the heap, without
+// the allocations of workers (the save writer) that run beside it.
+long long onThisThread();
 
 }  // namespace AllocationCount

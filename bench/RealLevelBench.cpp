@@ -1,10 +1,12 @@
 // Frames of real levels, played headless through their whole reference solutions as `--autoplay`
 // plays them: the routes drawn, every vehicle driving, pickups, arrivals and the win. After the first
 // second of each level (its load and first frames) every frame is timed and its heap allocations
-// counted; the figures are the median, the 99th percentile and the worst frame. The frame that loads
-// the next level after the win is a level load, not a frame of this one: it is reported apart
-// (reload_us, the slowest), as BM_LevelReload times it. worst_cpu_us is the slowest frame in this
-// thread's CPU time, which the waits of a machine busy with other work do not inflate.
+// counted; the figures are the median, the 99th percentile and the worst frame. allocs_per_frame counts
+// the allocations of every thread while the frame runs (the save writer's too), own_allocs_per_frame
+// only those of the frame's own thread. The frame that loads the next level after the win is a level
+// load, not a frame of this one: it is reported apart (reload_us, the slowest), as BM_LevelReload times
+// it. worst_cpu_us is the slowest frame in this thread's CPU time, which the waits of a machine busy
+// with other work do not inflate.
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +46,7 @@ void BM_RealLevelFrames(benchmark::State& state) {
     }
     auto dir = std::filesystem::temp_directory_path() / "waymark-bench-real-level";
     std::vector<double> micros, cpuMicros, reloads;
-    long long allocations = 0;
+    long long allocations = 0, ownAllocations = 0;
     int won = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -58,7 +60,8 @@ void BM_RealLevelFrames(benchmark::State& state) {
         double played = 0.0;
         while (player.beforeFrame(GameApp::kFrameSeconds)) {
             const int loads = engine.scenes().loadCount();
-            long long before = AllocationCount::now();
+            const long long before = AllocationCount::now();
+            const long long ownBefore = AllocationCount::onThisThread();
             const double cpuStart = threadCpuMicros();
             auto start = std::chrono::steady_clock::now();
             engine.tick(GameApp::kFrameSeconds);
@@ -74,6 +77,7 @@ void BM_RealLevelFrames(benchmark::State& state) {
             micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
             cpuMicros.push_back(cpu);
             allocations += AllocationCount::now() - before;
+            ownAllocations += AllocationCount::onThisThread() - ownBefore;
         }
         state.PauseTiming();
         SaveLoadManager::FinishSaving();
@@ -95,6 +99,8 @@ void BM_RealLevelFrames(benchmark::State& state) {
     state.counters["worst_cpu_us"] =
         cpuMicros.empty() ? 0.0 : *std::max_element(cpuMicros.begin(), cpuMicros.end());
     state.counters["allocs_per_frame"] = micros.empty() ? 0.0 : double(allocations) / double(micros.size());
+    state.counters["own_allocs_per_frame"] =
+        micros.empty() ? 0.0 : double(ownAllocations) / double(micros.size());
     state.counters["reload_us"] = reloads.empty() ? 0.0 : *std::max_element(reloads.begin(), reloads.end());
     state.counters["won"] = double(won) / double(state.iterations());
 }

@@ -413,14 +413,21 @@ Template LevelBuilder::trailTemplate(planecolors colour) {
 }
 
 Template LevelBuilder::soundTemplate(const std::string& name, const std::string& clip) {
-    // Sounds as soon as it is copied; the game destroys the copy when the sound is over.
-    return Template(name, [clip](GameObject& root) {
-        root.layer = Layers::IgnoreRaycast;
-        auto& source = root.addComponent<AudioSource>();
-        source.clip = SoundBank::outline(clip);
-        source.volume = SaveData::Instance && !SaveData::Instance->sound ? 0.0f : 1.0f;
-        source.playOnAwake = true;
-    });
+    // Sounds as soon as it is copied, and again each time a kept copy is shown; the game destroys or
+    // hides the copy when the sound is over.
+    auto volume = [] { return SaveData::Instance && !SaveData::Instance->sound ? 0.0f : 1.0f; };
+    return Template(
+        name,
+        [clip, volume](GameObject& root) {
+            root.layer = Layers::IgnoreRaycast;
+            auto& source = root.addComponent<AudioSource>();
+            source.clip = SoundBank::outline(clip);
+            source.volume = volume();
+            source.playOnAwake = true;
+        },
+        [volume](GameObject& root) {
+            if (auto* source = root.getComponent<AudioSource>()) source->volume = volume();
+        });
 }
 
 Template LevelBuilder::confettiTemplate() {

@@ -105,7 +105,8 @@ void buildResultScreen(GameObject& canvas, gameHander& flow) {
     onPress(UiNode::iconButton(s.card, "HomeButton", {0.5f, 0.5f}, {150, -450}, 150, "home"),
             flowCall(&gameHander::goToHome));
     // Over the card, where the board's confetti under the shade cannot be seen: paper thrown as it opens.
-    UiNode::stretched(s.root, "ResultConfettiPaper").addComponent<UiConfetti>();
+    // Its paper is made with the scene: the win's frame makes nothing.
+    UiNode::stretched(s.root, "ResultConfettiPaper").addComponent<UiConfetti>().prepare();
 }
 
 void buildKeyChests(GameObject& canvas, gameHander& flow) {

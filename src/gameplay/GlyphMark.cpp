@@ -19,6 +19,10 @@ void GlyphMark::awake() {
 }
 
 void GlyphMark::start() {
+    layLevel();
+}
+
+void GlyphMark::layLevel() {
     if (!lieLevel) return;
     Transform& t = transform();
     glm::vec3 base = t.parent() ? t.parent()->position() : t.position();

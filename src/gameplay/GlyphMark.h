@@ -23,6 +23,8 @@ public:
 
     void awake() override;
     void start() override;
+    // With lieLevel: lies level, `lift` above its parent's origin, now (a reused marker moved).
+    void layLevel();
 
 private:
     void apply(bool shown);

@@ -3,6 +3,7 @@
 #include <limits>
 #include <optional>
 
+#include "gameplay/GlyphMark.h"
 #include "gameplay/Tags.h"
 #include "gameplay/VehicleParts.h"
 #include "gameplay/levelManagers.h"
@@ -52,6 +53,19 @@ constexpr int kTrailFacingChild = 1;
 void pathcreator::awake() {
     linerenderer = getComponentInChildren<LineRenderer>(true);
     if (auto* box = getComponent<BoxCollider>()) box->isTrigger = enabled();
+}
+
+void pathcreator::start() {
+    if (!cube.valid()) return;
+    spareMarkers_.reserve(kMarkersMadeAhead);
+    pointsOnLine_.reserve(kMarkersMadeAhead);
+    if (auto* follower = getComponent<pathfollowScript>()) follower->reserve(kMarkersMadeAhead);
+    const glm::quat level(1.0f, 0.0f, 0.0f, 0.0f);
+    while (static_cast<int>(spareMarkers_.size()) < kMarkersMadeAhead) {
+        GameObject& marker = instantiate(cube, transform().position(), level);
+        marker.setActive(false);
+        spareMarkers_.push_back(&marker);
+    }
 }
 
 void pathcreator::update() {
@@ -106,9 +120,25 @@ float pathcreator::DistanceToLastPoint(const glm::vec3& point) const {
 void pathcreator::deleteAll() {
     auto* follower = getComponent<pathfollowScript>();
     if (!follower) return;
+    // Hidden and kept for the next route: drawing one makes no objects once the longest route was drawn.
     for (auto& marker : follower->pointsToFollow2) {
-        if (marker) destroy(*marker);
+        if (!marker || marker->isDestroyed() || !marker->activeSelf()) continue;  // kept already
+        marker->setActive(false);
+        spareMarkers_.push_back(marker);
     }
+}
+
+GameObject& pathcreator::takeMarker(const glm::vec3& at) {
+    const glm::quat level(1.0f, 0.0f, 0.0f, 0.0f);
+    while (!spareMarkers_.empty()) {
+        Ref<GameObject> spare = spareMarkers_.back();
+        spareMarkers_.pop_back();
+        if (!spare || spare->isDestroyed()) continue;
+        spare->transform().setPositionAndRotation(at, level);
+        spare->setActive(true);
+        return *spare;
+    }
+    return instantiate(cube, at, level);
 }
 
 void pathcreator::eraseRoute() {
@@ -148,7 +178,7 @@ void pathcreator::restartAtStartPoint() {
 void pathcreator::addMarker(const glm::vec3& hitPoint) {
     float height = PlaneonDraw ? PlaneonDraw->transform().position().y : transform().position().y;
     glm::vec3 at{hitPoint.x, height, hitPoint.z};
-    GameObject& marker = instantiate(cube, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    GameObject& marker = takeMarker(at);
     if (TrailParticle) {
         TrailParticle->transform().setPosition(at);
         if (Transform* facing = TrailParticle->transform().child(kTrailFacingChild)) {
@@ -157,6 +187,8 @@ void pathcreator::addMarker(const glm::vec3& hitPoint) {
     }
     if (auto* follower = getComponent<pathfollowScript>()) follower->addMarker(marker);
     marker.transform().lookAt(kMarkerFacePoint);
+    // A marker used before carries its shape as it lay then: level again over the marker's new place.
+    if (auto* mark = marker.getComponentInChildren<GlyphMark>(true)) mark->layLevel();
     pointsOnLine_.push_back(marker.transform().position());
     Trace::event("route.marker", {{"vehicle", gameObject().name},
                                   {"marker", std::int64_t(pointsOnLine_.size())},

@@ -30,13 +30,16 @@ public:
     Ref<GameObject> PlaneonDraw;
 
     void awake() override;
+    void start() override;
     void update() override;
 
     float DistanceToLastPoint(const glm::vec3& point) const;
+    // Hides the route's markers and keeps them for reuse; the lists are eraseRoute()'s.
     void deleteAll();
     void startAllPlanesToogather();
     void ResetMeNew();
-    // Destroys the markers and forgets the route in both lists; the follower stops (see
+    // Hides the markers (they are reused by the next routes) and forgets the route in both lists; the
+    // follower stops (see
     // pathfollowScript::eraseRoute). The line and the vehicle's pose are the caller's.
     void eraseRoute();
 
@@ -45,6 +48,9 @@ public:
 
     // Markers are dropped when the finger is more than this far (horizontally) from the last one.
     static constexpr float kDefaultMarkerSpacingMetres = 3.0f;
+    // Hidden markers made as the level starts: room for a route a few markers longer than the longest
+    // reference route (20 markers). Drawing makes none until a route is longer.
+    static constexpr int kMarkersMadeAhead = 24;
 
 private:
     void beginRoute();
@@ -52,8 +58,11 @@ private:
     void addMarker(const glm::vec3& hitPoint);
     void startRun();
     const Template& trailTemplate() const;
+    // A hidden marker of an erased route shown again at `at`, or a new one from `cube`.
+    GameObject& takeMarker(const glm::vec3& at);
 
     Ref<GameObject> TrailParticle;
     std::vector<glm::vec3> pointsOnLine_;
+    std::vector<Ref<GameObject>> spareMarkers_;
     bool canDraw_ = false;
 };

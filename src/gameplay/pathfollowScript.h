@@ -28,6 +28,8 @@ public:
 
     // Appends a marker the drawing has placed.
     void addMarker(GameObject& marker);
+    // Room for a route of `markers` markers, made ahead of the drawing.
+    void reserve(std::size_t markers) { pointsToFollow2_.reserve(markers); }
     // Forgets the route, stops and aims at kNodeAfterReset. The markers' objects are the drawing's to
     // destroy (pathcreator::deleteAll) before this.
     void eraseRoute();

@@ -93,7 +93,7 @@ void planeController::crashInto(GameObject& other) {
     vibrateIfAllowed();
     gameHander* flow = gameHander::Instance();
     if (flow) {
-        instantiateForSeconds(flow->PlaneCrashWithPlane, kCrashSoundSeconds);
+        flow->crashSounds.showForSeconds(kCrashSoundSeconds);
         Collider* volume = other.getComponent<MeshCollider>();
         glm::vec3 at = volume ? volume->closestPointOnBounds(other.transform().position())
                               : other.transform().position();
@@ -121,7 +121,7 @@ void planeController::hitHurdle(GameObject& hurdle) {
     if (me.body) me.body->addForce(MathUtil::kForward * (kHurdleForceShare * PowerForce), ForceMode::Impulse);
     startRoutine(AfterHurdle());
     if (gameHander* flow = gameHander::Instance()) {
-        instantiateForSeconds(flow->HurdleHitSound, kHurdleSoundSeconds);
+        flow->hurdleSounds.showForSeconds(kHurdleSoundSeconds);
     }
 }
 
@@ -147,7 +147,7 @@ void planeController::arriveAt(GameObject& spot) {
     Trace::event("vehicle.arrived",
                  {{"vehicle", gameObject().name}, {"spot", spot.name}, {"counted", isCounted()}});
     if (gameHander* flow = gameHander::Instance()) {
-        instantiateForSeconds(flow->PlaneReachDestination, kArrivalSoundSeconds);
+        flow->arrivalSounds.showForSeconds(kArrivalSoundSeconds);
     }
 }
 

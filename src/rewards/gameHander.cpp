@@ -52,6 +52,12 @@ void gameHander::awake() {
 }
 
 void gameHander::start() {
+    // Enough for the vehicles of a level at once; more are made if ever needed, and kept.
+    coinSounds.prepare(CoinCollectSound, 4);
+    hurdleSounds.prepare(HurdleHitSound, 2);
+    crashSounds.prepare(PlaneCrashWithPlane, 2);
+    arrivalSounds.prepare(PlaneReachDestination, 4);
+    blastSounds.prepare(ConfeteBlastSound, 2);
     SaveData& save = *SaveData::Instance;
     if (save.userKeys >= kMaxKeys && NewEnvironmentGiftScreen) NewEnvironmentGiftScreen->setActive(true);
     if (PercentageofCar) PercentageofCar->setFillAmount(save.userCarPercentage);
@@ -61,12 +67,12 @@ void gameHander::start() {
 }
 
 void gameHander::UpdateCoins() {
-    instantiateForSeconds(CoinCollectSound, kPickupSoundSeconds);
+    coinSounds.showForSeconds(kPickupSoundSeconds);
     ++TotalcoinsCollected;
 }
 
 void gameHander::UpdateKeys() {
-    instantiateForSeconds(CoinCollectSound, kPickupSoundSeconds);
+    coinSounds.showForSeconds(kPickupSoundSeconds);
     ++totalkeyscollected;
     SaveData& save = *SaveData::Instance;
     // A key picked up at the cap is counted but not credited, so a take-back must not cost one. A verified
@@ -180,7 +186,7 @@ Routine gameHander::BlastConfetti() {
                 first->transform().setPosition({p.x, p.y - 10.0f, p.z});
             }
         }
-        instantiateForSeconds(ConfeteBlastSound, kBlastSoundSeconds);
+        blastSounds.showForSeconds(kBlastSoundSeconds);
         if (GameObject* second = at(i + 1)) second->setActive(true);
         co_await seconds(kConfettiSeconds);
     }
@@ -206,7 +212,7 @@ Routine gameHander::showFilledStar() {
 
 void gameHander::OpenSurpriseBox() {
     ButtonPressed();
-    instantiateForSeconds(ConfeteBlastSound, kBlastSoundSeconds);
+    blastSounds.showForSeconds(kBlastSoundSeconds);
     show(surpriseBoxPanel);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/CopyPool.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Template.h"
@@ -39,6 +40,9 @@ public:
     Ref<Text> TotalCoins;
     std::vector<Ref<GameObject>> ConfettiParticle;
     Template ConfeteBlastSound;
+    // The sounds above, made as the level starts and reused, so that no pickup, hit or arrival makes
+    // an object in its frame (the particles stay copies of their own).
+    CopyPool coinSounds, hurdleSounds, crashSounds, arrivalSounds, blastSounds;
     Ref<GameObject> CarGiftScreen;
     Ref<GameObject> NewEnvironmentGiftScreen;
     std::vector<Ref<Image>> Keys;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 
 #include "platform/core/RunContext.h"
@@ -32,12 +33,30 @@ SaveData& record() {
     return *SaveData::Instance;
 }
 
+// The record as the newest background save asked for it. The writer's thread makes the file's text
+// (and its hash) from it when it comes to write, so the frame that saves only copies the record.
+struct SaveSnapshot {
+    std::mutex guard;
+    SaveData data;
+    std::string hash;  // of the record last made into text
+};
+
 // What this run's saves have met.
 struct SaveState {
+    // The run's writer is made first, so it outlives this record, whose snapshot its thread reads.
+    explicit SaveState(RunContext& run) : writer(run.get<SaveWriter>()) {}
+    ~SaveState() { writer.waitUntilWritten(); }
+    SaveState(const SaveState&) = delete;
+    SaveState& operator=(const SaveState&) = delete;
+
     bool held = false;        // the file could not be verified nor kept aside: never write over it
     bool anyFailed = false;   // a save did not reach the disk
     bool background = false;  // saves are written by the run's SaveWriter, off the frame
     std::string lastFault;    // the last failure said, so that a disk that stays full is said once
+    SaveWriter& writer;
+    SaveSnapshot snapshot;
+    // The file and its "Successful" line, made once for the data folder they were made for.
+    std::string folder, path, done;
 };
 
 SaveState& state() {
@@ -93,6 +112,27 @@ bool writeRecord(const std::string& path, const SaveData& data, const std::strin
 
 }  // namespace
 
+namespace {
+
+// The hash of the record: over the JSON of what the hash covers and the record's own Password.
+std::string hashOf(const SaveData& r) {
+    const SaveData covered(r.UserCoins, r.LevelUnlocked, r.isPlayerUnlocked, r.userKeys, r.selectedcar,
+                           r.userCarPercentage, r.sound, r.vibration);
+    return SaveLoadManager::GetHashedData(JsonRecord::write(covered), r.Password);
+}
+
+const std::string& successLine(SaveState& s) {
+    const std::string folder = Application::persistentDataPath();
+    if (s.path.empty() || folder != s.folder) {
+        s.folder = folder;
+        s.path = FileSystem::join(folder, kFileName);
+        s.done = "Saving Contents: <color=Green>Successful</color>" + s.path;
+    }
+    return s.done;
+}
+
+}  // namespace
+
 std::string SaveLoadManager::GetFilePath() {
     return FileSystem::join(Application::persistentDataPath(), kFileName);
 }
@@ -102,7 +142,13 @@ std::string SaveLoadManager::JsonConvertor() {
 }
 
 std::string SaveLoadManager::GetHashedData(std::string_view gamedatacontents) {
-    const auto digest = Sha256::digest(std::string(gamedatacontents) + record().Password);
+    return GetHashedData(gamedatacontents, record().Password);
+}
+
+std::string SaveLoadManager::GetHashedData(std::string_view gamedatacontents, std::string_view password) {
+    std::string covered(gamedatacontents);
+    covered += password;
+    const auto digest = Sha256::digest(covered);
     std::string hash;
     for (std::uint8_t byte : digest) {
         // "%X" drops the leading zero; files in the field carry this form, so it must stay.
@@ -114,16 +160,45 @@ std::string SaveLoadManager::GetHashedData(std::string_view gamedatacontents) {
 }
 
 bool SaveLoadManager::SaveGame() {
-    const std::string path = GetFilePath();
     SaveData& data = record();
-    data.hashedSaveData = GetHashedData(JsonConvertor());
-    const std::string done = "Saving Contents: <color=Green>Successful</color>" + path;
-    if (!state().background) return writeRecord(path, data, done);
-    if (!mayWrite(path)) return false;
-    // The record as it is now goes to the writer; the frame goes on, and the line comes once it is on disk.
-    SaveWriter::current().submit(
-        path, JsonRecord::write(data),
-        [path, done](bool written, const std::string& why) { answered(path, written, why, done); });
+    SaveState& s = state();
+    if (!s.background) {
+        const std::string path = GetFilePath();
+        data.hashedSaveData = GetHashedData(JsonConvertor());
+        return writeRecord(path, data, "Saving Contents: <color=Green>Successful</color>" + path);
+    }
+    successLine(s);
+    if (!mayWrite(s.path)) return false;
+    // The record as it is now is copied for the writer; its thread makes the hash and the text, the frame
+    // goes on, and the line comes once it is on disk. A copy over the last one reuses its room.
+    {
+        std::lock_guard lock(s.snapshot.guard);
+        s.snapshot.data = data;
+    }
+    SaveSnapshot* snapshot = &s.snapshot;
+    s.writer.submitMade(
+        s.path,
+        [snapshot] {
+            SaveData newest;
+            {
+                std::lock_guard lock(snapshot->guard);
+                newest = snapshot->data;
+            }
+            newest.hashedSaveData = hashOf(newest);
+            std::string text = JsonRecord::write(newest);
+            std::lock_guard lock(snapshot->guard);
+            snapshot->hash = newest.hashedSaveData;
+            return text;
+        },
+        [&s](bool written, const std::string& why) {
+            if (written) {
+                // The record in memory carries the hash of what reached the disk, as a save at once leaves
+                // it.
+                std::lock_guard lock(s.snapshot.guard);
+                if (SaveData::Instance) SaveData::Instance->hashedSaveData = s.snapshot.hash;
+            }
+            answered(s.path, written, why, s.done);
+        });
     return true;
 }
 

@@ -37,4 +37,6 @@ public:
     static std::string GetFilePath();
     static std::string JsonConvertor();
     static std::string GetHashedData(std::string_view gamedatacontents);
+    // The same with the given Password in place of SaveData::Instance's (any thread).
+    static std::string GetHashedData(std::string_view gamedatacontents, std::string_view password);
 };

@@ -105,7 +105,7 @@ TEST_F(GlyphMarkTest, RouteMarkersCarryTheShapeLyingLevelOnTheRibbon) {
     drawRoute({{0, 0, 0}, {0, 0, 4}});  // the helper's route: plain markers
     std::size_t marked = 0;
     for (auto& o : Engine::current().objects()) {
-        if (!o || o->isDestroyed() || o->name != "Marker(Clone)") continue;
+        if (!o || o->isDestroyed() || !o->activeInHierarchy() || o->name != "Marker(Clone)") continue;
         GameObject* mark = glyphOf(*o);
         if (!mark) continue;
         ++marked;
@@ -118,6 +118,45 @@ TEST_F(GlyphMarkTest, RouteMarkersCarryTheShapeLyingLevelOnTheRibbon) {
     EXPECT_EQ(marked, followerOf("RedCar").pointsToFollow2.size());
     EXPECT_FALSE(followerOf("YellowHelper").pointsToFollow2.empty());
     EXPECT_LT(marked, countNamed("Marker(Clone)"));
+}
+
+TEST_F(GlyphMarkTest, ARouteDrawnAgainReusesTheHiddenMarkersWhereItsPointsAreWithTheirShapesLevel) {
+    open({mixedLevel()});
+    drawRoute(fixtures::line({-5, 0, -10}, {-5, 0, 8}));
+    const std::size_t first = followerOf("RedCar").pointsToFollow2.size();
+    ASSERT_GT(first, 3u);
+    auto markersMade = [] {
+        std::size_t n = 0;
+        for (auto& o : Engine::current().objects()) n += o && !o->isDestroyed() && o->name == "Marker(Clone)";
+        return n;
+    };
+    const std::size_t madeBefore = markersMade();
+    // Another way, shorter: the car heads off to the side, so every reused marker turns and moves.
+    drawRoute({{-5, 0, -10}, {-9, 0, -6}, {-13, 0, -2}});
+    frames(1);
+    const auto& route = followerOf("RedCar").pointsToFollow2;
+    ASSERT_GT(route.size(), 1u);
+    ASSERT_LT(route.size(), first);
+    std::size_t shown = 0;
+    for (auto& o : Engine::current().objects()) {
+        if (!o || o->isDestroyed() || o->name != "Marker(Clone)" || !o->activeInHierarchy()) continue;
+        ++shown;
+        GameObject* mark = glyphOf(*o);
+        ASSERT_NE(mark, nullptr);
+        EXPECT_LT(MathUtil::angle(mark->transform().rotation(), glm::quat(1, 0, 0, 0)), 0.01f);
+        EXPECT_LT(glm::distance(mark->transform().position(),
+                                o->transform().position() + glm::vec3(0, LevelBuilder::kRouteGlyphLift, 0)),
+                  1e-4f);
+    }
+    EXPECT_EQ(markersMade(), madeBefore) << "the second route made no markers";
+    EXPECT_EQ(shown, route.size());
+    EXPECT_EQ(countNamed("Marker(Clone)"), route.size());
+    const auto& points = creatorOf("RedCar").pointsOnLine;
+    ASSERT_EQ(points.size(), route.size());
+    for (std::size_t i = 0; i < route.size(); ++i) {
+        EXPECT_TRUE(route[i]->activeInHierarchy());
+        EXPECT_LT(glm::distance(route[i]->transform().position(), points[i]), 1e-4f) << i;
+    }
 }
 
 TEST_F(GlyphMarkTest, TheButtonHidesEveryMarkLaterOnesTooAndTheChoiceIsKept) {

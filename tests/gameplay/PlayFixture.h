@@ -125,10 +125,12 @@ protected:
     static float horizontal(const glm::vec3& a, const glm::vec3& b) {
         return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));
     }
+    // Objects of that name in play: neither destroyed nor hidden (a route's erased markers are hidden
+    // and kept for the next route).
     static std::size_t countNamed(const std::string& name) {
         std::size_t n = 0;
         for (auto& o : Engine::current().objects()) {
-            if (o && !o->isDestroyed() && o->name == name) ++n;
+            if (o && !o->isDestroyed() && o->activeInHierarchy() && o->name == name) ++n;
         }
         return n;
     }

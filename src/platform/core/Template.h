@@ -16,16 +16,23 @@ public:
     using Build = std::function<void(GameObject& root)>;
     Template() = default;
     Template(std::string name, Build build) : name_(std::move(name)), build_(std::move(build)) {}
+    // `reuse` brings a copy made earlier up to date before it is shown again (see CopyPool).
+    Template(std::string name, Build build, Build reuse)
+        : name_(std::move(name)), build_(std::move(build)), reuse_(std::move(reuse)) {}
 
     const std::string& name() const { return name_; }
     bool valid() const { return static_cast<bool>(build_); }
     void build(GameObject& root) const {
         if (build_) build_(root);
     }
+    void reuse(GameObject& root) const {
+        if (reuse_) reuse_(root);
+    }
 
 private:
     std::string name_;
     Build build_;
+    Build reuse_;
 };
 
 // The copy is named after the template with "(Clone)", as editors do. An empty template gives an

@@ -44,16 +44,25 @@ SaveWriter& SaveWriter::current() {
     return RunContext::current().get<SaveWriter>();
 }
 
-void SaveWriter::submit(std::string path, std::string text, Answer answer) {
+void SaveWriter::submit(const std::string& path, std::string text, Answer answer) {
+    add(path, std::move(text), {}, std::move(answer));
+}
+
+void SaveWriter::submitMade(const std::string& path, Maker make, Answer answer) {
+    add(path, {}, std::move(make), std::move(answer));
+}
+
+void SaveWriter::add(const std::string& path, std::string text, Maker make, Answer answer) {
     {
         std::lock_guard lock(mutex_);
         auto same =
             std::find_if(waiting_.begin(), waiting_.end(), [&](const Request& r) { return r.path == path; });
         if (same != waiting_.end()) {
             same->text = std::move(text);
+            same->make = std::move(make);
             same->answers.push_back(std::move(answer));
         } else {
-            Request r{std::move(path), std::move(text), {}};
+            Request r{path, std::move(text), std::move(make), {}};
             r.answers.push_back(std::move(answer));
             waiting_.push_back(std::move(r));
         }
@@ -71,6 +80,7 @@ void SaveWriter::run() {
         waiting_.erase(waiting_.begin());
         writing_ = true;
         lock.unlock();
+        if (r.make) r.text = r.make();
         std::string reason;
         const bool written = FileSystem::writeAtomic(r.path, r.text, &reason);
         lock.lock();

@@ -26,8 +26,16 @@ public:
 
     static SaveWriter& current();
 
+    // Worker thread: the whole text of a file, made when it comes to be written.
+    using Maker = std::function<std::string()>;
+
     // Any thread: `text` is to be the whole of `path`.
-    void submit(std::string path, std::string text, Answer answer);
+    void submit(const std::string& path, std::string text, Answer answer);
+    // Any thread: what `make` gives, on the worker's thread just before the write, is to be the whole of
+    // `path`. For a caller whose frame must not build the text; `make` must give the newest text then.
+    void submitMade(const std::string& path, Maker make, Answer answer);
+    // Any thread: waits until every file submitted so far is written or has failed (answers are not given).
+    void waitUntilWritten() { waitUntilIdle(); }
     // Main thread: returns once every file submitted so far is written or has failed, and their answers
     // have been given.
     void flush();
@@ -40,8 +48,10 @@ private:
     struct Request {
         std::string path;
         std::string text;
+        Maker make;  // when set, makes the text in place of `text`
         std::vector<Answer> answers;
     };
+    void add(const std::string& path, std::string text, Maker make, Answer answer);
     struct Done {
         std::vector<Answer> answers;
         bool written;

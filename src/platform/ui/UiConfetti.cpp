@@ -15,6 +15,10 @@ const glm::vec4 kDefaultColours[] = {{1.0f, 0.3f, 0.3f, 1.0f},
                                      {1.0f, 0.8f, 0.2f, 1.0f},
                                      {0.3f, 0.85f, 0.45f, 1.0f},
                                      {0.85f, 0.4f, 0.95f, 1.0f}};
+const std::vector<glm::vec4>& defaultColours() {
+    static const std::vector<glm::vec4> palette(std::begin(kDefaultColours), std::end(kDefaultColours));
+    return palette;
+}
 }  // namespace
 
 float UiConfetti::next() {
@@ -30,15 +34,21 @@ void UiConfetti::onEnable() {
     burst();
 }
 
-void UiConfetti::burst() {
-    const glm::vec2 size = RectTransform::of(gameObject()).rect().size();
+void UiConfetti::prepare() {
     while (static_cast<int>(pieces_.size()) < count) {
         GameObject& o = RectTransform::createChild(gameObject(), "Piece" + std::to_string(pieces_.size()),
                                                    {0.5f, 0.0f}, {0, 0}, {pieceSize, pieceSize * 0.6f});
         auto& image = o.addComponent<Image>();
         image.raycastTarget = false;
+        o.setActive(false);
         pieces_.push_back({&o});
     }
+}
+
+void UiConfetti::burst() {
+    const glm::vec2 size = RectTransform::of(gameObject()).rect().size();
+    prepare();
+    const std::vector<glm::vec4>& palette = colours.empty() ? defaultColours() : colours;
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
         Piece& p = pieces_[i];
         if (!p.object) continue;
@@ -51,9 +61,6 @@ void UiConfetti::burst() {
         p.spinPerSecond = 4.0f + 8.0f * next();
         p.phase = 6.2832f * next();
         auto* image = p.object->getComponent<Image>();
-        const auto& palette =
-            colours.empty() ? std::vector<glm::vec4>(std::begin(kDefaultColours), std::end(kDefaultColours))
-                            : colours;
         if (image) image->color = palette[i % palette.size()];
         p.object->setActive(true);
         place(p);

@@ -2,7 +2,7 @@
 // UiConfetti: paper pieces thrown over the UI, in front of every panel under it. Each time its object
 // is shown, `count` small coloured pieces fly up from the bottom of its rectangle, tumble, fall and
 // fade out over `lifetimeSeconds`. The pieces are child Images made at the first burst and reused;
-// they take no presses.
+// they take no presses. prepare() makes them ahead of time.
 // How: each piece keeps its position and velocity in canvas units and is moved in lateUpdate; its
 // width follows the cosine of its spin, which reads as a flat piece turning over. The pieces' chance is
 // a stream of their own, so a burst draws nothing from the game's random source.
@@ -28,6 +28,8 @@ public:
     void onEnable() override;
     void lateUpdate() override;
 
+    // Makes the pieces (hidden) ahead of the first burst, so that the burst itself makes nothing.
+    void prepare();
     void burst();
     // Whether pieces are still in the air.
     bool playing() const { return age_ < lifetimeSeconds; }

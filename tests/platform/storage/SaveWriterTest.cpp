@@ -127,3 +127,43 @@ TEST_F(SaveWriterTest, ARunThatEndsWaitsForItsWritesToLand) {
 }
 
 }  // namespace
+
+TEST_F(SaveWriterTest, AMadeTextIsMadeOnTheWritersThreadWhenItsTurnComesAndAPlainTextCanReplaceIt) {
+    Engine engine;
+    SaveWriter& writer = SaveWriter::current();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> holding{false};
+    FileSystem::setWriteFaultForTests([&](std::size_t) {
+        if (!holding.exchange(true)) released.wait();
+        return false;
+    });
+    std::vector<Answer> answers;
+    writer.submit(path("save.json"), "first", record(answers));
+    while (!holding) std::this_thread::yield();
+    // Made when the write comes, not when asked: the newest state then is what lands.
+    std::atomic<int> state{1};
+    std::vector<std::thread::id> makers;
+    writer.submitMade(
+        path("save.json"),
+        [&] {
+            makers.push_back(std::this_thread::get_id());
+            return "state " + std::to_string(state.load());
+        },
+        record(answers));
+    state = 2;
+    writer.submitMade(
+        path("made.json"), [] { return std::string("made"); }, record(answers));
+    writer.submit(path("made.json"), "plain wins", record(answers));
+    release.set_value();
+    writer.flush();
+    EXPECT_EQ(contents(path("save.json")), "state 2");
+    EXPECT_EQ(contents(path("made.json")), "plain wins") << "the newest request of a file wins, made or not";
+    ASSERT_EQ(makers.size(), 1u);
+    EXPECT_NE(makers[0], std::this_thread::get_id());
+    ASSERT_EQ(answers.size(), 4u);
+    for (const Answer& a : answers) {
+        EXPECT_TRUE(a.written);
+        EXPECT_EQ(a.thread, std::this_thread::get_id());
+    }
+}

@@ -271,6 +271,20 @@ Bounds transformBounds(const Bounds& local, const glm::mat4& m) {
     return {glm::vec3(m * glm::vec4(local.center, 1.0f)), absolute * local.extents};
 }
 
+// Whether the first camera fills the whole drawable: a screen-wide viewport, a rectangle over all of it
+// and a clear that leaves no pixel of the frame before (sky or solid colour).
+bool coversTheFrame(const DrawList& list, int drawableWidth, int drawableHeight, const Rect& viewport) {
+    if (list.cameras().empty()) return false;
+    const DrawCamera& first = list.cameras().front();
+    if (first.clearFlags != CameraClearFlags::Skybox && first.clearFlags != CameraClearFlags::SolidColor) {
+        return false;
+    }
+    const Rect& r = first.pixelRect;
+    const long x0 = std::lround(viewport.x + r.x), y0 = std::lround(viewport.y + r.y);
+    const long x1 = x0 + std::lround(r.width), y1 = y0 + std::lround(r.height);
+    return x0 <= 0 && y0 <= 0 && x1 >= drawableWidth && y1 >= drawableHeight;
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -845,8 +859,12 @@ void GlRenderer::draw(const DrawList& list, int drawableWidth, int drawableHeigh
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, drawableWidth, drawableHeight);
     glDepthMask(GL_TRUE);
-    glClearColor(kLetterboxColor.r, kLetterboxColor.g, kLetterboxColor.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The letterbox's colour, unless the first camera covers every pixel itself (its sky or colour fills
+    // what its meshes leave, and it clears the depth): then clearing first would fill the frame twice.
+    if (!coversTheFrame(list, drawableWidth, drawableHeight, viewport)) {
+        glClearColor(kLetterboxColor.r, kLetterboxColor.g, kLetterboxColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     if (!list.cameras().empty()) {
         if (m.hasShadows) m.renderShadows(list);
