@@ -19,12 +19,10 @@ void GameScenes::registerAll(SceneManager& scenes, std::vector<LevelSpec> levels
     // templates are made as its load goes on, one a frame, once in the run, whichever scene asks first.
     auto specs = std::make_shared<const std::vector<LevelSpec>>(std::move(levels));
     auto templates = std::make_shared<std::vector<Template>>(specs->size());
-    auto made = std::make_shared<std::vector<char>>(specs->size(), 0);
-    SceneManager::Preparation makeTemplates{static_cast<int>(specs->size()), [specs, templates, made](int i) {
+    SceneManager::Preparation makeTemplates{static_cast<int>(specs->size()), [specs, templates](int i) {
                                                 auto at = static_cast<std::size_t>(i);
-                                                if ((*made)[at]) return;
+                                                if ((*templates)[at].valid()) return;
                                                 (*templates)[at] = LevelBuilder::makeTemplate(specs, at);
-                                                (*made)[at] = 1;
                                             }};
     SceneManager::Builder buildPlay = [templates] { PlayScene::build(*templates); };
     scenes.addScene(PlayScene::kName, buildPlay, makeTemplates);
