@@ -51,28 +51,38 @@ protected:
         };
     }
 
+    // The first write that comes is held in the middle until releaseFirstWrite(), so that what is asked
+    // meanwhile waits behind it.
+    void holdFirstWrite() {
+        FileSystem::setWriteFaultForTests([this](std::size_t) {
+            if (!holding_.exchange(true)) released_.wait();
+            return false;
+        });
+    }
+    void waitUntilHeld() const {
+        while (!holding_) std::this_thread::yield();
+    }
+    void releaseFirstWrite() { release_.set_value(); }
+
     std::string dir_;
+    std::promise<void> release_;
+    std::shared_future<void> released_ = release_.get_future().share();
+    std::atomic<bool> holding_{false};
 };
 
 TEST_F(SaveWriterTest, TheNewestTextOfAFileWinsAndEveryRequestIsAnsweredOnTheMainThread) {
     Engine engine;
     SaveWriter& writer = SaveWriter::current();
     // The first write is held in the middle, so the next three all wait behind it.
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> holding{false};
-    FileSystem::setWriteFaultForTests([&](std::size_t) {
-        if (!holding.exchange(true)) released.wait();
-        return false;
-    });
+    holdFirstWrite();
     std::vector<Answer> answers;
     writer.submit(path("save.json"), "first", record(answers));
-    while (!holding) std::this_thread::yield();
+    waitUntilHeld();
     for (const char* text : {"second", "third", "fourth"})
         writer.submit(path("save.json"), text, record(answers));
     writer.submit(path("other.json"), "apart", record(answers));
     EXPECT_TRUE(answers.empty()) << "nothing is answered while the frame goes on";
-    release.set_value();
+    releaseFirstWrite();
     writer.flush();
 
     ASSERT_EQ(answers.size(), 5u);
@@ -131,16 +141,10 @@ TEST_F(SaveWriterTest, ARunThatEndsWaitsForItsWritesToLand) {
 TEST_F(SaveWriterTest, AMadeTextIsMadeOnTheWritersThreadWhenItsTurnComesAndAPlainTextCanReplaceIt) {
     Engine engine;
     SaveWriter& writer = SaveWriter::current();
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> holding{false};
-    FileSystem::setWriteFaultForTests([&](std::size_t) {
-        if (!holding.exchange(true)) released.wait();
-        return false;
-    });
+    holdFirstWrite();
     std::vector<Answer> answers;
     writer.submit(path("save.json"), "first", record(answers));
-    while (!holding) std::this_thread::yield();
+    waitUntilHeld();
     // Made when the write comes, not when asked: the newest state then is what lands.
     std::atomic<int> state{1};
     std::vector<std::thread::id> makers;
@@ -155,7 +159,7 @@ TEST_F(SaveWriterTest, AMadeTextIsMadeOnTheWritersThreadWhenItsTurnComesAndAPlai
     writer.submitMade(
         path("made.json"), [] { return std::string("made"); }, record(answers));
     writer.submit(path("made.json"), "plain wins", record(answers));
-    release.set_value();
+    releaseFirstWrite();
     writer.flush();
     EXPECT_EQ(contents(path("save.json")), "state 2");
     EXPECT_EQ(contents(path("made.json")), "plain wins") << "the newest request of a file wins, made or not";
