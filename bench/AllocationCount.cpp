@@ -1,5 +1,7 @@
 #include "AllocationCount.h"
 
+#include "AllocationTrace.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -49,16 +51,19 @@ void __libc_free(void* p);
 void* malloc(std::size_t size) {
     mallocCount.fetch_add(1, std::memory_order_relaxed);
     ++threadCount;
+    AllocationTrace::record();
     return __libc_malloc(size);
 }
 void* calloc(std::size_t count, std::size_t size) {
     mallocCount.fetch_add(1, std::memory_order_relaxed);
     ++threadCount;
+    AllocationTrace::record();
     return __libc_calloc(count, size);
 }
 void* realloc(void* p, std::size_t size) {
     mallocCount.fetch_add(1, std::memory_order_relaxed);
     ++threadCount;
+    AllocationTrace::record();
     return __libc_realloc(p, size);
 }
 void free(void* p) {
@@ -70,6 +75,7 @@ namespace {
 void* allocate(std::size_t size, std::size_t alignment) {
     newCount.fetch_add(1, std::memory_order_relaxed);
     ++threadCount;
+    AllocationTrace::record();
     if (size == 0) size = 1;
     return alignment > alignof(std::max_align_t) ? __libc_memalign(alignment, size) : __libc_malloc(size);
 }

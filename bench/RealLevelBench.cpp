@@ -6,7 +6,8 @@
 // only those of the frame's own thread. The frame that loads the next level after the win is a level
 // load, not a frame of this one: it is reported apart (reload_us, the slowest), as BM_LevelReload times
 // it. worst_cpu_us is the slowest frame in this thread's CPU time, which the waits of a machine busy
-// with other work do not inflate.
+// with other work do not inflate. WAYMARK_ALLOC_TRACE=FILE writes where the counted allocations came
+// from (AllocationTrace).
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "AllocationCount.h"
+#include "AllocationTrace.h"
 #include "app/AutoPlayer.h"
 #include "app/FreshRun.h"
 #include "app/GameApp.h"
@@ -63,11 +65,14 @@ void BM_RealLevelFrames(benchmark::State& state) {
             const long long before = AllocationCount::now();
             const long long ownBefore = AllocationCount::onThisThread();
             const double cpuStart = threadCpuMicros();
+            const bool traced = played + GameApp::kFrameSeconds > kSettleSeconds;
+            if (traced) AllocationTrace::open();
             auto start = std::chrono::steady_clock::now();
             engine.tick(GameApp::kFrameSeconds);
             auto end = std::chrono::steady_clock::now();
             const double cpu = threadCpuMicros() - cpuStart;
             played += GameApp::kFrameSeconds;
+            if (traced) AllocationTrace::close(engine.scenes().loadCount() == loads);
             if (played <= kSettleSeconds) continue;
             if (engine.scenes().loadCount() != loads) {
                 // The win's last frame loads the next level: a level load, timed on its own.
@@ -86,6 +91,7 @@ void BM_RealLevelFrames(benchmark::State& state) {
         std::fclose(quiet);
         state.ResumeTiming();
     }
+    AllocationTrace::write();
     std::sort(micros.begin(), micros.end());
     auto at = [&](double share) {
         return micros.empty()

@@ -391,25 +391,35 @@ Template LevelBuilder::markerTemplate(planecolors colour) {
 }
 
 Template LevelBuilder::trailTemplate(planecolors colour) {
-    return Template(std::string("TouchTrail_") + nameOf(colour), [colour](GameObject& root) {
-        root.layer = Layers::IgnoreRaycast;
-        // Every route begun makes a trail and nothing else removes it: it ends itself.
-        destroy(root, kTrailSeconds);
-        glm::vec4 c = colourOf(colour);
-        auto& sparks = child(root, "Sparks").addComponent<ParticleSystem>();
-        sparks.main.startLifetime = ParticleRange(0.4f, 0.7f);
-        sparks.main.startSpeed = ParticleRange(0.5f, 1.5f);
-        sparks.main.startSize = ParticleRange(0.2f, 0.35f);
-        sparks.main.startColor = ParticleColorRange(c);
-        sparks.main.simulationSpace = ParticleSimulationSpace::World;
-        sparks.main.maxParticles = 64;
-        sparks.emission.rateOverTime = 40.0f;
-        sparks.colorOverLifetime.enabled = true;
-        sparks.colorOverLifetime.end = glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
-        // The second child faces up at the board's centre point as the finger moves.
-        GameObject& ring = child(root, "Ring");
-        addMesh(ring, trailRingMesh(colour));
-    });
+    return Template(
+        std::string("TouchTrail_") + nameOf(colour),
+        [colour](GameObject& root) {
+            root.layer = Layers::IgnoreRaycast;
+            // Every route begun shows a trail from its vehicle's pool, hidden again
+            // pathcreator::kTrailSeconds later.
+            glm::vec4 c = colourOf(colour);
+            auto& sparks = child(root, "Sparks").addComponent<ParticleSystem>();
+            sparks.main.startLifetime = ParticleRange(0.4f, 0.7f);
+            sparks.main.startSpeed = ParticleRange(0.5f, 1.5f);
+            sparks.main.startSize = ParticleRange(0.2f, 0.35f);
+            sparks.main.startColor = ParticleColorRange(c);
+            sparks.main.simulationSpace = ParticleSimulationSpace::World;
+            sparks.main.maxParticles = 64;
+            sparks.emission.rateOverTime = 40.0f;
+            sparks.colorOverLifetime.enabled = true;
+            sparks.colorOverLifetime.end = glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
+            // The second child faces up at the board's centre point as the finger moves.
+            GameObject& ring = child(root, "Ring");
+            addMesh(ring, trailRingMesh(colour));
+        },
+        [](GameObject& root) {
+            // A kept trail shown again starts as a new copy does: at the origin, its ring as made and
+            // its sparks from the beginning of their sequence.
+            const glm::quat level(1.0f, 0.0f, 0.0f, 0.0f);
+            root.transform().setPositionAndRotation(glm::vec3(0.0f), level);
+            if (Transform* ring = root.transform().child(1)) ring->setLocalRotation(level);
+            if (auto* sparks = root.getComponentInChildren<ParticleSystem>(true)) sparks->rewind();
+        });
 }
 
 Template LevelBuilder::soundTemplate(const std::string& name, const std::string& clip) {

@@ -45,6 +45,4 @@ public:
     // the ribbon.
     static constexpr float kRoofGlyphMax = 1.6f;
     static constexpr float kRouteGlyphLift = 0.11f;
-    // How long a finger's trail lasts after it is made.
-    static constexpr float kTrailSeconds = 12.0f;
 };

@@ -56,6 +56,8 @@ void pathcreator::awake() {
 }
 
 void pathcreator::start() {
+    // Shown until the timed destroy of a new one would have ended it, through that frame's drawing.
+    trails_.prepare(trailTemplate(), kTrailsMadeAhead, CopyPool::Hide::AfterItsLastFrame);
     if (!cube.valid()) return;
     spareMarkers_.reserve(kMarkersMadeAhead);
     pointsOnLine_.reserve(kMarkersMadeAhead);
@@ -150,7 +152,7 @@ void pathcreator::eraseRoute() {
 void pathcreator::beginRoute() {
     if (GDK_MainMenu* menu = GDK_MainMenu::Instance(); menu && menu->promo) menu->promo->setActive(false);
     if (levelManagers* manager = levelManagers::Instance()) manager->ResetAllPlanesPositions();
-    if (const Template& trail = trailTemplate(); trail.valid()) TrailParticle = &instantiate(trail);
+    if (trailTemplate().valid()) TrailParticle = trails_.showForSeconds(kTrailSeconds);
     if (gameHander* flow = gameHander::Instance()) flow->DrawLineSoundCreate();
 
     VehicleParts parts(gameObject());

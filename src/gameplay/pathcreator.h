@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/CopyPool.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Template.h"
 #include "platform/render/LineRenderer.h"
@@ -51,6 +52,11 @@ public:
     // Hidden markers made as the level starts: room for a route a few markers longer than the longest
     // reference route (20 markers). Drawing makes none until a route is longer.
     static constexpr int kMarkersMadeAhead = 24;
+    // How long a finger's trail stays after its route was begun.
+    static constexpr float kTrailSeconds = 12.0f;
+    // Trails made hidden as the level starts, each shown for kTrailSeconds from a route begun: a route
+    // begun again within that time shows a second one while the first still sparkles where it ended.
+    static constexpr int kTrailsMadeAhead = 2;
 
 private:
     void beginRoute();
@@ -62,6 +68,7 @@ private:
     GameObject& takeMarker(const glm::vec3& at);
 
     Ref<GameObject> TrailParticle;
+    CopyPool trails_;
     std::vector<glm::vec3> pointsOnLine_;
     std::vector<Ref<GameObject>> spareMarkers_;
     bool canDraw_ = false;

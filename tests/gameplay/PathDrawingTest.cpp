@@ -7,6 +7,7 @@
 
 #include "gameplay/PlayFixture.h"
 #include "platform/render/MeshFilter.h"
+#include "platform/render/ParticleSystem.h"
 
 using fixtures::car;
 using fixtures::line;
@@ -22,9 +23,96 @@ LevelSpec twoCars() {
     s.sand.push_back({{0, 0, 4}, {4, 4}});
     return s;
 }
+
+// What a finger's trail shows in one frame: where it stands and its sparks.
+struct TrailFrame {
+    bool shown = false;
+    glm::vec3 at{0.0f};
+    std::vector<Particle> sparks;
+};
+
+bool sameFrame(const TrailFrame& a, const TrailFrame& b) {
+    if (a.shown != b.shown || a.at != b.at || a.sparks.size() != b.sparks.size()) return false;
+    for (std::size_t i = 0; i < a.sparks.size(); ++i) {
+        const Particle &p = a.sparks[i], &q = b.sparks[i];
+        if (p.position != q.position || p.velocity != q.velocity || p.color != q.color || p.size != q.size)
+            return false;
+    }
+    return true;
+}
 }  // namespace
 
-class PathDrawingTest : public PlayFixture {};
+class PathDrawingTest : public PlayFixture {
+protected:
+    TrailFrame look(GameObject* trail) {
+        TrailFrame f;
+        if (!trail || trail->isDestroyed() || !trail->activeInHierarchy()) return f;
+        f.shown = true;
+        f.at = trail->transform().position();
+        auto* sparks = trail->getComponentInChildren<ParticleSystem>();
+        if (sparks) f.sparks.assign(sparks->particles().begin(), sparks->particles().end());
+        return f;
+    }
+    // Draws the route and then waits, noting the vehicle's trail after every frame.
+    std::vector<TrailFrame> drawWatchingTheTrail(const std::vector<glm::vec3>& route, int framesAfter) {
+        std::vector<TrailFrame> seen;
+        pathcreator& creator = creatorOf("BlueCar");
+        press(onPad(route.front()));
+        seen.push_back(look(creator.trail()));
+        for (std::size_t i = 1; i < route.size(); ++i) {
+            moveTo(route[i]);
+            seen.push_back(look(creator.trail()));
+        }
+        release(route.back());
+        for (int i = 0; i < framesAfter; ++i) {
+            seen.push_back(look(creator.trail()));
+            frames(1);
+        }
+        return seen;
+    }
+};
+
+TEST_F(PathDrawingTest, ATrailShownAgainLooksFrameByFrameAsTheFirstOneDid) {
+    open({fixtures::oneCar()});
+    const auto route = line({0, 0, -10}, {0, 0, -2});
+    const std::vector<TrailFrame> first = drawWatchingTheTrail(route, 90);
+    GameObject* firstTrail = creatorOf("BlueCar").trail();
+    ASSERT_NE(firstTrail, nullptr);
+    ASSERT_TRUE(first.back().shown);
+    EXPECT_GT(first.back().sparks.size(), 10u) << "sparkling where the route ended";
+
+    // Still there just before its seconds are over, gone after them.
+    seconds(pathcreator::kTrailSeconds - 3.0f);
+    EXPECT_EQ(countNamed("TouchTrail_blue(Clone)"), 1u);
+    seconds(1.5f);
+    EXPECT_EQ(countNamed("TouchTrail_blue(Clone)"), 0u);
+
+    const std::vector<TrailFrame> again = drawWatchingTheTrail(route, 90);
+    EXPECT_EQ(creatorOf("BlueCar").trail(), firstTrail) << "the kept trail is shown again";
+    ASSERT_EQ(again.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_TRUE(sameFrame(first[i], again[i])) << "frame " << i << " after the press";
+    }
+}
+
+TEST_F(PathDrawingTest, ARouteBegunAgainSoonShowsASecondTrailWhileTheFirstStaysWhereItsRouteEnded) {
+    open({fixtures::oneCar()});
+    drawRoute(line({0, 0, -10}, {0, 0, -4}));
+    GameObject* first = creatorOf("BlueCar").trail();
+    ASSERT_NE(first, nullptr);
+    const glm::vec3 ended = first->transform().position();
+    seconds(1.0f);
+    drawRoute(line({0, 0, -10}, {4, 0, -6}));
+    GameObject* second = creatorOf("BlueCar").trail();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(countNamed("TouchTrail_blue(Clone)"), 2u);
+    EXPECT_EQ(first->transform().position(), ended);
+    // The first goes its seconds after its own route was begun, the second later.
+    seconds(pathcreator::kTrailSeconds - 1.0f);
+    EXPECT_EQ(countNamed("TouchTrail_blue(Clone)"), 1u);
+    EXPECT_TRUE(second->activeInHierarchy());
+}
 
 TEST_F(PathDrawingTest, MarkersNeedMoreThanTheSpacingHorizontallyAndTheFirstIsAlwaysPlaced) {
     open({fixtures::oneCar()});

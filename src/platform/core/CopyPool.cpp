@@ -9,8 +9,9 @@ namespace {
 constexpr double kClockSlack = 1e-7;
 }  // namespace
 
-void CopyPool::prepare(const Template& tmpl, int copies) {
+void CopyPool::prepare(const Template& tmpl, int copies, Hide hide) {
     template_ = tmpl;
+    hide_ = hide;
     if (!template_.valid()) return;
     copies_.reserve(static_cast<std::size_t>(copies) * 2);
     // Hidden before they wake: a kept sound starts only when it is shown.
@@ -20,7 +21,7 @@ void CopyPool::prepare(const Template& tmpl, int copies) {
 
 GameObject* CopyPool::make() {
     GameObject& copy = instantiate(template_);
-    copy.addComponent<PooledCopy>();
+    copy.addComponent<PooledCopy>().drawnInLastFrame = hide_ == Hide::AfterItsLastFrame;
     copies_.push_back(&copy);
     return &copy;
 }
@@ -41,5 +42,7 @@ GameObject* CopyPool::showForSeconds(float seconds) {
 }
 
 void PooledCopy::lateUpdate() {
-    if (hideAt <= Time::time() + kClockSlack) gameObject().setActive(false);
+    // The frame before this one ended at Time::time() - Time::deltaTime().
+    const double reached = drawnInLastFrame ? Time::time() - Time::deltaTime() : Time::time();
+    if (hideAt <= reached + kClockSlack) gameObject().setActive(false);
 }

@@ -77,6 +77,16 @@ void ParticleSystem::emit(int count) {
     for (int i = 0; i < count; ++i) emitOne();
 }
 
+void ParticleSystem::rewind() {
+    count_ = 0;
+    state_ = State::Stopped;
+    emitting_ = false;
+    pausedByDisable_ = false;
+    cycleTime_ = 0.0;
+    rateCarry_ = 0.0;
+    heldFrame_ = Time::frameCount();
+}
+
 void ParticleSystem::restart() {
     ensureCapacity();
     state_ = State::Playing;
@@ -94,6 +104,7 @@ void ParticleSystem::ensureCapacity() {
 }
 
 void ParticleSystem::update() {
+    if (heldFrame_ == Time::frameCount()) return;
     if (state_ == State::Paused || (state_ == State::Stopped && count_ == 0)) return;
     const float dt = Time::deltaTime();
     ensureCapacity();

@@ -116,6 +116,10 @@ public:
     void clear(bool withChildren = true);
     // Emits `count` particles now, playing or not.
     void emit(int count);
+    // Back to how a new copy starts, for a kept copy shown again: no particles, the cycle and the seeded
+    // sequence from their beginning once it plays, and no simulation in this frame (a new copy's first
+    // update comes in the frame after it was made).
+    void rewind();
 
     bool isPlaying() const { return state_ == State::Playing; }
     bool isPaused() const { return state_ == State::Paused; }
@@ -155,5 +159,6 @@ private:
     bool pausedByDisable_ = false;
     double cycleTime_ = 0.0;
     double rateCarry_ = 0.0;  // part of a particle owed by rateOverTime
+    int heldFrame_ = -1;      // rewind()'s frame, in which update() does nothing
     std::uint64_t rng_ = 0;
 };
