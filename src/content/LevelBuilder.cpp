@@ -311,6 +311,7 @@ Template burstTemplate(const std::string& name, const Burst& b) {
         p.main.maxParticles = b.count + b.count / 3;
         p.emission.rateOverTime = 0.0f;
         p.emission.bursts.push_back({0.0f, b.count});
+        p.reserveParticles();
     });
 }
 
@@ -408,6 +409,7 @@ Template LevelBuilder::trailTemplate(planecolors colour) {
             sparks.emission.rateOverTime = 40.0f;
             sparks.colorOverLifetime.enabled = true;
             sparks.colorOverLifetime.end = glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
+            sparks.reserveParticles();
             // The second child faces up at the board's centre point as the finger moves.
             GameObject& ring = child(root, "Ring");
             addMesh(ring, trailRingMesh(colour));

@@ -61,6 +61,7 @@ void pathcreator::start() {
     if (!cube.valid()) return;
     spareMarkers_.reserve(kMarkersMadeAhead);
     pointsOnLine_.reserve(kMarkersMadeAhead);
+    if (linerenderer) linerenderer->reservePositions(kMarkersMadeAhead);
     if (auto* follower = getComponent<pathfollowScript>()) follower->reserve(kMarkersMadeAhead);
     const glm::quat level(1.0f, 0.0f, 0.0f, 0.0f);
     while (static_cast<int>(spareMarkers_.size()) < kMarkersMadeAhead) {

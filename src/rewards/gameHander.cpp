@@ -53,7 +53,7 @@ void gameHander::awake() {
 
 void gameHander::start() {
     // Enough for the vehicles of a level at once; more are made if ever needed, and kept.
-    coinSounds.prepare(CoinCollectSound, 4);
+    coinSounds.prepare(CoinCollectSound, 12);
     hurdleSounds.prepare(HurdleHitSound, 2);
     crashSounds.prepare(PlaneCrashWithPlane, 2);
     arrivalSounds.prepare(PlaneReachDestination, 4);

@@ -38,6 +38,7 @@ SaveData& record() {
 struct SaveSnapshot {
     std::mutex guard;
     SaveData data;
+    SaveData writing;  // the writer thread's
     std::string hash;  // of the record last made into text
 };
 
@@ -122,7 +123,7 @@ std::string hashOf(const SaveData& r) {
 }
 
 const std::string& successLine(SaveState& s) {
-    const std::string folder = Application::persistentDataPath();
+    const std::string& folder = Application::persistentDataPath();
     if (s.path.empty() || folder != s.folder) {
         s.folder = folder;
         s.path = FileSystem::join(folder, kFileName);
@@ -178,17 +179,18 @@ bool SaveLoadManager::SaveGame() {
     SaveSnapshot* snapshot = &s.snapshot;
     s.writer.submitMade(
         s.path,
-        [snapshot] {
-            SaveData newest;
+        [snapshot](std::string& text) {
+            // The writer's own copy, so that the frame can copy a newer record meanwhile; a copy over the
+            // last one reuses its room.
+            SaveData& newest = snapshot->writing;
             {
                 std::lock_guard lock(snapshot->guard);
                 newest = snapshot->data;
             }
             newest.hashedSaveData = hashOf(newest);
-            std::string text = JsonRecord::write(newest);
+            text = JsonRecord::write(newest);
             std::lock_guard lock(snapshot->guard);
             snapshot->hash = newest.hashedSaveData;
-            return text;
         },
         [&s](bool written, const std::string& why) {
             if (written) {
@@ -266,6 +268,18 @@ void SaveLoadManager::LoadGame() {
         }
     }
     Log::info("Loading Game :<color=Green> Successful</color>");
+    // The background saves' copies get the room of the record now, not in the frame of the first save.
+    SaveState& s = state();
+    std::lock_guard lock(s.snapshot.guard);
+    // A hash is at most 64 hex digits; a shorter one (no leading zeros) must not leave too little room.
+    constexpr std::size_t kHashRoom = 64;
+    record().hashedSaveData.reserve(kHashRoom);
+    s.snapshot.data = record();
+    s.snapshot.writing = record();
+    s.snapshot.data.hashedSaveData.reserve(kHashRoom);
+    s.snapshot.writing.hashedSaveData.reserve(kHashRoom);
+    s.snapshot.hash.reserve(kHashRoom);
+    s.snapshot.hash = record().hashedSaveData;
 }
 
 void SaveLoadManager::ResetSavedGame() {

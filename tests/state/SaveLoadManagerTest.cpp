@@ -464,6 +464,28 @@ TEST_F(SaveLoadManagerTest, SavesInTheBackgroundSayOnlyWhatLandedAndTheFailureOn
     EXPECT_EQ(SaveData::Instance->UserCoins, 7000) << "the save that landed is the one that loads";
 }
 
+TEST_F(SaveLoadManagerTest, ASaveAfterTheDataFolderWasRemovedMakesItAgainAndLands) {
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "in the background" : "at once");
+        startRun();
+        SaveLoadManager::SaveInBackground(background);
+        SaveData::Instance->UserCoins = 10;
+        ASSERT_TRUE(SaveLoadManager::SaveGame());
+        SaveLoadManager::FinishSaving();
+        std::filesystem::remove_all(dir_);
+        SaveData::Instance->UserCoins = 20;
+        {
+            LogCapture log;
+            EXPECT_TRUE(SaveLoadManager::SaveGame());
+            SaveLoadManager::FinishSaving();
+            EXPECT_THAT(log.texts(), ElementsAre(savingLine(file_)));
+        }
+        SaveLoadManager::SaveInBackground(false);
+        restart();
+        EXPECT_EQ(SaveData::Instance->UserCoins, 20);
+    }
+}
+
 TEST_F(SaveLoadManagerTest, RefusedFileThatCannotBeKeptAsideIsNeverDeletedNorReplaced) {
     saveProgress();
     Json j = fileJson();

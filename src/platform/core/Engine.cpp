@@ -240,12 +240,17 @@ void Engine::onActiveChanged(GameObject& object, bool nowActive) {
 void Engine::flushAwake() {
     // Take the batch: an awake() that instantiates a template flushes that copy on its own, at once,
     // as a copy made during play wakes before the caller goes on.
-    std::vector<Ref<Component>> batch;
+    if (awakeDepth_ == awakeBatches_.size())
+        awakeBatches_.push_back(std::make_unique<std::vector<Ref<Component>>>());
+    std::vector<Ref<Component>>& batch = *awakeBatches_[awakeDepth_];
     batch.swap(pendingAwake_);
+    ++awakeDepth_;
     for (auto& ref : batch) {
         Component* c = ref.get();
         if (c && c->gameObject_->activeInHierarchy_) wake(*c);
     }
+    --awakeDepth_;
+    batch.clear();
 }
 
 void Engine::runStarts() {

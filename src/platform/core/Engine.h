@@ -137,6 +137,10 @@ private:
     std::vector<Component*> lists_[HookListCount];
     bool listsDirty_ = false;
     std::vector<Ref<Component>> pendingAwake_;
+    // The batches flushAwake() is waking, one per depth of flushes inside flushes, each kept with its room
+    // (and at a stable address: a deeper flush may add one) so that waking a copy makes no allocation.
+    std::vector<std::unique_ptr<std::vector<Ref<Component>>>> awakeBatches_;
+    std::size_t awakeDepth_ = 0;
     int buildDepth_ = 0;
     std::vector<Ref<Object>> pendingDestroy_;
     struct TimedDestroy {

@@ -31,13 +31,19 @@ void MainThread::Queue::post(std::function<void()> work) {
 }
 
 void MainThread::Queue::drain() {
-    std::vector<std::function<void()>> batch;
+    // Only the main thread drains: draining_ and running_ are its own.
+    std::vector<std::function<void()>> own;
+    const bool outer = !draining_;
+    std::vector<std::function<void()>>& batch = outer ? running_ : own;
     {
         std::lock_guard lock(mutex_);
         if (work_.empty()) return;
         batch.swap(work_);
     }
+    draining_ = true;
     for (auto& work : batch) work();
+    if (outer) draining_ = false;
+    batch.clear();
 }
 
 std::size_t MainThread::Queue::pending() const {

@@ -30,6 +30,10 @@ public:
     private:
         mutable std::mutex mutex_;
         std::vector<std::function<void()>> work_;
+        // The batch being run, kept with its room so that posting after a drain makes no allocation; a
+        // drain inside a drain runs a batch of its own.
+        std::vector<std::function<void()>> running_;
+        bool draining_ = false;
         bool open_ = true;
     };
 

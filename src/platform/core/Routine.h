@@ -8,6 +8,7 @@
 // The part on a worker touches no game object and awaits nothing but toMainThread() (or ends); a routine
 // stopped while away ends when it comes back.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -41,6 +42,10 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() noexcept;
+        // Frames come from blocks kept after earlier routines ended, so that a routine started in a frame
+        // (a check a moment later, a panel's delay) makes no allocation once one of its size has run.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

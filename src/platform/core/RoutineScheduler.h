@@ -14,6 +14,8 @@
 
 class RoutineScheduler {
 public:
+    // Room for the routines of a busy scene, so that starting one in a frame makes no allocation here.
+    RoutineScheduler() { entries_.reserve(kEntriesRoom); }
     ~RoutineScheduler();
 
     // Runs the routine up to its first wait; returns 0 when it finished at once.
@@ -60,6 +62,7 @@ private:
     bool ready(const RoutineWait& wait, int frameNow, double timeNow, double unscaledNow) const;
     void compact();
 
+    static constexpr std::size_t kEntriesRoom = 128;
     std::vector<Entry> entries_;
     std::vector<Worker> workers_;
     RoutineId nextId_ = 1;

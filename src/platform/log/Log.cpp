@@ -2,21 +2,39 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <optional>
 
 namespace {
 
+using SinkList = std::vector<std::shared_ptr<LogSink>>;
+constexpr std::size_t kLineRoom = 256;
+
+// A line logged makes no allocation once the recent lines have their room: they are a ring of kept lines
+// written over in place, and the sinks a list replaced whole when one comes or goes, so that a line
+// shares it instead of copying it.
+// The ring's lines, each with room for a long line already.
+std::vector<LogLine> roomyLines() {
+    std::vector<LogLine> lines(Log::kRecentLines);
+    for (LogLine& l : lines) l.text.reserve(kLineRoom);
+    return lines;
+}
+
 struct LogState {
     std::mutex mutex;
-    std::vector<std::shared_ptr<LogSink>> sinks;
-    std::deque<LogLine> recent;
+    std::shared_ptr<const SinkList> sinks = std::make_shared<const SinkList>();
+    std::vector<LogLine> recent = roomyLines();
+    std::size_t next = 0;   // the ring's slot for the next line
+    std::size_t count = 0;  // lines in the ring
 };
 
 LogState& state() {
     static LogState s;
     return s;
 }
+
+// Each thread's line as the sinks see it, kept for its room; a sink that logs gets a line of its own.
+thread_local LogLine threadLine{LogLevel::Info, std::string(kLineRoom, '\0')};
+thread_local bool writingLine = false;
 
 }  // namespace
 
@@ -31,34 +49,51 @@ void Log::error(std::string_view text) {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
-    LogLine line{level, std::string(text)};
-    std::vector<std::shared_ptr<LogSink>> sinks;
+    LogLine own;
+    LogLine& line = writingLine ? own : threadLine;
+    line.level = level;
+    line.text.assign(text);
+    std::shared_ptr<const SinkList> sinks;
     {
         auto& s = state();
         std::lock_guard lock(s.mutex);
-        s.recent.push_back(line);
-        if (s.recent.size() > kRecentLines) s.recent.pop_front();
+        LogLine& slot = s.recent[s.next];
+        slot.level = level;
+        slot.text.assign(text);
+        s.next = (s.next + 1) % s.recent.size();
+        s.count = std::min(s.count + 1, s.recent.size());
         sinks = s.sinks;
     }
-    for (auto& sink : sinks) sink->write(line);
+    const bool outer = !writingLine;
+    writingLine = true;
+    for (auto& sink : *sinks) sink->write(line);
+    if (outer) writingLine = false;
 }
 
 void Log::addSink(std::shared_ptr<LogSink> sink) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    s.sinks.push_back(std::move(sink));
+    auto list = std::make_shared<SinkList>(*s.sinks);
+    list->push_back(std::move(sink));
+    s.sinks = std::move(list);
 }
 
 void Log::removeSink(const std::shared_ptr<LogSink>& sink) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    s.sinks.erase(std::remove(s.sinks.begin(), s.sinks.end(), sink), s.sinks.end());
+    auto list = std::make_shared<SinkList>(*s.sinks);
+    list->erase(std::remove(list->begin(), list->end(), sink), list->end());
+    s.sinks = std::move(list);
 }
 
 std::vector<LogLine> Log::recent() {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    return {s.recent.begin(), s.recent.end()};
+    std::vector<LogLine> out;
+    out.reserve(s.count);
+    const std::size_t size = s.recent.size();
+    for (std::size_t i = 0; i < s.count; ++i) out.push_back(s.recent[(s.next + size - s.count + i) % size]);
+    return out;
 }
 
 const char* Log::levelName(LogLevel level) {

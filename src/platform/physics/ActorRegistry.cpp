@@ -57,6 +57,8 @@ void ActorRegistry::addCollider(Collider& collider) {
     } else {
         slot = static_cast<int>(slots_.size());
         slots_.emplace_back();
+        freeSlots_.reserve(
+            slots_.size());  // a collider switched off then gives its slot back without allocating
     }
     slots_[slot].collider = &collider;
     slots_[slot].transform = &collider.transform();

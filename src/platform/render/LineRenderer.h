@@ -2,6 +2,7 @@
 // LineRenderer: a polyline drawn as a flat ribbon (the route line), with width and colour running
 // from the start to the end of the line.
 
+#include <algorithm>
 #include <initializer_list>
 #include <span>
 #include <vector>
@@ -32,6 +33,8 @@ public:
     int positionCount() const { return static_cast<int>(positions_.size()); }
     // Keeps the first points; new ones start at the origin.
     void setPositionCount(int count);
+    // Room for `count` positions, so that a line growing up to it makes no allocation.
+    void reservePositions(int count) { positions_.reserve(static_cast<std::size_t>(std::max(count, 0))); }
     void setPosition(int index, const glm::vec3& position);
     glm::vec3 getPosition(int index) const;
     // Sets the count and every point at once.

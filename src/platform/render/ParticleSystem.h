@@ -116,6 +116,9 @@ public:
     void clear(bool withChildren = true);
     // Emits `count` particles now, playing or not.
     void emit(int count);
+    // Sizes the particle array for main.maxParticles now instead of at the first play: for an effect made
+    // hidden ahead of its moment, which then shows without allocating.
+    void reserveParticles() { ensureCapacity(); }
     // Back to how a new copy starts, for a kept copy shown again: no particles, the cycle and the seeded
     // sequence from their beginning once it plays, and no simulation in this frame (a new copy's first
     // update comes in the frame after it was made).

@@ -1,6 +1,7 @@
 #include "platform/storage/Application.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -25,6 +26,15 @@ struct ApplicationState {
     std::string dataRootOverride;
     std::atomic<bool> quit{false};
     std::string folderFaultSaid;  // the data folder whose failure was logged
+    // The data folder as last worked out, and what it was worked out from: asked for at every save, it is
+    // worked out again only when one of these changed.
+    struct Inputs {
+        std::string override, dataDir, xdg, home;
+        bool hasDataDir = false, hasXdg = false, hasHome = false;
+    };
+    Inputs dataPathFrom;
+    bool dataPathKnown = false;
+    std::string dataPath;
 };
 
 ApplicationState& state() {
@@ -44,6 +54,16 @@ std::string homeFolder() {
     return ".";
 }
 
+// Whether `value` (absent: null) is what was kept in `text` and `has`; keeps it when not.
+bool keep(const char* value, std::string& text, bool& has) {
+    const bool same = value ? has && text == value : !has;
+    if (!same) {
+        has = value != nullptr;
+        text = value ? value : "";
+    }
+    return same;
+}
+
 std::string resolveDataPath() {
     if (const std::string& dir = state().dataPathOverride; !dir.empty()) return dir;
     if (const char* dir = env("WAYMARK_DATA_DIR")) return dir;
@@ -54,14 +74,28 @@ std::string resolveDataPath() {
 
 }  // namespace
 
-std::string Application::persistentDataPath() {
-    std::string dir = resolveDataPath();
-    // Cheap when it exists already; the folder may be chosen or deleted between calls. A folder that
-    // cannot be made is said once a run: every save would say it again.
+const std::string& Application::persistentDataPath() {
+    ApplicationState& s = state();
+    ApplicationState::Inputs& from = s.dataPathFrom;
+    // Every input compared, none skipped: each keep() also takes the new value.
+    bool same = s.dataPathKnown && from.override == s.dataPathOverride;
+    if (!same) from.override = s.dataPathOverride;
+    same = keep(env("WAYMARK_DATA_DIR"), from.dataDir, from.hasDataDir) && same;
+    same = keep(env("XDG_DATA_HOME"), from.xdg, from.hasXdg) && same;
+    same = keep(env("HOME"), from.home, from.hasHome) && same;
+    if (!same) {
+        s.dataPath = resolveDataPath();
+        s.dataPathKnown = true;
+    }
+    const std::string& dir = s.dataPath;
+    // The folder may be deleted between calls: looked for every time (which makes nothing), and made again
+    // when it is gone. A folder that cannot be made is said once a run: every save would say it again.
+    struct stat info {};
+    if (::stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return dir;
     std::string reason;
-    if (!FileSystem::createDirectories(dir, &reason) && state().folderFaultSaid != dir) {
+    if (!FileSystem::createDirectories(dir, &reason) && s.folderFaultSaid != dir) {
         Log::error(dir + ": cannot use the data folder: " + reason + "; nothing can be saved there");
-        state().folderFaultSaid = dir;
+        s.folderFaultSaid = dir;
     }
     return dir;
 }

@@ -9,8 +9,9 @@ class Application {
 public:
     // The folder for progress and preferences, created when first asked for. First match wins:
     // setPersistentDataPath or the run's dataDir (the app's --data-dir), $WAYMARK_DATA_DIR,
-    // $XDG_DATA_HOME/waymark, $HOME/.local/share/waymark.
-    static std::string persistentDataPath();
+    // $XDG_DATA_HOME/waymark, $HOME/.local/share/waymark. Worked out again only when one of these changed,
+    // and made again when it was removed; the text stays the run's until the next call.
+    static const std::string& persistentDataPath();
     // An empty text clears the override.
     static void setPersistentDataPath(const std::string& dir);
 

@@ -22,6 +22,17 @@ std::vector<SaveWriter*>& registry() {
 }  // namespace
 
 SaveWriter::SaveWriter() {
+    // Room for the few requests a run has on their way at once (a save waiting while one is written, a
+    // preference file beside it), made with the writer rather than in the frame of the first save.
+    constexpr std::size_t kRequests = 4, kPathRoom = 256, kAnswers = 4;
+    waiting_.reserve(kRequests);
+    done_.reserve(kRequests);
+    answering_.reserve(kRequests);
+    spare_.resize(kRequests);
+    for (Request& r : spare_) {
+        r.path.reserve(kPathRoom);
+        r.answers.reserve(kAnswers);
+    }
     std::lock_guard lock(registryMutex());
     registry().push_back(this);
 }
@@ -62,7 +73,18 @@ void SaveWriter::add(const std::string& path, std::string text, Maker make, Answ
             same->make = std::move(make);
             same->answers.push_back(std::move(answer));
         } else {
-            Request r{path, std::move(text), std::move(make), {}};
+            Request r;
+            if (!spare_.empty()) {
+                r = std::move(spare_.back());
+                spare_.pop_back();
+            }
+            r.path.assign(path);
+            if (make) {
+                r.text.clear();  // the maker fills it, in the room of the texts before
+            } else {
+                r.text = std::move(text);
+            }
+            r.make = std::move(make);
             r.answers.push_back(std::move(answer));
             waiting_.push_back(std::move(r));
         }
@@ -80,12 +102,15 @@ void SaveWriter::run() {
         waiting_.erase(waiting_.begin());
         writing_ = true;
         lock.unlock();
-        if (r.make) r.text = r.make();
+        if (r.make) {
+            r.text.clear();
+            r.make(r.text);
+        }
         std::string reason;
         const bool written = FileSystem::writeAtomic(r.path, r.text, &reason);
         lock.lock();
         writing_ = false;
-        done_.push_back({std::move(r.answers), written, std::move(reason)});
+        done_.push_back({std::move(r), written, std::move(reason)});
         // The answers wait for the main thread; the frame loop gives them at its next drain. The run's
         // own writer is asked there: the queue belongs to this writer's run.
         MainThread::post([] { SaveWriter::current().answer(); });
@@ -104,14 +129,28 @@ void SaveWriter::flush() {
 }
 
 void SaveWriter::answer() {
-    std::vector<Done> done;
+    // An answer may flush the writer again (a save that waits for the one before it): that inner call
+    // answers with a list of its own, so the outer one's is left alone.
+    std::vector<Done> own;
+    std::vector<Done>& done = inAnswer_ ? own : answering_;
     {
         std::lock_guard lock(mutex_);
+        if (done_.empty()) return;
         done.swap(done_);
     }
+    const bool outer = !inAnswer_;
+    inAnswer_ = true;
     for (Done& d : done) {
-        for (Answer& a : d.answers) a(d.written, d.reason);
+        for (Answer& a : d.request.answers) a(d.written, d.reason);
     }
+    if (outer) inAnswer_ = false;
+    std::lock_guard lock(mutex_);
+    for (Done& d : done) {
+        d.request.answers.clear();
+        d.request.make = nullptr;
+        spare_.push_back(std::move(d.request));
+    }
+    done.clear();  // keeps its room for the next answers
 }
 
 void SaveWriter::waitForAll() {

@@ -6,6 +6,8 @@
 // flush() waits for every write asked for so far and answers what is done at once.
 // One per run (current()); the run waits for its writes as it ends. waitForAll() waits for the writes of
 // every run: the last thing a program does before it ends abruptly (its display gone).
+// A request written and answered is kept with its room (path, text, list of answers) for the next one,
+// so that a save in steady state, its write and its answer make no allocation here.
 
 #include <condition_variable>
 #include <functional>
@@ -26,8 +28,9 @@ public:
 
     static SaveWriter& current();
 
-    // Worker thread: the whole text of a file, made when it comes to be written.
-    using Maker = std::function<std::string()>;
+    // Worker thread: puts the whole text of a file into `text` (empty, with the room of texts made before),
+    // when it comes to be written.
+    using Maker = std::function<void(std::string& text)>;
 
     // Any thread: `text` is to be the whole of `path`.
     void submit(const std::string& path, std::string text, Answer answer);
@@ -53,7 +56,7 @@ private:
     };
     void add(const std::string& path, std::string text, Maker make, Answer answer);
     struct Done {
-        std::vector<Answer> answers;
+        Request request;
         bool written;
         std::string reason;
     };
@@ -64,7 +67,10 @@ private:
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::vector<Request> waiting_;
-    std::vector<Done> done_;
+    std::vector<Request> spare_;   // answered, kept for their room
+    std::vector<Done> done_;       // written, waiting for the main thread
+    std::vector<Done> answering_;  // being answered (main thread only)
+    bool inAnswer_ = false;        // main thread only: an answer that flushes answers with a list of its own
     bool writing_ = false;
     bool stopping_ = false;
     std::thread worker_;

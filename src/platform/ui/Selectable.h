@@ -21,6 +21,8 @@ public:
     // The graphic the tint applies to; the object's own graphic unless set.
     Ref<Graphic> targetGraphic;
 
+    // The token a press holds the control by is made with it, not in the frame of the press.
+    Selectable() { life(); }
     void awake() override;
     void onDisable() override;
 

@@ -150,14 +150,14 @@ TEST_F(SaveWriterTest, AMadeTextIsMadeOnTheWritersThreadWhenItsTurnComesAndAPlai
     std::vector<std::thread::id> makers;
     writer.submitMade(
         path("save.json"),
-        [&] {
+        [&](std::string& text) {
             makers.push_back(std::this_thread::get_id());
-            return "state " + std::to_string(state.load());
+            text = "state " + std::to_string(state.load());
         },
         record(answers));
     state = 2;
     writer.submitMade(
-        path("made.json"), [] { return std::string("made"); }, record(answers));
+        path("made.json"), [](std::string& text) { text = "made"; }, record(answers));
     writer.submit(path("made.json"), "plain wins", record(answers));
     releaseFirstWrite();
     writer.flush();
