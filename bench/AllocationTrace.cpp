@@ -30,6 +30,7 @@ struct Table {
     std::vector<unsigned char> dropped;  // one flag per closed window
     std::atomic<std::size_t> next{0};
     std::atomic<int> window{0};
+    std::size_t windowStart = 0;  // the first slot of the open window
     int windowsKept = 0;
 };
 
@@ -125,6 +126,7 @@ void AllocationTrace::open() {
         inside = false;
     }
     frameThread = true;
+    t.windowStart = std::min(t.next.load(), t.entries.size());
     recording.store(true);
 }
 
@@ -132,6 +134,8 @@ void AllocationTrace::close(bool keep) {
     if (!enabled()) return;
     Table& t = table();
     recording.store(false);
+    // A window not kept gives its slots back (a level load fills thousands), so the table holds more frames.
+    if (!keep) t.next.store(t.windowStart);
     t.dropped.push_back(keep ? 0 : 1);
     t.windowsKept += keep ? 1 : 0;
     t.window.fetch_add(1);
@@ -212,7 +216,7 @@ void AllocationTrace::write() {
 
     std::FILE* out = std::fopen(outputPath(), "w");
     if (!out) return;
-    std::fprintf(out, "%d windows kept; %zu allocations recorded%s\n", t.windowsKept, used,
+    std::fprintf(out, "%d windows kept; %zu allocations recorded in them%s\n", t.windowsKept, used,
                  t.next.load() > t.entries.size() ? " (the table filled: later ones were not)" : "");
     const char* sides[2] = {"the frame's own thread", "other threads"};
     auto sorted = [](const std::map<std::string, long long>& m) {

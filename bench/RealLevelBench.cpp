@@ -71,6 +71,9 @@ void BM_RealLevelFrames(benchmark::State& state) {
             engine.tick(GameApp::kFrameSeconds);
             auto end = std::chrono::steady_clock::now();
             const double cpu = threadCpuMicros() - cpuStart;
+            // Read before this loop's own lists grow: their allocations are not the frame's.
+            const long long made = AllocationCount::now() - before;
+            const long long madeHere = AllocationCount::onThisThread() - ownBefore;
             played += GameApp::kFrameSeconds;
             if (traced) AllocationTrace::close(engine.scenes().loadCount() == loads);
             if (played <= kSettleSeconds) continue;
@@ -81,8 +84,8 @@ void BM_RealLevelFrames(benchmark::State& state) {
             }
             micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
             cpuMicros.push_back(cpu);
-            allocations += AllocationCount::now() - before;
-            ownAllocations += AllocationCount::onThisThread() - ownBefore;
+            allocations += made;
+            ownAllocations += madeHere;
         }
         state.PauseTiming();
         SaveLoadManager::FinishSaving();

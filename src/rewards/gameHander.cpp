@@ -58,6 +58,9 @@ void gameHander::start() {
     crashSounds.prepare(PlaneCrashWithPlane, 2);
     arrivalSounds.prepare(PlaneReachDestination, 4);
     blastSounds.prepare(ConfeteBlastSound, 2);
+    // The run's fader made now (a launch through the splash screen has it already), so that leaving the
+    // level makes no objects in that frame.
+    ScreenFader::prepare();
     SaveData& save = *SaveData::Instance;
     if (save.userKeys >= kMaxKeys && NewEnvironmentGiftScreen) NewEnvironmentGiftScreen->setActive(true);
     if (PercentageofCar) PercentageofCar->setFillAmount(save.userCarPercentage);

@@ -38,7 +38,11 @@ SaveData& record() {
 struct SaveSnapshot {
     std::mutex guard;
     SaveData data;
-    SaveData writing;  // the writer thread's
+    // The writer thread's own: the record it writes, what the hash covers and that as text, kept with
+    // their room so that a save in steady state makes no allocation there either.
+    SaveData writing;
+    SaveData covered;
+    std::string coveredText;
     std::string hash;  // of the record last made into text
 };
 
@@ -115,11 +119,22 @@ bool writeRecord(const std::string& path, const SaveData& data, const std::strin
 
 namespace {
 
-// The hash of the record: over the JSON of what the hash covers and the record's own Password.
-std::string hashOf(const SaveData& r) {
-    const SaveData covered(r.UserCoins, r.LevelUnlocked, r.isPlayerUnlocked, r.userKeys, r.selectedcar,
-                           r.userCarPercentage, r.sound, r.vibration);
-    return SaveLoadManager::GetHashedData(JsonRecord::write(covered), r.Password);
+// The hash of the record into `hash`: over the JSON of what the hash covers (the record with the
+// constant Password and no hash, as ClassObject() gives it) and the record's own Password, in the form
+// GetHashedData() gives. Writer thread; `s`'s scratch records and text are reused.
+void hashInto(const SaveData& r, SaveSnapshot& s, std::string& hash) {
+    s.covered = r;
+    s.covered.Password = SaveData::PasswordConstant();
+    s.covered.hashedSaveData.clear();
+    JsonRecord::writeInto(s.covered, s.coveredText);
+    s.coveredText += r.Password;
+    static const char kDigits[] = "0123456789ABCDEF";
+    hash.clear();
+    for (const std::uint8_t byte : Sha256::digest(s.coveredText)) {
+        // "%X": no leading zero, as the files in the field have it.
+        if (byte >= 16) hash += kDigits[byte >> 4];
+        hash += kDigits[byte & 15];
+    }
 }
 
 const std::string& successLine(SaveState& s) {
@@ -187,8 +202,8 @@ bool SaveLoadManager::SaveGame() {
                 std::lock_guard lock(snapshot->guard);
                 newest = snapshot->data;
             }
-            newest.hashedSaveData = hashOf(newest);
-            text = JsonRecord::write(newest);
+            hashInto(newest, *snapshot, newest.hashedSaveData);
+            JsonRecord::writeInto(newest, text);
             std::lock_guard lock(snapshot->guard);
             snapshot->hash = newest.hashedSaveData;
         },
@@ -276,9 +291,12 @@ void SaveLoadManager::LoadGame() {
     record().hashedSaveData.reserve(kHashRoom);
     s.snapshot.data = record();
     s.snapshot.writing = record();
+    s.snapshot.covered = record();
     s.snapshot.data.hashedSaveData.reserve(kHashRoom);
     s.snapshot.writing.hashedSaveData.reserve(kHashRoom);
+    s.snapshot.covered.hashedSaveData.reserve(kHashRoom);
     s.snapshot.hash.reserve(kHashRoom);
+    s.snapshot.coveredText.reserve(JsonRecord::write(record()).size() * 2);
     s.snapshot.hash = record().hashedSaveData;
 }
 

@@ -112,6 +112,42 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// The same into `out`, keeping its room.
+void folderInto(const std::string& path, std::string& out) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        out.assign(1, '.');
+    } else if (slash == 0) {
+        out.assign(1, '/');
+    } else {
+        out.assign(path, 0, slash);
+    }
+}
+
+// Whether the regular file at `path` holds exactly `contents`, read a piece at a time (no copy of it).
+bool holdsExactly(const std::string& path, std::string_view contents) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                static_cast<std::uint64_t>(info.st_size) == contents.size();
+    char buffer[4096];
+    std::size_t compared = 0;
+    while (same) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            same = n == 0 && compared == contents.size();
+            break;
+        }
+        const auto got = static_cast<std::size_t>(n);
+        same = compared + got <= contents.size() && std::memcmp(buffer, contents.data() + compared, got) == 0;
+        compared += got;
+    }
+    ::close(fd);
+    return same;
+}
+
 std::string nameOf(const std::string& path) {
     return path.substr(path.find_last_of('/') + 1);
 }
@@ -236,13 +272,13 @@ bool FileSystem::writeAtomic(const std::string& path, std::string_view contents,
         if (!S_ISREG(info.st_mode)) return refuse("cannot replace the file: not a regular file");
         // The file already holds exactly these bytes (a save with nothing changed): leave it as it is,
         // which costs a read instead of two trips to the disk.
-        if (!testing) {
-            if (auto current = readText(path, nullptr, contents.size()); current && *current == contents)
-                return true;
-        }
+        if (!testing && holdsExactly(path, contents)) return true;
     }
     using Step = WriteStep;
-    std::string tempPath = path + ".tmp.XXXXXX";
+    // Kept with its room: a writer thread saving again and again makes no allocation for it.
+    thread_local std::string tempPath;
+    tempPath.assign(path);
+    tempPath += ".tmp.XXXXXX";
     switch (injected(Step::Create)) {
         case Injected::Fail:
             return refuse("cannot create a temporary file beside it: " + osError(errno));
@@ -326,7 +362,8 @@ bool FileSystem::writeAtomic(const std::string& path, std::string_view contents,
     // The rename lives in the folder's entry; sync it so the new name survives a power cut too.
     const Injected atFolderSync = injected(Step::SyncFolder);
     if (atFolderSync == Injected::Die) return die(Step::SyncFolder);
-    const std::string folder = folderOf(path);
+    thread_local std::string folder;
+    folderInto(path, folder);
     bool synced = false;
     int err = errno;
     if (atFolderSync == Injected::None) {

@@ -10,6 +10,7 @@
 // Supported field types: int (32 bits), float, double, bool, std::string and std::vector of bool, int,
 // float or std::string. A float that is not finite has no JSON form and is written as null.
 
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "platform/storage/JsonDocument.h"
 #include "platform/storage/JsonReader.h"
+#include "platform/storage/JsonText.h"
 #include "platform/storage/JsonValue.h"
 
 class JsonRecord {
@@ -35,6 +37,27 @@ public:
     template <class R>
     static std::string write(const R& record) {
         return toJson(record).pretty();
+    }
+
+    // The text write() gives, made in `out` (emptied first, its room kept): a record written into the same
+    // text each time makes no allocation once the text has room. A text field with a character that needs
+    // escaping is left to write(), which knows the library's rules for it.
+    template <class R>
+    static void writeInto(const R& record, std::string& out) {
+        out.clear();
+        bool plain = true;
+        bool first = true;
+        out += '{';
+        auto add = [&](const char* key, const auto& field) {
+            out += first ? "\n  " : ",\n  ";
+            first = false;
+            plain = appendField(out, std::string_view(key), 2) && plain;
+            out += ": ";
+            plain = appendField(out, field, 2) && plain;
+        };
+        const_cast<R&>(record).fields(add);
+        out += first ? "}" : "\n}";
+        if (!plain) out = write(record);
     }
 
     // nullopt on success, else the first fault: "not valid JSON at byte 12", "UserCoins: expected an
@@ -81,6 +104,58 @@ public:
         JsonValue out = JsonValue::array();
         for (const auto& element : list) out.push(fieldJson(static_cast<T>(element)));
         return out;
+    }
+
+    // One value as write() gives it, at `indent` spaces; false when it has a text that needs escaping.
+    static bool appendField(std::string& out, int value, int /*indent*/) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out.append(digits, end);
+        return true;
+    }
+    static bool appendField(std::string& out, float value, int /*indent*/) {
+        JsonText::appendNumber(out, std::isfinite(value) ? JsonValue::widenedShortest(value) : value);
+        return true;
+    }
+    static bool appendField(std::string& out, double value, int /*indent*/) {
+        JsonText::appendNumber(out, value);
+        return true;
+    }
+    static bool appendField(std::string& out, bool value, int /*indent*/) {
+        out += value ? "true" : "false";
+        return true;
+    }
+    static bool appendField(std::string& out, std::string_view text, int /*indent*/) {
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') return false;
+        }
+        out += '"';
+        out += text;
+        out += '"';
+        return true;
+    }
+    static bool appendField(std::string& out, const std::string& text, int indent) {
+        return appendField(out, std::string_view(text), indent);
+    }
+    static bool appendField(std::string& out, const char* text, int indent) = delete;
+    template <class T>
+    static bool appendField(std::string& out, const std::vector<T>& list, int indent) {
+        if (list.empty()) {
+            out += "[]";
+            return true;
+        }
+        bool plain = true;
+        out += '[';
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            out += i == 0 ? "\n" : ",\n";
+            out.append(static_cast<std::size_t>(indent + 2), ' ');
+            plain = appendField(out, static_cast<T>(list[i]), indent + 2) && plain;
+        }
+        out += '\n';
+        out.append(static_cast<std::size_t>(indent), ' ');
+        out += ']';
+        return plain;
     }
 
     static void readField(const JsonReader& value, int& out) { out = value.asInt(); }

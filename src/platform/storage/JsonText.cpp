@@ -1,5 +1,6 @@
 #include "platform/storage/JsonText.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -185,6 +186,17 @@ JsonText::Parsed JsonText::parse(std::string_view text, const JsonLimits& limits
         parsed.fault = std::move(builder.fault);
     }
     return parsed;
+}
+
+void JsonText::appendNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    // The routine the library's own writer formats a double with, so the digits are the same.
+    char digits[64];
+    const char* end = nlohmann::detail::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 std::string JsonText::write(const JsonValue& value, int indent) {

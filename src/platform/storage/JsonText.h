@@ -26,4 +26,6 @@ public:
 
     // indent < 0: one line without spaces; else that many spaces a level, "key": value.
     static std::string write(const JsonValue& value, int indent);
+    // A number as write() gives it (null when not finite), added to `out`.
+    static void appendNumber(std::string& out, double value);
 };

@@ -34,6 +34,10 @@ JsonValue JsonValue::object(std::initializer_list<Member> members) {
 
 JsonValue JsonValue::shortestFloat(float value) {
     if (!std::isfinite(value)) return nullptr;
+    return widenedShortest(value);
+}
+
+double JsonValue::widenedShortest(float value) {
     char buffer[32];
     auto written = toolchain::to_chars(buffer, buffer + sizeof buffer, value);
     double widened = value;

@@ -52,6 +52,8 @@ public:
     static JsonValue object(std::initializer_list<Member> members = {});
     // The double that writes as the float's shortest decimal form; null when the float is not finite.
     static JsonValue shortestFloat(float value);
+    // The double shortestFloat() holds for a finite float.
+    static double widenedShortest(float value);
 
     Type type() const;
     bool isNull() const { return type() == Type::Null; }

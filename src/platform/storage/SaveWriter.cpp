@@ -24,13 +24,14 @@ std::vector<SaveWriter*>& registry() {
 SaveWriter::SaveWriter() {
     // Room for the few requests a run has on their way at once (a save waiting while one is written, a
     // preference file beside it), made with the writer rather than in the frame of the first save.
-    constexpr std::size_t kRequests = 4, kPathRoom = 256, kAnswers = 4;
+    constexpr std::size_t kRequests = 4, kPathRoom = 256, kTextRoom = 4096, kAnswers = 4;
     waiting_.reserve(kRequests);
     done_.reserve(kRequests);
     answering_.reserve(kRequests);
     spare_.resize(kRequests);
     for (Request& r : spare_) {
         r.path.reserve(kPathRoom);
+        r.text.reserve(kTextRoom);
         r.answers.reserve(kAnswers);
     }
     std::lock_guard lock(registryMutex());

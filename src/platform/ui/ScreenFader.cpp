@@ -12,9 +12,23 @@
 #include "platform/ui/RectTransform.h"
 
 ScreenFader& ScreenFader::instance() {
-    if (auto* existing = findObjectOfType<ScreenFader>(true)) return *existing;
+    if (auto* existing = findObjectOfType<ScreenFader>(true)) {
+        if (existing->preparedHidden_) {
+            existing->preparedHidden_ = false;
+            existing->gameObject().setActive(true);
+        }
+        return *existing;
+    }
     GameObject& o = GameObject::create(kObjectName);
     return o.addComponent<ScreenFader>();
+}
+
+void ScreenFader::prepare() {
+    if (findObjectOfType<ScreenFader>(true)) return;
+    ScreenFader& fader = instance();
+    // Hidden within the frame it was made in: no panel was shown, as far as anyone looking can tell.
+    fader.gameObject().setActive(false);
+    fader.preparedHidden_ = true;
 }
 
 void ScreenFader::awake() {

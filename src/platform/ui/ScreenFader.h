@@ -17,6 +17,9 @@ class Image;
 class ScreenFader : public Component {
 public:
     static ScreenFader& instance();
+    // Makes the run's fader now, hidden, when there is none yet: a scene that will leave through it then
+    // makes no objects in that frame. instance() shows it again (as it would have made it then).
+    static void prepare();
 
     // Queued steps.
     void fadeIn(float seconds);  // cover: the curtain goes from clear to opaque
@@ -38,6 +41,7 @@ public:
     static constexpr const char* kObjectName = "ScreenFader";
 
 private:
+    bool preparedHidden_ = false;  // made by prepare() and not asked for since
     struct Step {
         enum class Kind { Cover, Load, Reveal } kind;
         float seconds = 0.0f;

@@ -108,6 +108,49 @@ TEST(JsonRecordTest, EveryFiniteFloatReadsBackBitForBit) {
     }
 }
 
+TEST(JsonRecordTest, WritingIntoAKeptTextGivesWritesBytesForAnyRecord) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Sample sample;
+    };
+    const Case cases[] = {
+        {"filled, with a text that needs escaping", filled()},
+        {"plain texts", Sample{3, 0.33f, 2.5, false, "Kx7Qm2Rt", {true}, {}, {}, {"a", "b c"}}},
+        {"defaults and empty lists", Sample{}},
+        {"not finite", Sample{0, nan, -double(inf), true, "", {}, {0}, {inf, -inf, nan}, {}}},
+        {"extremes", Sample{std::numeric_limits<int>::min(),
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<double>::max(),
+                            false,
+                            "tab\there",
+                            {},
+                            {},
+                            {-0.0f, 1e-7f, 3.4e38f},
+                            {"line\nbreak", "\xC3\xA9"}}},
+    };
+    std::string kept = "left over from an earlier, longer text that must not show";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JsonRecord::writeInto(c.sample, kept);
+        EXPECT_EQ(kept, JsonRecord::write(c.sample));
+    }
+    // Numbers of every kind, at random: the digits are the library's own.
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        Sample s;
+        const std::uint32_t floatBits = random();
+        const std::uint64_t doubleBits = (std::uint64_t(random()) << 32) | random();
+        std::memcpy(&s.ratio, &floatBits, sizeof floatBits);
+        std::memcpy(&s.precise, &doubleBits, sizeof doubleBits);
+        s.count = static_cast<int>(random());
+        s.ratios = {float(random() % 1000) * 0.11f, float(random()) / 7.0f};
+        JsonRecord::writeInto(s, kept);
+        ASSERT_EQ(kept, JsonRecord::write(s)) << "case " << i;
+    }
+}
+
 TEST(JsonRecordTest, ReadOverwritesOnlyPresentFieldsAndReplacesListsWhole) {
     Sample sample = filled();
     sample.flags = {true, true, true};
