@@ -298,21 +298,28 @@ struct Burst {
 };
 
 Template burstTemplate(const std::string& name, const Burst& b) {
-    return Template(name, [b](GameObject& root) {
-        root.layer = Layers::IgnoreRaycast;
-        auto& p = root.addComponent<ParticleSystem>();
-        p.main.looping = false;
-        p.main.duration = b.seconds;
-        p.main.startLifetime = b.lifetime;
-        p.main.startSpeed = b.speed;
-        p.main.startSize = b.size;
-        p.main.startColor = ParticleColorRange(b.colourA, b.colourB);
-        p.main.gravityModifier = b.gravity;
-        p.main.maxParticles = b.count + b.count / 3;
-        p.emission.rateOverTime = 0.0f;
-        p.emission.bursts.push_back({0.0f, b.count});
-        p.reserveParticles();
-    });
+    // A kept copy shown again (crash sparks) bursts as a new one does.
+    auto reuse = [](GameObject& root) {
+        if (auto* p = root.getComponent<ParticleSystem>()) p->rewind();
+    };
+    return Template(
+        name,
+        [b](GameObject& root) {
+            root.layer = Layers::IgnoreRaycast;
+            auto& p = root.addComponent<ParticleSystem>();
+            p.main.looping = false;
+            p.main.duration = b.seconds;
+            p.main.startLifetime = b.lifetime;
+            p.main.startSpeed = b.speed;
+            p.main.startSize = b.size;
+            p.main.startColor = ParticleColorRange(b.colourA, b.colourB);
+            p.main.gravityModifier = b.gravity;
+            p.main.maxParticles = b.count + b.count / 3;
+            p.emission.rateOverTime = 0.0f;
+            p.emission.bursts.push_back({0.0f, b.count});
+            p.reserveParticles();
+        },
+        reuse);
 }
 
 }  // namespace

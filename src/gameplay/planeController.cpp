@@ -97,7 +97,7 @@ void planeController::crashInto(GameObject& other) {
         Collider* volume = other.getComponent<MeshCollider>();
         glm::vec3 at = volume ? volume->closestPointOnBounds(other.transform().position())
                               : other.transform().position();
-        instantiateForSeconds(flow->PlaneHitParticle, kCrashSparksSeconds, at);
+        flow->crashSparks.showForSeconds(kCrashSparksSeconds, at);
     }
     VehicleParts me(gameObject());
     VehicleParts them(other);

@@ -58,6 +58,7 @@ void gameHander::start() {
     crashSounds.prepare(PlaneCrashWithPlane, 2);
     arrivalSounds.prepare(PlaneReachDestination, 4);
     blastSounds.prepare(ConfeteBlastSound, 2);
+    crashSparks.prepare(PlaneHitParticle, 2, CopyPool::Hide::AfterItsLastFrame);
     // The run's fader made now (a launch through the splash screen has it already), so that leaving the
     // level makes no objects in that frame.
     ScreenFader::prepare();

@@ -43,6 +43,8 @@ public:
     // The sounds above, made as the level starts and reused, so that no pickup, hit or arrival makes
     // an object in its frame (the particles stay copies of their own).
     CopyPool coinSounds, hurdleSounds, crashSounds, arrivalSounds, blastSounds;
+    // Sparks where two vehicles touched, one for each of them; seen, so drawn through their last frame.
+    CopyPool crashSparks;
     Ref<GameObject> CarGiftScreen;
     Ref<GameObject> NewEnvironmentGiftScreen;
     std::vector<Ref<Image>> Keys;

@@ -9,6 +9,7 @@
 #include "platform/log/Log.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
 
 using fixtures::car;
 using fixtures::line;
@@ -90,6 +91,47 @@ TEST_F(VehicleContactsTest, CrashSendsBothHomeAfterTwoSecondsAndTakesBackTheAtte
     EXPECT_TRUE(GameObject::find("GoldKey_0")) << "pickups show again";
     frames(1);
     EXPECT_EQ(countNamed("Marker(Clone)"), 0u);
+}
+
+// The crash sparks in play, frame by frame from the crash: their particles as seen from each copy.
+std::vector<std::vector<glm::vec3>> watchCrashSparks(const std::function<void()>& frame, int frames) {
+    std::vector<std::vector<glm::vec3>> seen;
+    for (int f = 0; f < frames; ++f) {
+        std::vector<glm::vec3> now;
+        for (auto& o : Engine::current().objects()) {
+            if (!o || o->isDestroyed() || !o->activeInHierarchy() || o->name != "PlaneHitParticle(Clone)")
+                continue;
+            const glm::vec3 at = o->transform().position();
+            for (const Particle& p : o->getComponent<ParticleSystem>()->particles()) {
+                now.push_back(p.position - at);
+                now.push_back(p.velocity);
+                now.push_back(glm::vec3(p.color) * p.size);
+            }
+        }
+        seen.push_back(std::move(now));
+        frame();
+    }
+    return seen;
+}
+
+TEST_F(VehicleContactsTest, EveryCrashShowsItsSparksForTheirSecondsAndALaterCrashsBurstAlike) {
+    open({headOn()});
+    std::vector<std::vector<std::vector<glm::vec3>>> crashes;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        driveHeadOn();
+        ASSERT_TRUE(within(3.0f, [] { return GameManager::Instance().ResultPending; })) << "no crash";
+        EXPECT_EQ(countNamed("PlaneHitParticle(Clone)"), 2u) << "one burst for each vehicle";
+        crashes.push_back(watchCrashSparks([this] { frames(1); }, 90));
+        seconds(planeController::kCrashSparksSeconds - 1.0f);
+        EXPECT_EQ(countNamed("PlaneHitParticle(Clone)"), 0u) << "gone after their seconds";
+        EXPECT_FALSE(GameManager::Instance().ResultPending);
+    }
+    ASSERT_EQ(crashes[0].size(), crashes[1].size());
+    EXPECT_FALSE(crashes[0][1].empty()) << "the burst is in the air";
+    for (std::size_t f = 0; f < crashes[0].size(); ++f) {
+        EXPECT_EQ(crashes[0][f], crashes[1][f]) << "frame " << f << " after the crash";
+    }
 }
 
 TEST_F(VehicleContactsTest, NoVibrationWhenSwitchedOffAndEverythingElseTheSame) {

@@ -41,6 +41,12 @@ GameObject* CopyPool::showForSeconds(float seconds) {
     return shown;
 }
 
+GameObject* CopyPool::showForSeconds(float seconds, const glm::vec3& position) {
+    GameObject* shown = showForSeconds(seconds);
+    if (shown) shown->transform().setPosition(position);
+    return shown;
+}
+
 void PooledCopy::lateUpdate() {
     // The frame before this one ended at Time::time() - Time::deltaTime().
     const double reached = drawnInLastFrame ? Time::time() - Time::deltaTime() : Time::time();

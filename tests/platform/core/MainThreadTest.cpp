@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,6 +30,21 @@ TEST(MainThreadTest, WorkPostedWhileDrainingWaitsForTheNextFrame) {
     EXPECT_EQ(second, 0);
     engine.tick(1.0f / 60.0f);
     EXPECT_EQ(second, 1);
+}
+
+TEST(MainThreadTest, ADrainInsidePostedWorkRunsWhatCameSinceAndTheOuterBatchGoesOn) {
+    Engine engine;
+    std::vector<std::string> ran;
+    MainThread::post([&] {
+        ran.push_back("a");
+        MainThread::post([&] { ran.push_back("posted by a"); });
+        MainThread::drain();  // a step that waits for what was posted, as a flush of the writer does
+        ran.push_back("a again");
+    });
+    MainThread::post([&] { ran.push_back("b"); });
+    engine.tick(1.0f / 60.0f);
+    engine.tick(1.0f / 60.0f);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "posted by a", "a again", "b"}));
 }
 
 TEST(MainThreadTest, ManyWorkersPostingAtOnceLoseNothing) {

@@ -138,6 +138,28 @@ TEST_F(SaveWriterTest, ARunThatEndsWaitsForItsWritesToLand) {
 
 }  // namespace
 
+TEST_F(SaveWriterTest, AnAnswerThatSavesAndWaitsAgainLeavesNoAnswerOutOrTwice) {
+    Engine engine;
+    SaveWriter& writer = SaveWriter::current();
+    std::vector<std::string> answered;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        answered.clear();
+        writer.submit(path("a.json"), "a", [&](bool, const std::string&) {
+            answered.push_back("a");
+            // A save from inside an answer that waits for it at once, as a reset does.
+            writer.submit(path("c.json"), "c", [&](bool, const std::string&) { answered.push_back("c"); });
+            writer.flush();
+        });
+        writer.submit(path("b.json"), "b", [&](bool, const std::string&) { answered.push_back("b"); });
+        writer.waitUntilWritten();
+        writer.flush();
+        writer.flush();
+        EXPECT_EQ(answered, (std::vector<std::string>{"a", "c", "b"}));
+        EXPECT_EQ(contents(path("c.json")), "c");
+    }
+}
+
 TEST_F(SaveWriterTest, AMadeTextIsMadeOnTheWritersThreadWhenItsTurnComesAndAPlainTextCanReplaceIt) {
     Engine engine;
     SaveWriter& writer = SaveWriter::current();

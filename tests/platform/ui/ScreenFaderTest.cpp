@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "UiScene.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/ui/ScreenFader.h"
+#include "platform/ui/UiEventSystem.h"
 
 using ui_scene::kFrame;
 
@@ -99,4 +104,31 @@ TEST(ScreenFaderTest, ASceneWithItsOwnFaderGivesWayToTheRunsAndAnUnknownSceneIsL
     EXPECT_FLOAT_EQ(first.coverage(), 0.0f);
     ASSERT_EQ(capture.lines().size(), 1u);
     EXPECT_NE(capture.lines()[0].text.find("Nowhere"), std::string::npos);
+}
+
+TEST(ScreenFaderTest, APreparedFaderShowsNothingUntilAskedForAndThenCoversAsAFreshOneDoes) {
+    TwoScenes s;
+    auto shownPanelNames = [&] {
+        std::vector<std::string> names;
+        for (GameObject* p : s.engine.system<UiEventSystem>().shownPanels()) names.push_back(p->name);
+        return names;
+    };
+    const std::vector<std::string> before = shownPanelNames();
+    ScreenFader::prepare();
+    ScreenFader::prepare();  // one fader a run
+    s.frames(2);
+    EXPECT_EQ(shownPanelNames(), before) << "no curtain among the panels";
+    EXPECT_EQ(s.engine.findObjectsOfType<ScreenFader>(true).size(), 1u);
+
+    int loads = s.engine.scenes().loadCount();
+    ScreenFader& fader = ScreenFader::instance();
+    fader.coverLoadReveal(0.5f, "Level1", 0.4f);
+    s.frames(15);  // a quarter of a second: half covered
+    EXPECT_NEAR(fader.coverage(), 0.5f, 0.05f);
+    std::vector<std::string> covering = shownPanelNames();
+    EXPECT_NE(std::find(covering.begin(), covering.end(), "Curtain"), covering.end());
+    s.frames(60);
+    EXPECT_EQ(s.engine.scenes().loadCount(), loads + 1);
+    EXPECT_FALSE(fader.busy());
+    EXPECT_FLOAT_EQ(fader.coverage(), 0.0f);
 }
