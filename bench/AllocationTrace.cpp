@@ -221,7 +221,8 @@ void AllocationTrace::write() {
     const char* sides[2] = {"the frame's own thread", "other threads"};
     auto sorted = [](const std::map<std::string, long long>& m) {
         std::vector<std::pair<long long, std::string>> v;
-        for (auto& [k, n] : m) v.push_back({n, k});
+        v.reserve(m.size());
+        for (auto& [k, n] : m) v.emplace_back(n, k);
         std::sort(v.begin(), v.end(), [](auto& a, auto& b) { return a.first > b.first; });
         return v;
     };
