@@ -197,6 +197,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Settings& settings) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, c.desktop ? 3 : 0);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // the renderer's shadows mark floors in it
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
