@@ -206,6 +206,8 @@ void main() {
 }
 )";
 
+// One program for each kind of UI quad (PLAIN, SPRITE, GLYPH): a software renderer runs both sides of
+// a branch for every pixel, so one program for all would sample both textures everywhere.
 const char* const kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -215,21 +217,21 @@ uniform sampler2D uSprites;
 uniform sampler2D uGlyphs;
 out vec4 fragColor;
 void main() {
-    if (vMode.x < 0.5) {
-        fragColor = vec4(vColor.rgb * vColor.a, vColor.a);
-    } else if (vMode.x < 1.5) {
-        vec4 t = texture(uSprites, vUv);
-        float a = t.a * vColor.a;
-        fragColor = vec4(t.rgb * vColor.rgb * a, a);
-    } else {
-        float d = texture(uGlyphs, vUv).r;
-        float aa = max(fwidth(d) * 0.7, 0.004);
-        float fill = smoothstep(0.5 - aa, 0.5 + aa, d);
-        float ring = vMode.y > 0.0 ? smoothstep(0.5 - vMode.y - aa, 0.5 - vMode.y + aa, d) : 0.0;
-        vec4 body = vec4(vColor.rgb * vColor.a, vColor.a) * fill;
-        vec4 edge = vec4(vOutline.rgb * vOutline.a, vOutline.a) * ring;
-        fragColor = body + edge * (1.0 - fill);
-    }
+#if defined(PLAIN)
+    fragColor = vec4(vColor.rgb * vColor.a, vColor.a);
+#elif defined(SPRITE)
+    vec4 t = texture(uSprites, vUv);
+    float a = t.a * vColor.a;
+    fragColor = vec4(t.rgb * vColor.rgb * a, a);
+#else
+    float d = texture(uGlyphs, vUv).r;
+    float aa = max(fwidth(d) * 0.7, 0.004);
+    float fill = smoothstep(0.5 - aa, 0.5 + aa, d);
+    float ring = vMode.y > 0.0 ? smoothstep(0.5 - vMode.y - aa, 0.5 - vMode.y + aa, d) : 0.0;
+    vec4 body = vec4(vColor.rgb * vColor.a, vColor.a) * fill;
+    vec4 edge = vec4(vOutline.rgb * vOutline.a, vOutline.a) * ring;
+    fragColor = body + edge * (1.0 - fill);
+#endif
 }
 )";
 
@@ -329,8 +331,16 @@ struct GlRenderer::Impl {
     // [two-sided][fog]
     LitProgram lit[2][2];
     ShadowProgram shadow[2];
-    GlProgram particle, sky, ui;
-    GLint particleVp = -1, skyTop = -1, skyBottom = -1, uiScreen = -1;
+    GlProgram particle, sky;
+    GLint particleVp = -1, skyTop = -1, skyBottom = -1;
+    // By the quad's kind: plain, sprite, glyph.
+    GlProgram ui[3];
+    GLint uiScreen[3] = {-1, -1, -1};
+    struct UiRun {
+        int kind;
+        std::size_t firstIndex, indexCount;
+    };
+    std::vector<UiRun> uiRuns;
 
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::vector<const GpuMesh*> frameMeshes;
@@ -414,9 +424,17 @@ bool GlRenderer::Impl::init() {
         sh.fog = sh.program.uniform("uFog");
     }
     if (!particle.build("particle", kParticleVertex, kParticleFragment, desktopGl) ||
-        !sky.build("sky", kSkyVertex, kSkyFragment, desktopGl) ||
-        !ui.build("ui", kUiVertex, kUiFragment, desktopGl)) {
+        !sky.build("sky", kSkyVertex, kSkyFragment, desktopGl)) {
         return false;
+    }
+    const char* const uiKinds[3] = {"#define PLAIN\n", "#define SPRITE\n", "#define GLYPH\n"};
+    for (int k = 0; k < 3; ++k) {
+        const std::string fs = std::string(uiKinds[k]) + kUiFragment;
+        if (!ui[k].build("ui", kUiVertex, fs.c_str(), desktopGl)) return false;
+        uiScreen[k] = ui[k].uniform("uScreenSize");
+        ui[k].use();
+        glUniform1i(ui[k].uniform("uSprites"), 0);
+        glUniform1i(ui[k].uniform("uGlyphs"), 1);
     }
     std::string fontPath = GlyphAtlas::defaultFontPath();
     if (!glyphs.load(fontPath)) return false;
@@ -425,10 +443,6 @@ bool GlRenderer::Impl::init() {
     particleVp = particle.uniform("uViewProjection");
     skyTop = sky.uniform("uTop");
     skyBottom = sky.uniform("uBottom");
-    uiScreen = ui.uniform("uScreenSize");
-    ui.use();
-    glUniform1i(ui.uniform("uSprites"), 0);
-    glUniform1i(ui.uniform("uGlyphs"), 1);
 
     // Stream buffers and their layouts.
     for (StreamBuffer* b : {&ribbons, &particles, &uiBuffer, &shadowShapes}) {
@@ -509,6 +523,7 @@ bool GlRenderer::Impl::init() {
     sprites.clearDirty();
 
     frameMeshes.reserve(256);
+    uiRuns.reserve(64);
     translucent.reserve(64);
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         Log::error("renderer: the graphics driver refused the set-up (GL error " + std::to_string(e) + ")");
@@ -828,8 +843,6 @@ void GlRenderer::Impl::renderUi(const DrawList& list, const Rect& viewport) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    ui.use();
-    glUniform2f(uiScreen, viewport.width, viewport.height);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, spriteTexture);
     glActiveTexture(GL_TEXTURE1);
@@ -837,7 +850,20 @@ void GlRenderer::Impl::renderUi(const DrawList& list, const Rect& viewport) {
     const auto& v = geometry.vertices();
     const auto& idx = geometry.indices();
     uiBuffer.upload(v.data(), v.size() * sizeof(UiVertex), idx.data(), idx.size() * sizeof(std::uint32_t));
-    glDrawElements(GL_TRIANGLES, GLsizei(idx.size()), GL_UNSIGNED_INT, nullptr);
+    // Runs of triangles of one kind, in the order they were laid down.
+    uiRuns.clear();
+    for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+        const int kind = std::clamp(int(std::lround(v[idx[t]].mode.x)), 0, 2);
+        if (uiRuns.empty() || uiRuns.back().kind != kind) uiRuns.push_back({kind, t, 0});
+        uiRuns.back().indexCount += 3;
+    }
+    for (const UiRun& run : uiRuns) {
+        const auto k = std::size_t(run.kind);
+        ui[k].use();
+        glUniform2f(uiScreen[k], viewport.width, viewport.height);
+        glDrawElements(GL_TRIANGLES, GLsizei(run.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(run.firstIndex * sizeof(std::uint32_t)));
+    }
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
 }
