@@ -507,6 +507,7 @@ bool GlRenderer::Impl::init() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, glyphs.width(), glyphs.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                  glyphs.pixels().data());
+    glyphs.clearDirty();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -835,6 +836,16 @@ void GlRenderer::Impl::renderUi(const DrawList& list, const Rect& viewport) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, sprites.width(), sprites.height(), GL_RGBA, GL_UNSIGNED_BYTE,
                         sprites.pixels().data());
         sprites.clearDirty();
+    }
+    if (glyphs.dirty()) {
+        // The rows the texts' new letters were made in.
+        glBindTexture(GL_TEXTURE_2D, glyphTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const int top = glyphs.dirtyTop();
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, glyphs.width(), glyphs.dirtyBottom() - top, GL_RED,
+                        GL_UNSIGNED_BYTE,
+                        glyphs.pixels().data() + std::size_t(top) * std::size_t(glyphs.width()));
+        glyphs.clearDirty();
     }
     glViewport(GLint(viewport.x), GLint(viewport.y), GLsizei(viewport.width), GLsizei(viewport.height));
     glEnable(GL_SCISSOR_TEST);
