@@ -38,8 +38,9 @@ PlanarShadows::PlanarShadows() {
     floors_.reserve(16);
     vertices_.reserve(8192);
     candidates_.reserve(64);
-    casters_.reserve(256);
-    world_.reserve(16384);
+    lastFloors_.reserve(16);
+    cache_.reserve(256);
+    world_.reserve(4096);
 }
 
 glm::vec3 PlanarShadows::darkening(const DrawLighting& lighting) {
@@ -82,8 +83,6 @@ void PlanarShadows::rebuild(const DrawList& list) {
     floors_.clear();
     vertices_.clear();
     candidates_.clear();
-    casters_.clear();
-    world_.clear();
     const glm::vec3 travel = glm::normalize(list.lighting.sunDirection);
     if (!(travel.y < -kLowestSun)) return;
 
@@ -114,11 +113,28 @@ void PlanarShadows::rebuild(const DrawList& list) {
     }
     if (floors_.empty()) return;
 
-    // The casters, in world space once.
+    // Each caster's shapes, floor by floor: one that stayed where it was over the same floors keeps
+    // last frame's.
+    bool sameFloors = travel == lastTravel_ && floors_.size() == lastFloors_.size();
+    for (std::size_t f = 0; sameFloors && f < floors_.size(); ++f) {
+        const Floor &now = floors_[f], &then = lastFloors_[f];
+        sameFloors =
+            now.height == then.height && now.top == then.top && now.lo == then.lo && now.hi == then.hi;
+    }
+    lastFloors_ = floors_;
+    lastTravel_ = travel;
+    if (cache_.size() < items.size()) cache_.resize(items.size());
+    for (std::size_t i = items.size(); i < cache_.size(); ++i) cache_[i].mesh.reset();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const DrawMesh& d = items[i];
-        if (!d.castShadows || !d.mesh || d.color.a < 0.5f || d.mesh->vertices.empty()) continue;
-        const auto first = std::uint32_t(world_.size());
+        Shapes& c = cache_[i];
+        if (!d.castShadows || !d.mesh || d.color.a < 0.5f || d.mesh->vertices.empty()) {
+            c.mesh.reset();
+            c.ends.clear();
+            continue;
+        }
+        if (sameFloors && c.mesh == d.mesh && c.model == d.model && c.floor == receivers_[i]) continue;
+        world_.clear();
         glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
         for (const glm::vec3& v : d.mesh->vertices) {
             const glm::vec3 w(d.model * glm::vec4(v, 1.0f));
@@ -126,21 +142,34 @@ void PlanarShadows::rebuild(const DrawList& list) {
             lo = glm::min(lo, w);
             hi = glm::max(hi, w);
         }
-        casters_.push_back({i, first, Bounds::fromMinMax(lo, hi)});
+        const Bounds bounds = Bounds::fromMinMax(lo, hi);
+        c.vertices.clear();
+        c.ends.clear();
+        for (std::size_t f = 0; f < floors_.size(); ++f) {
+            if (receivers_[i] != f + 1) castOnto(floors_[f], bounds, *d.mesh, travel, c.vertices);
+            c.ends.push_back(std::uint32_t(c.vertices.size()));
+        }
+        c.mesh = d.mesh;
+        c.model = d.model;
+        c.floor = receivers_[i];
     }
 
     for (std::size_t f = 0; f < floors_.size(); ++f) {
         Floor& floor = floors_[f];
         floor.firstVertex = std::uint32_t(vertices_.size());
-        for (const Caster& caster : casters_) castOnto(floor, f, caster, *items[caster.item].mesh, travel);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const Shapes& c = cache_[i];
+            if (!c.mesh || c.ends.size() != floors_.size()) continue;
+            const std::uint32_t begin = f == 0 ? 0 : c.ends[f - 1];
+            vertices_.insert(vertices_.end(), c.vertices.begin() + begin, c.vertices.begin() + c.ends[f]);
+        }
         floor.vertexCount = std::uint32_t(vertices_.size()) - floor.firstVertex;
     }
 }
 
-void PlanarShadows::castOnto(Floor& floor, std::size_t floorIndex, const Caster& caster, const Mesh& mesh,
-                             const glm::vec3& travel) {
-    if (receivers_[caster.item] == floorIndex + 1) return;  // a floor casts nothing onto itself
-    const glm::vec3 lo = caster.bounds.min(), hi = caster.bounds.max();
+void PlanarShadows::castOnto(const Floor& floor, const Bounds& bounds, const Mesh& mesh,
+                             const glm::vec3& travel, std::vector<glm::vec3>& out) const {
+    const glm::vec3 lo = bounds.min(), hi = bounds.max();
     if (hi.y <= floor.top + kRise) return;
     // Where the part above the floor can shade, against the ground the floor covers.
     glm::vec2 shadeLo(std::numeric_limits<float>::max()), shadeHi(std::numeric_limits<float>::lowest());
@@ -157,7 +186,7 @@ void PlanarShadows::castOnto(Floor& floor, std::size_t floorIndex, const Caster&
     }
 
     const glm::vec3 toSun = -travel;
-    const glm::vec3* w = world_.data() + caster.firstVertex;
+    const glm::vec3* w = world_.data();
     const auto count = std::uint32_t(mesh.vertices.size());
     const float h = floor.height;
     for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
@@ -180,9 +209,9 @@ void PlanarShadows::castOnto(Floor& floor, std::size_t floorIndex, const Caster&
         }
         for (std::size_t k = 0; k < n; ++k) kept[k] = onto(kept[k], h, travel);
         for (std::size_t k = 1; k + 1 < n; ++k) {
-            vertices_.push_back(kept[0]);
-            vertices_.push_back(kept[k]);
-            vertices_.push_back(kept[k + 1]);
+            out.push_back(kept[0]);
+            out.push_back(kept[k]);
+            out.push_back(kept[k + 1]);
         }
     }
 }

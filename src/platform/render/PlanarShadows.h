@@ -9,7 +9,7 @@
 // What is not flat receives no cast shadow (a car beside a truck, a cab over its own bonnet): its
 // faces are only lit or shaded by how they face the sun.
 // Needs: no allocation per frame once the buffers have grown to the scene; a frame in which nothing
-// moved keeps the last frame's shapes.
+// moved keeps the last frame's shapes, and a caster that stayed where it was keeps its own.
 
 #include <cstddef>
 #include <cstdint>
@@ -64,16 +64,20 @@ private:
         std::size_t item;
         Bounds bounds;
     };
-    struct Caster {
-        std::size_t item;
-        std::uint32_t firstVertex;  // into world_
-        Bounds bounds;
+    // One caster's shapes as last made: vertices floor after floor, `ends` where each floor's end.
+    struct Shapes {
+        MeshPtr mesh;
+        glm::mat4 model{1.0f};
+        std::uint8_t floor = 0;  // the caster's own floor, if it is one
+        std::vector<glm::vec3> vertices;
+        std::vector<std::uint32_t> ends;
     };
 
     bool unchanged(const DrawList& list);
     void rebuild(const DrawList& list);
-    void castOnto(Floor& floor, std::size_t floorIndex, const Caster& caster, const Mesh& mesh,
-                  const glm::vec3& travel);
+    // Appends the caster's shapes on the floor to `out`; its vertices in world space are in world_.
+    void castOnto(const Floor& floor, const Bounds& bounds, const Mesh& mesh, const glm::vec3& travel,
+                  std::vector<glm::vec3>& out) const;
 
     std::vector<Seen> seen_;
     glm::vec3 lastSun_{0.0f};
@@ -83,6 +87,8 @@ private:
     std::vector<Floor> floors_;
     std::vector<glm::vec3> vertices_;
     std::vector<Candidate> candidates_;
-    std::vector<Caster> casters_;
+    std::vector<Floor> lastFloors_;
+    glm::vec3 lastTravel_{0.0f};
+    std::vector<Shapes> cache_;  // by the list's mesh index
     std::vector<glm::vec3> world_;
 };

@@ -118,8 +118,9 @@ TEST_F(PlanarShadowsTest, FloorsGoByTheHeightOfTheirTopsAndCastNothingOntoThemse
 }
 
 TEST_F(PlanarShadowsTest, AFrameInWhichNothingMovedKeepsItsShapes) {
-    board();
+    auto& ground = board();
     auto& post = object("Post", MeshFactory::box({1.0f, 2.0f, 1.0f}), {0.0f, 1.0f, 0.0f});
+    object("Still", MeshFactory::box({1.0f, 2.0f, 1.0f}), {0.0f, 1.0f, -5.0f});
     frame();
     EXPECT_TRUE(changed);
     frame();
@@ -131,6 +132,17 @@ TEST_F(PlanarShadowsTest, AFrameInWhichNothingMovedKeepsItsShapes) {
     EXPECT_TRUE(changed);
     EXPECT_FALSE(shaded(shadows, 0, 1.0f, 0.0f));
     EXPECT_TRUE(shaded(shadows, 0, 1.0f, 5.0f));
+    EXPECT_TRUE(shaded(shadows, 0, 1.0f, -5.0f)) << "the post that stayed still keeps its shadow";
+
+    // When the floor moves, every caster's shapes are made again for it: a metre lower, the still
+    // post's shadow starts a metre further off and reaches a metre further.
+    ground.transform().setPosition({0.0f, -1.5f, 0.0f});
+    frame();
+    EXPECT_TRUE(changed);
+    ASSERT_EQ(shadows.floors().size(), 1u);
+    EXPECT_FLOAT_EQ(shadows.floors()[0].height, -1.0f);
+    EXPECT_TRUE(shaded(shadows, 0, 3.2f, -5.0f));
+    EXPECT_FALSE(shaded(shadows, 0, 0.2f, -5.0f));
 
     // A sun at the horizon (or below it) casts nothing at all.
     frame({1.0f, -0.01f, 0.0f});
