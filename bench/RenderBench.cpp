@@ -146,7 +146,7 @@ void BM_ShadowShapes(benchmark::State& state) {
         ++updates;
     }
     state.counters["allocs_per_update"] = updates ? double(allocations) / double(updates) : 0.0;
-    state.counters["triangles"] = double(shadows.vertices().size() / 3);
+    state.counters["triangles"] = double(shadows.vertices().size()) / 3.0;
 }
 BENCHMARK(BM_ShadowShapes)->Args({22, 0})->Args({22, 1})->Args({30, 1})->Unit(benchmark::kMicrosecond);
 
