@@ -17,6 +17,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/PlanarShadows.h"
 #include "platform/render/gl/GlyphAtlas.h"
 #include "platform/render/gl/SpriteAtlas.h"
 #include "platform/render/gl/UiGeometry.h"
@@ -117,5 +118,36 @@ void BM_LayOutUi(benchmark::State& state) {
     state.counters["vertices"] = double(geometry.vertices().size());
 }
 BENCHMARK(BM_LayOutUi)->Unit(benchmark::kMicrosecond);
+
+// The shadows' shapes of a real level: arg 1 set, every caster's made afresh each time (the sun moves
+// a hair, as when all of them move); 0, the frame as the game has it with the vehicles standing still
+// and the stars turning (what moved is made again).
+void BM_ShadowShapes(benchmark::State& state) {
+    LevelRig rig(int(state.range(0)));
+    DrawList list;
+    list.build(*rig.engine);
+    PlanarShadows shadows;
+    shadows.update(list);  // grows the buffers to the scene once
+    const glm::vec3 sun = list.lighting.sunDirection;
+    long long allocations = 0;
+    long updates = 0;
+    for (auto _ : state) {
+        if (state.range(1) != 0) {
+            list.lighting.sunDirection = sun + glm::vec3(0.0f, 0.0f, (updates % 2) ? 1e-4f : 0.0f);
+        } else {
+            state.PauseTiming();
+            rig.tick(1);
+            list.build(*rig.engine);
+            state.ResumeTiming();
+        }
+        const long long before = AllocationCount::now();
+        benchmark::DoNotOptimize(shadows.update(list));
+        allocations += AllocationCount::now() - before;
+        ++updates;
+    }
+    state.counters["allocs_per_update"] = updates ? double(allocations) / double(updates) : 0.0;
+    state.counters["triangles"] = double(shadows.vertices().size()) / 3.0;
+}
+BENCHMARK(BM_ShadowShapes)->Args({22, 0})->Args({22, 1})->Args({30, 1})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

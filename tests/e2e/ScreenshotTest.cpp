@@ -22,6 +22,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace {
@@ -37,7 +38,14 @@ struct Expected {
 
 // Builds level 1 as the program does, runs the same frames, and asks the camera where the vehicles
 // and the spots are.
-std::vector<Expected> whereLevelOneShows(const std::string& dataDir, glm::vec2& emptyGround) {
+// Where the tutorial hand's shadow lies on the board (the middle of the ground below it along the
+// renderer's sun), and bare board a metre and a half further on.
+struct ShadowPoints {
+    glm::vec2 shade{-1.0f}, bare{-1.0f};
+};
+
+std::vector<Expected> whereLevelOneShows(const std::string& dataDir, glm::vec2& emptyGround,
+                                         ShadowPoints& hand) {
     auto catalog = LevelCatalog::loadAll();
     EXPECT_FALSE(catalog.error.has_value()) << catalog.error.value_or("");
     std::vector<Expected> out;
@@ -66,6 +74,14 @@ std::vector<Expected> whereLevelOneShows(const std::string& dataDir, glm::vec2& 
             out.push_back({s->name, glm::vec2(p), LevelBuilder::colourOf(holder->endpointcolor)});
         }
         emptyGround = glm::vec2(camera->worldToScreenPoint({6.0f, 0.0f, 0.0f}));
+        if (GameObject* o = engine.find("TutorialHand"); o && o->activeInHierarchy()) {
+            const glm::vec3 at = o->transform().position();
+            const glm::vec3 travel = DrawLighting{}.sunDirection;
+            const glm::vec3 below = at - travel * (at.y / travel.y);
+            const glm::vec3 away = glm::normalize(glm::vec3(travel.x, 0.0f, travel.z));
+            hand.shade = glm::vec2(camera->worldToScreenPoint(below));
+            hand.bare = glm::vec2(camera->worldToScreenPoint(below + away * 1.5f));
+        }
     }
     return out;
 }
@@ -80,13 +96,23 @@ bool looksLike(const std::array<int, 4>& px, const glm::vec4& colour) {
     return distance < 0.15f;
 }
 
-// How many pixels in a small box around the point look like the colour.
-int matchesAround(const PngImage& img, glm::vec2 gamePixel, const glm::vec4& colour) {
-    // Game pixels have their origin at the bottom-left of a 1080 x 1920 screen; the picture's rows run
-    // from the top at its own size.
+// Game pixels have their origin at the bottom-left of a 1080 x 1920 screen; the picture's rows run
+// from the top at its own size.
+glm::ivec2 inPicture(const PngImage& img, glm::vec2 gamePixel) {
     float sx = float(img.width) / float(Screen::kDefaultWidth),
           sy = float(img.height) / float(Screen::kDefaultHeight);
-    int cx = int(gamePixel.x * sx), cy = int(float(img.height) - gamePixel.y * sy);
+    return {int(gamePixel.x * sx), int(float(img.height) - gamePixel.y * sy)};
+}
+
+std::array<int, 4> pixelAt(const PngImage& img, glm::vec2 gamePixel) {
+    const glm::ivec2 p = inPicture(img, gamePixel);
+    return img.at(p.x, p.y);
+}
+
+// How many pixels in a small box around the point look like the colour.
+int matchesAround(const PngImage& img, glm::vec2 gamePixel, const glm::vec4& colour) {
+    const glm::ivec2 c = inPicture(img, gamePixel);
+    const int cx = c.x, cy = c.y;
     const int r = std::max(3, img.width / 90);
     int n = 0;
     for (int y = cy - r; y <= cy + r; ++y) {
@@ -126,7 +152,8 @@ TEST(ScreenshotTest, LevelOneShowsEachVehicleAndSpotInItsColourWhereTheCameraPut
     EXPECT_GT(seen.size(), 60u) << "the picture is nearly one colour";
 
     glm::vec2 emptyGround(0.0f);
-    std::vector<Expected> expected = whereLevelOneShows(dir.str() + "/inprocess", emptyGround);
+    ShadowPoints hand;
+    std::vector<Expected> expected = whereLevelOneShows(dir.str() + "/inprocess", emptyGround, hand);
     ASSERT_GE(expected.size(), 2u) << "level 1 has a vehicle and a spot";
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.what);
@@ -135,6 +162,15 @@ TEST(ScreenshotTest, LevelOneShowsEachVehicleAndSpotInItsColourWhereTheCameraPut
         // And the check can fail: bare ground is not the vehicle's colour.
         EXPECT_EQ(matchesAround(*img, emptyGround, e.colour), 0);
     }
+
+    // The sun's shadow: the board under the tutorial hand is the board's green, darker.
+    ASSERT_GE(hand.shade.x, 0.0f) << "level 1 shows the tutorial hand";
+    const std::array<int, 4> bare = pixelAt(*img, hand.bare), shade = pixelAt(*img, hand.shade);
+    EXPECT_LT(shade[0] + shade[1] + shade[2], (bare[0] + bare[1] + bare[2]) * 4 / 5)
+        << "the shadow (" << shade[0] << ", " << shade[1] << ", " << shade[2] << ") against bare ground ("
+        << bare[0] << ", " << bare[1] << ", " << bare[2] << ")";
+    EXPECT_GT(shade[1], shade[0]);
+    EXPECT_GT(shade[1], shade[2]);
 }
 
 TEST(ScreenshotTest, WithoutADisplayAPictureIsRefusedNotFakedHeadless) {

@@ -111,6 +111,7 @@ std::string rendererString() {
 struct ContextChoice {
     bool desktop;
     int samples;
+    int stencil;  // the renderer's shadows want 8 bits; without them it draws none
 };
 
 }  // namespace
@@ -185,8 +186,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Settings& settings) {
 #endif
     std::vector<ContextChoice> choices;
     for (bool desktop : {false, true}) {
-        if (samples > 0) choices.push_back({desktop, samples});
-        choices.push_back({desktop, 0});
+        for (int stencil : {8, 0}) {
+            if (samples > 0) choices.push_back({desktop, samples, stencil});
+            choices.push_back({desktop, 0, stencil});
+        }
     }
     std::string lastError;
     for (const ContextChoice& c : choices) {
@@ -197,6 +200,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Settings& settings) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, c.desktop ? 3 : 0);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, c.stencil);
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);

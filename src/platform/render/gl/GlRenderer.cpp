@@ -14,25 +14,28 @@
 
 #include "platform/log/Log.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/PlanarShadows.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GlyphAtlas.h"
 #include "platform/render/gl/SpriteAtlas.h"
 #include "platform/render/gl/UiGeometry.h"
 
-// Frame: shadow map from the sun over every shadow caster; then per camera: sky or clear, opaque
-// meshes, ribbons, see-through meshes far to near, particles; then the UI in one call, the overlay last.
+// Frame: the shadows' shapes on the floors (PlanarShadows, on the CPU); then per camera: clear, opaque
+// meshes (marking the floors' pixels in the stencil buffer), the sky where they left the far plane,
+// ribbons, see-through meshes far to near, the shadows darkening the marked pixels once, particles;
+// then the UI in one call, the overlay last.
 // Every colour leaves the shaders with its alpha multiplied in, so one blend function serves all.
 
 namespace {
 
-constexpr int kShadowMapSize = 512;
 constexpr glm::vec4 kLetterboxColor{0.05f, 0.06f, 0.08f, 1.0f};
 // Mesh buffers of meshes nobody holds any more are let go this often.
 constexpr int kSweepFrames = 600;
 
 // The meshes are low-poly with flat faces, so the light is worked out once a vertex (the same on a
-// flat face as once a pixel) and a pixel only looks up its shadow: software renderers pay for every
-// instruction of the pixel shader. Both sides are lit, for what is drawn without culling.
+// flat face as once a pixel) and a pixel only takes its colour: software renderers pay for every
+// instruction of the pixel shader. Shadows are drawn afterwards over the floors (PlanarShadows).
+// TWO_SIDED lights both sides, for what is drawn without culling; FOG mixes the fog in by distance.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -40,92 +43,103 @@ layout(location = 2) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
 uniform vec4 uTint;
-uniform float uNormalOffset;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-uniform float uShadowLight;
-out vec3 vFrontLit;
-out vec3 vFrontShade;
-out vec3 vBackLit;
-out vec3 vBackShade;
-out float vAlpha;
+out vec4 vFront;
+#ifdef TWO_SIDED
+out vec4 vBack;
+#endif
+#ifdef FOG
 out vec3 vWorld;
-out vec4 vShadow;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vec3 n = normalize(uNormalMatrix * aNormal);
     vec4 color = aColor * uTint;
-    float front = max(dot(n, uToSun), 0.0), back = max(-dot(n, uToSun), 0.0);
-    vec3 frontAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    float toward = dot(n, uToSun);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    // Alpha multiplied in here: the same as in the pixel, as a vertex's colours share one alpha.
+    vFront = vec4(color.rgb * (ambient + uSunColor * max(toward, 0.0)) * color.a, color.a);
+#ifdef TWO_SIDED
     vec3 backAmbient = mix(uGroundAmbient, uSkyAmbient, 0.5 - n.y * 0.5);
-    vFrontLit = color.rgb * (frontAmbient + uSunColor * front);
-    vFrontShade = color.rgb * (frontAmbient + uSunColor * front * uShadowLight);
-    vBackLit = color.rgb * (backAmbient + uSunColor * back);
-    vBackShade = color.rgb * (backAmbient + uSunColor * back * uShadowLight);
-    vAlpha = color.a;
+    vBack = vec4(color.rgb * (backAmbient + uSunColor * max(-toward, 0.0)) * color.a, color.a);
+#endif
+#ifdef FOG
     vWorld = world.xyz;
-    // Looking the shadow up a little off the surface keeps a face from shadowing itself.
-    vShadow = uLightViewProjection * vec4(world.xyz + n * uNormalOffset, 1.0);
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
-const char* const kLitFragment = R"(
-in vec3 vFrontLit;
-in vec3 vFrontShade;
-in vec3 vBackLit;
-in vec3 vBackShade;
-in float vAlpha;
+// How much of a surface at vWorld still shows through the fog (1 clear, 0 all fog).
+const char* const kFogFunction = R"(
 in vec3 vWorld;
-in vec4 vShadow;
-uniform highp sampler2DShadow uShadowMap;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
-uniform vec4 uFog;  // mode (0 none, 1 linear, 2 exponential, 3 squared), density, start, end
-uniform float uReceiveShadows;
-out vec4 fragColor;
-float sunlight(vec4 s) {
-    vec3 p = s.xyz / s.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // One filtered look-up: the map compares four texels and blends them.
-    return texture(uShadowMap, vec3(p.xy, p.z - 0.0006));
-}
-void main() {
-    vec3 lit = gl_FrontFacing ? vFrontLit : vBackLit;
-    vec3 shade = gl_FrontFacing ? vFrontShade : vBackShade;
-    // A face turned from the sun is as dark as a shadow makes it: no look-up needed.
-    vec3 c = (uReceiveShadows > 0.5 && lit != shade) ? mix(shade, lit, sunlight(vShadow)) : lit;
-    if (uFog.x > 0.5) {
-        float d = distance(vWorld, uCameraPosition);
-        float seen;
-        if (uFog.x < 1.5) {
-            float span = uFog.w - uFog.z;
-            seen = span > 0.0 ? (uFog.w - d) / span : (d < uFog.w ? 1.0 : 0.0);
-        } else if (uFog.x < 2.5) {
-            seen = exp(-uFog.y * d);
-        } else {
-            seen = exp(-(uFog.y * d) * (uFog.y * d));
-        }
-        c = mix(uFogColor, c, clamp(seen, 0.0, 1.0));
+uniform vec4 uFog;  // mode (1 linear, 2 exponential, 3 squared), density, start, end
+float fogSeen() {
+    float d = distance(vWorld, uCameraPosition);
+    float seen;
+    if (uFog.x < 1.5) {
+        float span = uFog.w - uFog.z;
+        seen = span > 0.0 ? (uFog.w - d) / span : (d < uFog.w ? 1.0 : 0.0);
+    } else if (uFog.x < 2.5) {
+        seen = exp(-uFog.y * d);
+    } else {
+        seen = exp(-(uFog.y * d) * (uFog.y * d));
     }
-    fragColor = vec4(c * vAlpha, vAlpha);
+    return clamp(seen, 0.0, 1.0);
 }
 )";
 
+const char* const kLitFragment = R"(
+in vec4 vFront;
+#ifdef TWO_SIDED
+in vec4 vBack;
+#endif
+out vec4 fragColor;
+void main() {
+#ifdef TWO_SIDED
+    vec4 c = gl_FrontFacing ? vFront : vBack;
+#else
+    vec4 c = vFront;
+#endif
+#ifdef FOG
+    c.rgb = mix(uFogColor * c.a, c.rgb, fogSeen());
+#endif
+    fragColor = c;
+}
+)";
+
+// The shadow shapes on a floor: the frame is multiplied by the darkening (the blend's constant colour);
+// under fog only the floor's own colour darkens, so the fog's share is added back.
 const char* const kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
-uniform mat4 uLightViewProjection;
-void main() { gl_Position = uLightViewProjection * (uModel * vec4(aPosition, 1.0)); }
+uniform mat4 uViewProjection;
+#ifdef FOG
+out vec3 vWorld;
+#endif
+void main() {
+#ifdef FOG
+    vWorld = aPosition;
+#endif
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
 )";
 
 const char* const kShadowFragment = R"(
+uniform vec3 uDarkening;
 out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
+void main() {
+#ifdef FOG
+    fragColor = vec4(uFogColor * (1.0 - fogSeen()) * (vec3(1.0) - uDarkening), 1.0);
+#else
+    fragColor = vec4(0.0, 0.0, 0.0, 1.0);
+#endif
+}
 )";
 
 const char* const kParticleVertex = R"(
@@ -192,6 +206,8 @@ void main() {
 }
 )";
 
+// One program for each kind of UI quad (PLAIN, SPRITE, GLYPH): a software renderer runs both sides of
+// a branch for every pixel, so one program for all would sample both textures everywhere.
 const char* const kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -201,21 +217,21 @@ uniform sampler2D uSprites;
 uniform sampler2D uGlyphs;
 out vec4 fragColor;
 void main() {
-    if (vMode.x < 0.5) {
-        fragColor = vec4(vColor.rgb * vColor.a, vColor.a);
-    } else if (vMode.x < 1.5) {
-        vec4 t = texture(uSprites, vUv);
-        float a = t.a * vColor.a;
-        fragColor = vec4(t.rgb * vColor.rgb * a, a);
-    } else {
-        float d = texture(uGlyphs, vUv).r;
-        float aa = max(fwidth(d) * 0.7, 0.004);
-        float fill = smoothstep(0.5 - aa, 0.5 + aa, d);
-        float ring = vMode.y > 0.0 ? smoothstep(0.5 - vMode.y - aa, 0.5 - vMode.y + aa, d) : 0.0;
-        vec4 body = vec4(vColor.rgb * vColor.a, vColor.a) * fill;
-        vec4 edge = vec4(vOutline.rgb * vOutline.a, vOutline.a) * ring;
-        fragColor = body + edge * (1.0 - fill);
-    }
+#if defined(PLAIN)
+    fragColor = vec4(vColor.rgb * vColor.a, vColor.a);
+#elif defined(SPRITE)
+    vec4 t = texture(uSprites, vUv);
+    float a = t.a * vColor.a;
+    fragColor = vec4(t.rgb * vColor.rgb * a, a);
+#else
+    float d = texture(uGlyphs, vUv).r;
+    float aa = max(fwidth(d) * 0.7, 0.004);
+    float fill = smoothstep(0.5 - aa, 0.5 + aa, d);
+    float ring = vMode.y > 0.0 ? smoothstep(0.5 - vMode.y - aa, 0.5 - vMode.y + aa, d) : 0.0;
+    vec4 body = vec4(vColor.rgb * vColor.a, vColor.a) * fill;
+    vec4 edge = vec4(vOutline.rgb * vOutline.a, vOutline.a) * ring;
+    fragColor = body + edge * (1.0 - fill);
+#endif
 }
 )";
 
@@ -264,15 +280,18 @@ void meshLayout() {
                           reinterpret_cast<void*>(offsetof(RibbonVertex, color)));
 }
 
-Bounds transformBounds(const Bounds& local, const glm::mat4& m) {
-    glm::mat3 linear(m);
-    glm::mat3 absolute;
-    for (int c = 0; c < 3; ++c) absolute[c] = glm::abs(linear[c]);
-    return {glm::vec3(m * glm::vec4(local.center, 1.0f)), absolute * local.extents};
+float fogMode(const DrawFog& fog) {
+    switch (fog.mode) {
+        case FogMode::Linear:
+            return 1.0f;
+        case FogMode::Exponential:
+            return 2.0f;
+        case FogMode::ExponentialSquared:
+            return 3.0f;
+    }
+    return 3.0f;
 }
 
-// Whether the first camera fills the whole drawable: a screen-wide viewport, a rectangle over all of it
-// and a clear that leaves no pixel of the frame before (sky or solid colour).
 bool coversTheFrame(const DrawList& list, int drawableWidth, int drawableHeight, const Rect& viewport) {
     if (list.cameras().empty()) return false;
     const DrawCamera& first = list.cameras().front();
@@ -285,40 +304,56 @@ bool coversTheFrame(const DrawList& list, int drawableWidth, int drawableHeight,
     return x0 <= 0 && y0 <= 0 && x1 >= drawableWidth && y1 >= drawableHeight;
 }
 
+// One variant of the lit program and where its uniforms are.
+struct LitProgram {
+    GlProgram program;
+    GLint model = -1, normalMatrix = -1, viewProjection = -1, tint = -1, toSun = -1, sunColor = -1,
+          skyAmbient = -1, groundAmbient = -1, cameraPosition = -1, fogColor = -1, fog = -1;
+};
+
+struct ShadowProgram {
+    GlProgram program;
+    GLint viewProjection = -1, darkening = -1, cameraPosition = -1, fogColor = -1, fog = -1;
+};
+
+std::string shaderSource(bool twoSided, bool fog, bool fragment, const char* body) {
+    std::string s;
+    if (twoSided) s += "#define TWO_SIDED\n";
+    if (fog) s += "#define FOG\n";
+    if (fog && fragment) s += kFogFunction;
+    return s + body;
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
     bool desktopGl = false;
-    GlProgram lit, shadow, particle, sky, ui;
-    struct {
-        GLint model, normalMatrix, viewProjection, lightViewProjection, tint, normalOffset, shadowMap, toSun,
-            sunColor, skyAmbient, groundAmbient, cameraPosition, fogColor, fog, receiveShadows, shadowLight;
-    } litU{};
-    GLint shadowModel = -1, shadowLightVp = -1, particleVp = -1, skyTop = -1, skyBottom = -1, uiScreen = -1;
+    // [two-sided][fog]
+    LitProgram lit[2][2];
+    ShadowProgram shadow[2];
+    GlProgram particle, sky;
+    GLint particleVp = -1, skyTop = -1, skyBottom = -1;
+    // By the quad's kind: plain, sprite, glyph.
+    GlProgram ui[3];
+    GLint uiScreen[3] = {-1, -1, -1};
+    struct UiRun {
+        int kind;
+        std::size_t firstIndex, indexCount;
+    };
+    std::vector<UiRun> uiRuns;
 
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::vector<const GpuMesh*> frameMeshes;
     std::vector<std::pair<float, std::size_t>> translucent;
-    StreamBuffer ribbons, particles, uiBuffer;
+    StreamBuffer ribbons, particles, uiBuffer, shadowShapes;
     GLuint particleIndices = 0;
     std::size_t particleIndexQuads = 0;
     GLuint skyVao = 0;
 
-    GLuint shadowFbo = 0, shadowTexture = 0;
-    glm::mat4 lightViewProjection{1.0f};
-    float shadowTexelWorld = 0.02f;
+    // Shadows need the stencil buffer to tell floors apart and to darken each pixel once.
     bool hasShadows = false;
-
-    // What cast the shadows in the map: each caster's buffers, placement and whether it is drawn into it.
-    struct Caster {
-        const GpuMesh* mesh;
-        glm::mat4 model;
-        bool opaque;
-        bool operator==(const Caster&) const = default;
-    };
-    std::vector<Caster> casters, lastCasters;
-    glm::vec3 lastSun{0.0f};
-    bool shadowMapValid = false;
+    unsigned maxFloors = 0;
+    PlanarShadows shadows;
 
     GlyphAtlas glyphs;
     SpriteAtlas sprites;
@@ -330,13 +365,13 @@ struct GlRenderer::Impl {
     bool init();
     const GpuMesh& gpuMesh(const MeshPtr& mesh);
     void sweep();
-    bool shadowsUnchanged(const DrawList& list);
-    void renderShadows(const DrawList& list);
+    void prepareShadows(const DrawList& list);
     void renderCamera(const DrawList& list, const DrawCamera& camera, const Rect& viewport);
     void renderUi(const DrawList& list, const Rect& viewport);
-    void setLitFrame(const DrawList& list, const DrawCamera& camera);
-    void drawMesh(const DrawMesh& item, const GpuMesh& gpu);
+    const LitProgram& useLit(const DrawList& list, const DrawCamera& camera, bool twoSided);
+    void drawMesh(const LitProgram& lit, const DrawMesh& item, const GpuMesh& gpu);
     void drawSky(const DrawCamera& camera);
+    void drawShadows(const DrawList& list, const DrawCamera& camera);
 
     ~Impl() {
         for (auto& [ptr, m] : meshes) {
@@ -344,53 +379,73 @@ struct GlRenderer::Impl {
             glDeleteBuffers(1, &m.vbo);
             glDeleteBuffers(1, &m.ibo);
         }
-        for (StreamBuffer* b : {&ribbons, &particles, &uiBuffer}) {
+        for (StreamBuffer* b : {&ribbons, &particles, &uiBuffer, &shadowShapes}) {
             glDeleteVertexArrays(1, &b->vao);
             glDeleteBuffers(1, &b->vbo);
             glDeleteBuffers(1, &b->ibo);
         }
         glDeleteBuffers(1, &particleIndices);
         glDeleteVertexArrays(1, &skyVao);
-        glDeleteFramebuffers(1, &shadowFbo);
-        GLuint textures[] = {shadowTexture, glyphTexture, spriteTexture};
-        glDeleteTextures(3, textures);
+        GLuint textures[] = {glyphTexture, spriteTexture};
+        glDeleteTextures(2, textures);
     }
 };
 
 bool GlRenderer::Impl::init() {
-    if (!lit.build("lit", kLitVertex, kLitFragment, desktopGl) ||
-        !shadow.build("shadow", kShadowVertex, kShadowFragment, desktopGl) ||
-        !particle.build("particle", kParticleVertex, kParticleFragment, desktopGl) ||
-        !sky.build("sky", kSkyVertex, kSkyFragment, desktopGl) ||
-        !ui.build("ui", kUiVertex, kUiFragment, desktopGl)) {
+    for (int twoSided = 0; twoSided < 2; ++twoSided) {
+        for (int fog = 0; fog < 2; ++fog) {
+            LitProgram& l = lit[twoSided][fog];
+            const std::string vs = shaderSource(twoSided, fog, false, kLitVertex);
+            const std::string fs = shaderSource(twoSided, fog, true, kLitFragment);
+            if (!l.program.build("lit", vs.c_str(), fs.c_str(), desktopGl)) return false;
+            const GlProgram& p = l.program;
+            l.model = p.uniform("uModel");
+            l.normalMatrix = p.uniform("uNormalMatrix");
+            l.viewProjection = p.uniform("uViewProjection");
+            l.tint = p.uniform("uTint");
+            l.toSun = p.uniform("uToSun");
+            l.sunColor = p.uniform("uSunColor");
+            l.skyAmbient = p.uniform("uSkyAmbient");
+            l.groundAmbient = p.uniform("uGroundAmbient");
+            l.cameraPosition = p.uniform("uCameraPosition");
+            l.fogColor = p.uniform("uFogColor");
+            l.fog = p.uniform("uFog");
+        }
+    }
+    for (int fog = 0; fog < 2; ++fog) {
+        ShadowProgram& sh = shadow[fog];
+        const std::string vs = shaderSource(false, fog, false, kShadowVertex);
+        const std::string fs = shaderSource(false, fog, true, kShadowFragment);
+        if (!sh.program.build("shadow", vs.c_str(), fs.c_str(), desktopGl)) return false;
+        sh.viewProjection = sh.program.uniform("uViewProjection");
+        sh.darkening = sh.program.uniform("uDarkening");
+        sh.cameraPosition = sh.program.uniform("uCameraPosition");
+        sh.fogColor = sh.program.uniform("uFogColor");
+        sh.fog = sh.program.uniform("uFog");
+    }
+    if (!particle.build("particle", kParticleVertex, kParticleFragment, desktopGl) ||
+        !sky.build("sky", kSkyVertex, kSkyFragment, desktopGl)) {
         return false;
+    }
+    const char* const uiKinds[3] = {"#define PLAIN\n", "#define SPRITE\n", "#define GLYPH\n"};
+    for (int k = 0; k < 3; ++k) {
+        const std::string fs = std::string(uiKinds[k]) + kUiFragment;
+        if (!ui[k].build("ui", kUiVertex, fs.c_str(), desktopGl)) return false;
+        uiScreen[k] = ui[k].uniform("uScreenSize");
+        ui[k].use();
+        glUniform1i(ui[k].uniform("uSprites"), 0);
+        glUniform1i(ui[k].uniform("uGlyphs"), 1);
     }
     std::string fontPath = GlyphAtlas::defaultFontPath();
     if (!glyphs.load(fontPath)) return false;
     uiGeometry = std::make_unique<UiGeometry>(glyphs, sprites);
 
-    litU = {lit.uniform("uModel"),          lit.uniform("uNormalMatrix"),
-            lit.uniform("uViewProjection"), lit.uniform("uLightViewProjection"),
-            lit.uniform("uTint"),           lit.uniform("uNormalOffset"),
-            lit.uniform("uShadowMap"),      lit.uniform("uToSun"),
-            lit.uniform("uSunColor"),       lit.uniform("uSkyAmbient"),
-            lit.uniform("uGroundAmbient"),  lit.uniform("uCameraPosition"),
-            lit.uniform("uFogColor"),       lit.uniform("uFog"),
-            lit.uniform("uReceiveShadows"), lit.uniform("uShadowLight")};
-    shadowModel = shadow.uniform("uModel");
-    shadowLightVp = shadow.uniform("uLightViewProjection");
     particleVp = particle.uniform("uViewProjection");
     skyTop = sky.uniform("uTop");
     skyBottom = sky.uniform("uBottom");
-    uiScreen = ui.uniform("uScreenSize");
-    ui.use();
-    glUniform1i(ui.uniform("uSprites"), 0);
-    glUniform1i(ui.uniform("uGlyphs"), 1);
-    lit.use();
-    glUniform1i(litU.shadowMap, 2);
 
     // Stream buffers and their layouts.
-    for (StreamBuffer* b : {&ribbons, &particles, &uiBuffer}) {
+    for (StreamBuffer* b : {&ribbons, &particles, &uiBuffer, &shadowShapes}) {
         glGenVertexArrays(1, &b->vao);
         glGenBuffers(1, &b->vbo);
         glGenBuffers(1, &b->ibo);
@@ -441,32 +496,18 @@ bool GlRenderer::Impl::init() {
     glGenVertexArrays(1, &skyVao);
     glBindVertexArray(0);
 
-    // Shadow map: depth only, compared in the lookup, filtered for soft edges.
-    glGenTextures(1, &shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    hasShadows = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (!hasShadows) Log::warning("renderer: no shadow map on this device; drawing without shadows");
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(shadowShapes.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, shadowShapes.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+    glBindVertexArray(0);
 
     glGenTextures(1, &glyphTexture);
     glBindTexture(GL_TEXTURE_2D, glyphTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, glyphs.width(), glyphs.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                  glyphs.pixels().data());
+    glyphs.clearDirty();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -483,13 +524,23 @@ bool GlRenderer::Impl::init() {
     sprites.clearDirty();
 
     frameMeshes.reserve(256);
-    casters.reserve(256);
-    lastCasters.reserve(256);
+    uiRuns.reserve(64);
     translucent.reserve(64);
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         Log::error("renderer: the graphics driver refused the set-up (GL error " + std::to_string(e) + ")");
         return false;
     }
+
+    // Each floor's pixels carry its number in the stencil buffer; a shadowed pixel's is cleared.
+    GLint stencilBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                          &stencilBits);
+    if (glGetError() != GL_NO_ERROR) stencilBits = 0;  // a driver that cannot say: take it as none
+    stencilBits = std::clamp(stencilBits, 0, 8);
+    maxFloors = std::min(unsigned(PlanarShadows::kMaxFloors), (1u << stencilBits) - 1u);
+    hasShadows = maxFloors > 0;
+    if (!hasShadows) Log::warning("renderer: no stencil buffer on this device; drawing without shadows");
     return true;
 }
 
@@ -499,7 +550,6 @@ const GpuMesh& GlRenderer::Impl::gpuMesh(const MeshPtr& mesh) {
     bool same =
         g.vao != 0 && !g.owner.owner_before(mesh) && !mesh.owner_before(g.owner) && !g.owner.expired();
     if (same) return g;
-    shadowMapValid = false;  // the map may hold what stood at this address before
     if (g.vao == 0) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -528,7 +578,6 @@ const GpuMesh& GlRenderer::Impl::gpuMesh(const MeshPtr& mesh) {
 }
 
 void GlRenderer::Impl::sweep() {
-    shadowMapValid = false;
     for (auto it = meshes.begin(); it != meshes.end();) {
         if (it->second.owner.expired()) {
             glDeleteVertexArrays(1, &it->second.vao);
@@ -541,122 +590,77 @@ void GlRenderer::Impl::sweep() {
     }
 }
 
-bool GlRenderer::Impl::shadowsUnchanged(const DrawList& list) {
-    std::swap(casters, lastCasters);
-    casters.clear();
-    const auto& items = list.meshes();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].castShadows)
-            casters.push_back({frameMeshes[i], items[i].model, items[i].color.a >= 0.5f});
-    }
-    const glm::vec3 sun = list.lighting.sunDirection;
-    bool same = shadowMapValid && sun == lastSun && casters == lastCasters;
-    lastSun = sun;
-    return same;
+void GlRenderer::Impl::prepareShadows(const DrawList& list) {
+    // A frame in which nothing moved keeps the shapes already in the buffer.
+    if (!shadows.update(list)) return;
+    const auto& v = shadows.vertices();
+    if (!v.empty()) shadowShapes.upload(v.data(), v.size() * sizeof(glm::vec3), nullptr, 0);
 }
 
-void GlRenderer::Impl::renderShadows(const DrawList& list) {
-    // A board where nothing moved casts the shadows it cast last frame: keep the map.
-    if (shadowsUnchanged(list)) return;
-    shadowMapValid = true;
-    const glm::vec3 travel = glm::normalize(list.lighting.sunDirection);
-    bool any = false;
-    glm::vec3 lo(0.0f), hi(0.0f);
-    const auto& items = list.meshes();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!items[i].castShadows) continue;
-        Bounds b = transformBounds(frameMeshes[i]->localBounds, items[i].model);
-        lo = any ? glm::min(lo, b.min()) : b.min();
-        hi = any ? glm::max(hi, b.max()) : b.max();
-        any = true;
-    }
-    if (!any) {
-        lightViewProjection = glm::mat4(1.0f);
-        return;
-    }
-    const glm::vec3 centre = (lo + hi) * 0.5f;
-    const float radius = glm::length(hi - lo) * 0.5f + 1.0f;
-    glm::vec3 up = std::abs(travel.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    glm::mat4 view = glm::lookAtLH(centre - travel * radius * 2.0f, centre, up);
-    // Fit the light's box to the casters as the sun sees them.
-    glm::vec3 llo(1e9f), lhi(-1e9f);
-    for (int k = 0; k < 8; ++k) {
-        glm::vec3 corner((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z);
-        glm::vec3 p = glm::vec3(view * glm::vec4(corner, 1.0f));
-        llo = glm::min(llo, p);
-        lhi = glm::max(lhi, p);
-    }
-    glm::mat4 projection = glm::orthoLH_NO(llo.x, lhi.x, llo.y, lhi.y, llo.z - 1.0f, lhi.z + 1.0f);
-    lightViewProjection = projection * view;
-    shadowTexelWorld = std::max(lhi.x - llo.x, lhi.y - llo.y) / float(kShadowMapSize);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);  // flat parts on the ground have no back to cast from
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    shadow.use();
-    glUniformMatrix4fv(shadowLightVp, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const DrawMesh& item = items[i];
-        if (!item.castShadows || item.color.a < 0.5f) continue;
-        const GpuMesh& g = *frameMeshes[i];
-        glUniformMatrix4fv(shadowModel, 1, GL_FALSE, glm::value_ptr(item.model));
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-void GlRenderer::Impl::setLitFrame(const DrawList& list, const DrawCamera& camera) {
-    lit.use();
+const LitProgram& GlRenderer::Impl::useLit(const DrawList& list, const DrawCamera& camera, bool twoSided) {
+    const LitProgram& l = lit[twoSided ? 1 : 0][list.fog.enabled ? 1 : 0];
+    l.program.use();
     glm::mat4 vp = camera.projection * camera.view;
-    glUniformMatrix4fv(litU.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
-    glUniformMatrix4fv(litU.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-    glUniform1f(litU.normalOffset, shadowTexelWorld * 1.5f);
+    glUniformMatrix4fv(l.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
     glm::vec3 toSun = -glm::normalize(list.lighting.sunDirection);
-    glUniform3fv(litU.toSun, 1, glm::value_ptr(toSun));
-    glUniform3fv(litU.sunColor, 1, glm::value_ptr(list.lighting.sunColor));
-    glUniform3fv(litU.skyAmbient, 1, glm::value_ptr(list.lighting.skyAmbient));
-    glUniform3fv(litU.groundAmbient, 1, glm::value_ptr(list.lighting.groundAmbient));
-    glUniform1f(litU.shadowLight, list.lighting.shadowLight);
-    glUniform3fv(litU.cameraPosition, 1, glm::value_ptr(camera.position));
-    glm::vec3 fogColor(list.fog.color);
-    glUniform3fv(litU.fogColor, 1, glm::value_ptr(fogColor));
-    float mode = 0.0f;
+    glUniform3fv(l.toSun, 1, glm::value_ptr(toSun));
+    glUniform3fv(l.sunColor, 1, glm::value_ptr(list.lighting.sunColor));
+    glUniform3fv(l.skyAmbient, 1, glm::value_ptr(list.lighting.skyAmbient));
+    glUniform3fv(l.groundAmbient, 1, glm::value_ptr(list.lighting.groundAmbient));
     if (list.fog.enabled) {
-        switch (list.fog.mode) {
-            case FogMode::Linear:
-                mode = 1.0f;
-                break;
-            case FogMode::Exponential:
-                mode = 2.0f;
-                break;
-            case FogMode::ExponentialSquared:
-                mode = 3.0f;
-                break;
-        }
+        glUniform3fv(l.cameraPosition, 1, glm::value_ptr(camera.position));
+        glm::vec3 fogColor(list.fog.color);
+        glUniform3fv(l.fogColor, 1, glm::value_ptr(fogColor));
+        glUniform4f(l.fog, fogMode(list.fog), list.fog.density, list.fog.startDistance, list.fog.endDistance);
     }
-    glUniform4f(litU.fog, mode, list.fog.density, list.fog.startDistance, list.fog.endDistance);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    return l;
 }
 
-void GlRenderer::Impl::drawMesh(const DrawMesh& item, const GpuMesh& g) {
-    glUniformMatrix4fv(litU.model, 1, GL_FALSE, glm::value_ptr(item.model));
+void GlRenderer::Impl::drawMesh(const LitProgram& l, const DrawMesh& item, const GpuMesh& g) {
+    glUniformMatrix4fv(l.model, 1, GL_FALSE, glm::value_ptr(item.model));
     glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
-    glUniformMatrix3fv(litU.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4fv(litU.tint, 1, glm::value_ptr(item.color));
-    glUniform1f(litU.receiveShadows, item.receiveShadows && hasShadows ? 1.0f : 0.0f);
+    glUniformMatrix3fv(l.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4fv(l.tint, 1, glm::value_ptr(item.color));
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlRenderer::Impl::drawShadows(const DrawList& list, const DrawCamera& camera) {
+    const auto& floors = shadows.floors();
+    if (shadows.vertices().empty()) return;
+    const ShadowProgram& sh = shadow[list.fog.enabled ? 1 : 0];
+    sh.program.use();
+    glm::mat4 vp = camera.projection * camera.view;
+    glUniformMatrix4fv(sh.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
+    const glm::vec3 k = PlanarShadows::darkening(list.lighting);
+    glUniform3fv(sh.darkening, 1, glm::value_ptr(k));
+    if (list.fog.enabled) {
+        glUniform3fv(sh.cameraPosition, 1, glm::value_ptr(camera.position));
+        glm::vec3 fogColor(list.fog.color);
+        glUniform3fv(sh.fogColor, 1, glm::value_ptr(fogColor));
+        glUniform4f(sh.fog, fogMode(list.fog), list.fog.density, list.fog.startDistance,
+                    list.fog.endDistance);
+    }
+    // Frame times the darkening, plus what the shader adds; each floor pixel once, then its mark goes.
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendColor(k.r, k.g, k.b, 1.0f);
+    glBlendFunc(GL_ONE, GL_CONSTANT_COLOR);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
+    glBindVertexArray(shadowShapes.vao);
+    for (std::size_t f = 0; f < floors.size() && f < maxFloors; ++f) {
+        if (floors[f].vertexCount == 0) continue;
+        glStencilFunc(GL_EQUAL, GLint(f + 1), 0xFF);
+        glDrawArrays(GL_TRIANGLES, GLint(floors[f].firstVertex), GLsizei(floors[f].vertexCount));
+    }
+    glDisable(GL_STENCIL_TEST);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::Impl::drawSky(const DrawCamera& camera) {
@@ -670,9 +674,6 @@ void GlRenderer::Impl::drawSky(const DrawCamera& camera) {
     glBindVertexArray(skyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
-    // Back to the lit meshes' state for what follows.
-    glEnable(GL_CULL_FACE);
-    lit.use();
 }
 
 void GlRenderer::Impl::renderCamera(const DrawList& list, const DrawCamera& camera, const Rect& viewport) {
@@ -684,20 +685,22 @@ void GlRenderer::Impl::renderCamera(const DrawList& list, const DrawCamera& came
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
     glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    // Depth and stencil share their pixels: one clear for both is cheaper than one of them alone.
     switch (camera.clearFlags) {
         case CameraClearFlags::Skybox:
-            glClear(GL_DEPTH_BUFFER_BIT);
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             break;
         case CameraClearFlags::SolidColor: {
             const glm::vec4& c = camera.backgroundColor;
             glClearColor(c.r, c.g, c.b, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             break;
         }
-        case CameraClearFlags::Depth:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            break;
         case CameraClearFlags::Nothing:
+            // The floors' marks are this camera's own.
+            if (hasShadows) glClear(GL_STENCIL_BUFFER_BIT);
             break;
     }
 
@@ -708,10 +711,17 @@ void GlRenderer::Impl::renderCamera(const DrawList& list, const DrawCamera& came
     glCullFace(GL_BACK);
     // Left-handed world and projection: a face turned to the viewer winds clockwise on the screen.
     glFrontFace(GL_CW);
-    setLitFrame(list, camera);
+    // Opaque meshes mark their pixels with their floor's number, or 0 for what is not a floor.
+    if (hasShadows) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    }
+    const LitProgram& oneSided = useLit(list, camera, false);
 
     const auto& items = list.meshes();
+    const auto& floorOf = shadows.receiverFloors();
     translucent.clear();
+    GLint mark = -1;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const DrawMesh& item = items[i];
         if (!camera.sees(item.layer)) continue;
@@ -721,42 +731,51 @@ void GlRenderer::Impl::renderCamera(const DrawList& list, const DrawCamera& came
             translucent.emplace_back(glm::distance(at, camera.position), i);
             continue;
         }
-        drawMesh(item, g);
+        if (hasShadows) {
+            const GLint floor = i < floorOf.size() && floorOf[i] <= maxFloors ? GLint(floorOf[i]) : 0;
+            if (floor != mark) glStencilFunc(GL_ALWAYS, mark = floor, 0xFF);
+        }
+        drawMesh(oneSided, item, g);
     }
+    glDisable(GL_STENCIL_TEST);
     if (camera.clearFlags == CameraClearFlags::Skybox) drawSky(camera);
 
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    if (!list.ribbonIndices().empty()) {
-        const auto& rv = list.ribbonVertices();
-        const auto& ri = list.ribbonIndices();
-        ribbons.upload(rv.data(), rv.size() * sizeof(RibbonVertex), ri.data(),
-                       ri.size() * sizeof(std::uint32_t));
-        glm::mat4 identity(1.0f);
-        glUniformMatrix4fv(litU.model, 1, GL_FALSE, glm::value_ptr(identity));
-        glm::mat3 normalIdentity(1.0f);
-        glUniformMatrix3fv(litU.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalIdentity));
-        glUniform4f(litU.tint, 1.0f, 1.0f, 1.0f, 1.0f);
-        glUniform1f(litU.receiveShadows, hasShadows ? 1.0f : 0.0f);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, -2.0f);
-        for (const DrawRibbon& ribbon : list.ribbons()) {
-            if (!camera.sees(ribbon.layer)) continue;
-            glDrawElements(
-                GL_TRIANGLES, GLsizei(ribbon.indexCount), GL_UNSIGNED_INT,
-                reinterpret_cast<void*>(std::uintptr_t(ribbon.firstIndex) * sizeof(std::uint32_t)));
+    const bool anyRibbon = !list.ribbonIndices().empty();
+    if (anyRibbon || !translucent.empty()) {
+        const LitProgram& twoSided = useLit(list, camera, true);
+        if (anyRibbon) {
+            const auto& rv = list.ribbonVertices();
+            const auto& ri = list.ribbonIndices();
+            ribbons.upload(rv.data(), rv.size() * sizeof(RibbonVertex), ri.data(),
+                           ri.size() * sizeof(std::uint32_t));
+            glm::mat4 identity(1.0f);
+            glUniformMatrix4fv(twoSided.model, 1, GL_FALSE, glm::value_ptr(identity));
+            glm::mat3 normalIdentity(1.0f);
+            glUniformMatrix3fv(twoSided.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalIdentity));
+            glUniform4f(twoSided.tint, 1.0f, 1.0f, 1.0f, 1.0f);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.0f, -2.0f);
+            for (const DrawRibbon& ribbon : list.ribbons()) {
+                if (!camera.sees(ribbon.layer)) continue;
+                glDrawElements(
+                    GL_TRIANGLES, GLsizei(ribbon.indexCount), GL_UNSIGNED_INT,
+                    reinterpret_cast<void*>(std::uintptr_t(ribbon.firstIndex) * sizeof(std::uint32_t)));
+            }
+            glDisable(GL_POLYGON_OFFSET_FILL);
         }
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        if (!translucent.empty()) {
+            std::sort(translucent.begin(), translucent.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+            glDepthMask(GL_FALSE);
+            for (const auto& [distance, i] : translucent) drawMesh(twoSided, items[i], *frameMeshes[i]);
+            glDepthMask(GL_TRUE);
+        }
     }
-
-    if (!translucent.empty()) {
-        std::sort(translucent.begin(), translucent.end(),
-                  [](const auto& a, const auto& b) { return a.first > b.first; });
-        glDepthMask(GL_FALSE);
-        for (const auto& [distance, i] : translucent) drawMesh(items[i], *frameMeshes[i]);
-        glDepthMask(GL_TRUE);
-    }
+    // Over what lies on the floors (ribbons, see-through markers), under the sparks.
+    if (hasShadows) drawShadows(list, camera);
 
     if (!list.particleVertices().empty()) {
         const auto& pv = list.particleVertices();
@@ -818,6 +837,16 @@ void GlRenderer::Impl::renderUi(const DrawList& list, const Rect& viewport) {
                         sprites.pixels().data());
         sprites.clearDirty();
     }
+    if (glyphs.dirty()) {
+        // The rows the texts' new letters were made in.
+        glBindTexture(GL_TEXTURE_2D, glyphTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const int top = glyphs.dirtyTop();
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, glyphs.width(), glyphs.dirtyBottom() - top, GL_RED,
+                        GL_UNSIGNED_BYTE,
+                        glyphs.pixels().data() + std::size_t(top) * std::size_t(glyphs.width()));
+        glyphs.clearDirty();
+    }
     glViewport(GLint(viewport.x), GLint(viewport.y), GLsizei(viewport.width), GLsizei(viewport.height));
     glEnable(GL_SCISSOR_TEST);
     glScissor(GLint(viewport.x), GLint(viewport.y), GLsizei(viewport.width), GLsizei(viewport.height));
@@ -825,8 +854,6 @@ void GlRenderer::Impl::renderUi(const DrawList& list, const Rect& viewport) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    ui.use();
-    glUniform2f(uiScreen, viewport.width, viewport.height);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, spriteTexture);
     glActiveTexture(GL_TEXTURE1);
@@ -834,7 +861,20 @@ void GlRenderer::Impl::renderUi(const DrawList& list, const Rect& viewport) {
     const auto& v = geometry.vertices();
     const auto& idx = geometry.indices();
     uiBuffer.upload(v.data(), v.size() * sizeof(UiVertex), idx.data(), idx.size() * sizeof(std::uint32_t));
-    glDrawElements(GL_TRIANGLES, GLsizei(idx.size()), GL_UNSIGNED_INT, nullptr);
+    // Runs of triangles of one kind, in the order they were laid down.
+    uiRuns.clear();
+    for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+        const int kind = std::clamp(int(std::lround(v[idx[t]].mode.x)), 0, 2);
+        if (uiRuns.empty() || uiRuns.back().kind != kind) uiRuns.push_back({kind, t, 0});
+        uiRuns.back().indexCount += 3;
+    }
+    for (const UiRun& run : uiRuns) {
+        const auto k = std::size_t(run.kind);
+        ui[k].use();
+        glUniform2f(uiScreen[k], viewport.width, viewport.height);
+        glDrawElements(GL_TRIANGLES, GLsizei(run.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(run.firstIndex * sizeof(std::uint32_t)));
+    }
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
 }
@@ -859,15 +899,16 @@ void GlRenderer::draw(const DrawList& list, int drawableWidth, int drawableHeigh
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, drawableWidth, drawableHeight);
     glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
     // The letterbox's colour, unless the first camera covers every pixel itself (its sky or colour fills
     // what its meshes leave, and it clears the depth): then clearing first would fill the frame twice.
     if (!coversTheFrame(list, drawableWidth, drawableHeight, viewport)) {
         glClearColor(kLetterboxColor.r, kLetterboxColor.g, kLetterboxColor.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
 
     if (!list.cameras().empty()) {
-        if (m.hasShadows) m.renderShadows(list);
+        if (m.hasShadows) m.prepareShadows(list);
         for (const DrawCamera& camera : list.cameras()) m.renderCamera(list, camera, viewport);
     }
     m.renderUi(list, viewport);

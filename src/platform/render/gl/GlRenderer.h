@@ -1,6 +1,6 @@
 #pragma once
 // GlRenderer: draws a DrawList with OpenGL ES 3.0 into the current context: for each camera the sky,
-// the meshes lit by one sun with soft shadows from a shadow map and hemisphere light, fog, the route
+// the meshes lit by one sun and hemisphere light with the shadows it casts on the floors, fog, the route
 // ribbons and the particles; then the UI and, last, an optional overlay line (the --stats figures).
 // The window's drawable may be wider or taller than the game: the game is drawn in the viewport
 // given, and the bars around it are cleared dark.

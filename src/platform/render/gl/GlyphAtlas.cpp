@@ -19,26 +19,23 @@
 #pragma GCC diagnostic pop
 
 namespace {
+// Room for every glyph the atlas makes at the base size, whichever come first.
 constexpr int kAtlasWidth = 1024;
-constexpr char32_t kTypographic[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C,
-                                     0x201D, 0x2022, 0x2026, 0x20AC, 0x2122};
+constexpr int kAtlasHeight = 1024;
 
-// Rows of cells, left to right, a new row when one is full.
-struct ShelfPacker {
-    int x = 1, y = 1, rowHeight = 0;
-    glm::ivec2 place(int w, int h) {
-        if (x + w + 1 > kAtlasWidth) {
-            x = 1;
-            y += rowHeight + 1;
-            rowHeight = 0;
-        }
-        glm::ivec2 at(x, y);
-        x += w + 1;
-        rowHeight = std::max(rowHeight, h);
-        return at;
-    }
-};
+bool inAtlas(char32_t cp) {
+    return (cp >= 32 && cp < 127) || (cp >= 160 && cp < 256);
+}
 }  // namespace
+
+struct GlyphAtlas::Font {
+    std::vector<unsigned char> bytes;
+    stbtt_fontinfo info{};
+    float scale = 1.0f;
+};
+
+GlyphAtlas::GlyphAtlas() = default;
+GlyphAtlas::~GlyphAtlas() = default;
 
 std::string GlyphAtlas::defaultFontPath() {
     // The bold cut of DejaVu Sans reads best over the board with an outline; the regular one will do.
@@ -57,82 +54,96 @@ bool GlyphAtlas::load(const std::string& fontPath) {
         Log::error(fontPath + ": cannot read the UI font: " + reason);
         return false;
     }
-    stbtt_fontinfo font;
-    if (!stbtt_InitFont(&font, bytes->data(), stbtt_GetFontOffsetForIndex(bytes->data(), 0))) {
+    auto font = std::make_unique<Font>();
+    font->bytes.assign(bytes->begin(), bytes->end());
+    if (!stbtt_InitFont(&font->info, font->bytes.data(),
+                        stbtt_GetFontOffsetForIndex(font->bytes.data(), 0))) {
         Log::error(fontPath + ": not a TrueType font");
         return false;
     }
-    const float scale = stbtt_ScaleForPixelHeight(&font, kBasePixels);
+    font->scale = stbtt_ScaleForPixelHeight(&font->info, kBasePixels);
     int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&font, &ascent, &descent, &gap);
-    ascent_ = float(ascent) * scale;
-    descent_ = float(descent) * scale;
-    lineGap_ = float(gap) * scale;
+    stbtt_GetFontVMetrics(&font->info, &ascent, &descent, &gap);
+    ascent_ = float(ascent) * font->scale;
+    descent_ = float(descent) * font->scale;
+    lineGap_ = float(gap) * font->scale;
+    font_ = std::move(font);
 
-    struct Baked {
-        char32_t codepoint;
-        unsigned char* sdf;
-        int w, h, xoff, yoff;
-        float advance;
-    };
-    std::vector<Baked> baked;
-    auto bake = [&](char32_t cp) {
-        if (cp != U' ' && stbtt_FindGlyphIndex(&font, int(cp)) == 0) return;
-        int advance = 0, bearing = 0;
-        stbtt_GetCodepointHMetrics(&font, int(cp), &advance, &bearing);
-        Baked b{cp, nullptr, 0, 0, 0, 0, float(advance) * scale};
-        b.sdf = stbtt_GetCodepointSDF(&font, scale, int(cp), kPadding, 128, 255.0f * kDistancePerPixel, &b.w,
-                                      &b.h, &b.xoff, &b.yoff);
-        baked.push_back(b);
-    };
-    for (char32_t cp = 32; cp < 127; ++cp) bake(cp);
-    for (char32_t cp = 160; cp < 256; ++cp) bake(cp);
-    for (char32_t cp : kTypographic) bake(cp);
-
-    ShelfPacker packer;
-    std::vector<glm::ivec2> places;
-    places.reserve(baked.size());
-    for (const Baked& b : baked) places.push_back(b.sdf ? packer.place(b.w, b.h) : glm::ivec2(0));
     width_ = kAtlasWidth;
-    height_ = 64;
-    while (height_ < packer.y + packer.rowHeight + 1) height_ *= 2;
+    height_ = kAtlasHeight;
     pixels_.assign(std::size_t(width_) * std::size_t(height_), 0);
-
     for (auto& g : latin_) g = Glyph{};
-    extra_.clear();
-    for (std::size_t i = 0; i < baked.size(); ++i) {
-        const Baked& b = baked[i];
-        Glyph g;
-        g.advance = b.advance;
-        if (b.sdf) {
-            glm::ivec2 at = places[i];
-            for (int row = 0; row < b.h; ++row) {
-                std::copy_n(b.sdf + std::size_t(row) * std::size_t(b.w), b.w,
-                            pixels_.begin() + std::ptrdiff_t(at.y + row) * width_ + at.x);
-            }
-            g.uvMin = glm::vec2(at) / glm::vec2(width_, height_);
-            g.uvMax = glm::vec2(at + glm::ivec2(b.w, b.h)) / glm::vec2(width_, height_);
-            g.offset = glm::vec2(float(b.xoff), float(-b.yoff));
-            g.size = glm::vec2(float(b.w), float(b.h));
-            stbtt_FreeSDF(b.sdf, nullptr);
+    for (auto& st : latinState_) st = State::NotMade;
+    extra_.fill(Glyph{});
+    extraState_.fill(State::NotMade);
+    packX_ = packY_ = 1;
+    rowHeight_ = 0;
+    dirtyTop_ = dirtyBottom_ = 0;
+    // What stands in for every missing letter is there from the start.
+    glyph(U'?');
+    return true;
+}
+
+void GlyphAtlas::clearDirty() const {
+    dirtyTop_ = dirtyBottom_ = 0;
+}
+
+bool GlyphAtlas::make(char32_t cp, Glyph& slot) const {
+    if (!font_) return false;
+    const stbtt_fontinfo& font = font_->info;
+    if (cp != U' ' && stbtt_FindGlyphIndex(&font, int(cp)) == 0) return false;
+    int advance = 0, bearing = 0;
+    stbtt_GetCodepointHMetrics(&font, int(cp), &advance, &bearing);
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* sdf = stbtt_GetCodepointSDF(&font, font_->scale, int(cp), kPadding, 128,
+                                               255.0f * kDistancePerPixel, &w, &h, &xoff, &yoff);
+    Glyph g;
+    g.advance = float(advance) * font_->scale;
+    if (sdf) {
+        // Shelves: left to right, a new row when one is full.
+        if (packX_ + w + 1 > width_) {
+            packX_ = 1;
+            packY_ += rowHeight_ + 1;
+            rowHeight_ = 0;
         }
-        if (b.codepoint < 256) {
-            latin_[b.codepoint] = g;
-        } else {
-            extra_.emplace_back(b.codepoint, g);
+        if (packY_ + h + 1 > height_) {
+            stbtt_FreeSDF(sdf, nullptr);
+            return false;
         }
+        const glm::ivec2 at(packX_, packY_);
+        packX_ += w + 1;
+        rowHeight_ = std::max(rowHeight_, h);
+        for (int row = 0; row < h; ++row) {
+            std::copy_n(sdf + std::size_t(row) * std::size_t(w), w,
+                        pixels_.begin() + std::ptrdiff_t(at.y + row) * width_ + at.x);
+        }
+        stbtt_FreeSDF(sdf, nullptr);
+        g.uvMin = glm::vec2(at) / glm::vec2(width_, height_);
+        g.uvMax = glm::vec2(at + glm::ivec2(w, h)) / glm::vec2(width_, height_);
+        g.offset = glm::vec2(float(xoff), float(-yoff));
+        g.size = glm::vec2(float(w), float(h));
+        dirtyTop_ = dirty() ? std::min(dirtyTop_, at.y) : at.y;
+        dirtyBottom_ = std::max(dirtyBottom_, at.y + h);
     }
+    slot = g;
     return true;
 }
 
 const GlyphAtlas::Glyph& GlyphAtlas::glyph(char32_t codepoint) const {
-    if (codepoint < 256) {
-        const Glyph& g = latin_[codepoint];
-        if (g.advance > 0.0f || codepoint == U'?') return g;
+    Glyph* slot = nullptr;
+    State* state = nullptr;
+    if (inAtlas(codepoint)) {
+        slot = &latin_[codepoint];
+        state = &latinState_[codepoint];
     } else {
-        for (const auto& [cp, g] : extra_) {
-            if (cp == codepoint) return g;
+        for (std::size_t i = 0; i < kTypographic.size(); ++i) {
+            if (kTypographic[i] == codepoint) {
+                slot = &extra_[i];
+                state = &extraState_[i];
+            }
         }
     }
+    if (slot && *state == State::NotMade) *state = make(codepoint, *slot) ? State::Made : State::Missing;
+    if (slot && *state == State::Made) return *slot;
     return latin_[static_cast<unsigned char>('?')];
 }

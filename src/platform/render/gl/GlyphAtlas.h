@@ -1,9 +1,13 @@
 #pragma once
 // GlyphAtlas: the UI font as one single-channel picture of signed distances to the glyph outlines,
 // with the metrics to lay text out. Distances stay crisp when scaled, and an outline is only a second
-// threshold, so one atlas serves every size and outline. Made on the CPU; the renderer uploads it.
+// threshold, so one atlas serves every size and outline. Made on the CPU, a glyph the first time a text
+// asks for it (making all of them would hold the first frame up by a tenth of a second); the renderer
+// uploads the rows that changed.
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,26 +34,50 @@ public:
     // The first font file of the game's face that exists on this machine.
     static std::string defaultFontPath();
 
-    // Reads the font and makes the atlas: printable ASCII, Latin-1 and a few typographic signs.
-    // False with a logged error naming the file when it cannot.
+    GlyphAtlas();
+    ~GlyphAtlas();
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+    // Reads the font for the atlas: printable ASCII, Latin-1 and a few typographic signs, each made
+    // when first asked for. False with a logged error naming the file when it cannot.
     bool load(const std::string& fontPath);
 
     int width() const { return width_; }
     int height() const { return height_; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // The rows glyphs were made in since clearDirty(), top (inclusive) to bottom (exclusive).
+    bool dirty() const { return dirtyTop_ < dirtyBottom_; }
+    int dirtyTop() const { return dirtyTop_; }
+    int dirtyBottom() const { return dirtyBottom_; }
+    void clearDirty() const;
 
-    // A letter the atlas lacks draws as '?'.
+    // Made on first use; a letter the atlas lacks draws as '?'.
     const Glyph& glyph(char32_t codepoint) const;
     float ascent() const { return ascent_; }
     float descent() const { return descent_; }  // negative: below the baseline
     float lineHeight() const { return ascent_ - descent_ + lineGap_; }
 
+    static constexpr std::array<char32_t, 10> kTypographic = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C,
+                                                              0x201D, 0x2022, 0x2026, 0x20AC, 0x2122};
+
 private:
+    struct Font;
+    enum class State : std::uint8_t { NotMade, Made, Missing };
+    // Bakes the glyph into its slot; false when the font lacks it or the atlas is full.
+    bool make(char32_t codepoint, Glyph& slot) const;
+
+    std::unique_ptr<Font> font_;
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint8_t> pixels_;
-    Glyph latin_[256];
-    std::vector<std::pair<char32_t, Glyph>> extra_;
+    // The cache of made glyphs: changes under const, as a text asks for letters.
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable Glyph latin_[256];
+    mutable State latinState_[256] = {};
+    mutable std::array<Glyph, kTypographic.size()> extra_{};
+    mutable std::array<State, kTypographic.size()> extraState_{};
+    mutable int packX_ = 1, packY_ = 1, rowHeight_ = 0;
+    mutable int dirtyTop_ = 0, dirtyBottom_ = 0;
     float ascent_ = 0.0f;
     float descent_ = 0.0f;
     float lineGap_ = 0.0f;

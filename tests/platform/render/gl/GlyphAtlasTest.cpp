@@ -1,0 +1,71 @@
+#include "platform/render/gl/GlyphAtlas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class GlyphAtlasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(atlas.load(GlyphAtlas::defaultFontPath()));
+        atlas.clearDirty();
+    }
+
+    // Whether anything is drawn in the glyph's cell.
+    bool inked(const GlyphAtlas::Glyph& g) const {
+        const int x0 = int(g.uvMin.x * float(atlas.width())), y0 = int(g.uvMin.y * float(atlas.height()));
+        const int x1 = int(g.uvMax.x * float(atlas.width())), y1 = int(g.uvMax.y * float(atlas.height()));
+        for (int y = y0; y < y1; ++y) {
+            const auto row = atlas.pixels().begin() + std::ptrdiff_t(y) * atlas.width();
+            if (std::any_of(row + x0, row + x1, [](std::uint8_t p) { return p > 128; })) return true;
+        }
+        return false;
+    }
+
+    GlyphAtlas atlas;
+};
+
+bool same(const GlyphAtlas::Glyph& a, const GlyphAtlas::Glyph& b) {
+    return a.uvMin == b.uvMin && a.uvMax == b.uvMax && a.advance == b.advance;
+}
+
+}  // namespace
+
+TEST_F(GlyphAtlasTest, ALetterIsMadeTheFirstTimeItIsAskedForAndTheRowsItTookAreToUpload) {
+    EXPECT_FALSE(atlas.dirty());
+    const GlyphAtlas::Glyph a = atlas.glyph(U'A');
+    ASSERT_TRUE(atlas.dirty());
+    EXPECT_GT(a.advance, 0.0f);
+    EXPECT_TRUE(inked(a));
+    EXPECT_LE(atlas.dirtyTop(), int(a.uvMin.y * float(atlas.height())));
+    EXPECT_GE(atlas.dirtyBottom(), int(a.uvMax.y * float(atlas.height())));
+
+    // Asked again, it is the one already made.
+    atlas.clearDirty();
+    EXPECT_TRUE(same(atlas.glyph(U'A'), a));
+    EXPECT_FALSE(atlas.dirty());
+
+    // Another letter takes a cell of its own.
+    const GlyphAtlas::Glyph b = atlas.glyph(U'B');
+    EXPECT_TRUE(atlas.dirty());
+    EXPECT_FALSE(same(a, b));
+    EXPECT_TRUE(inked(a));
+    EXPECT_TRUE(inked(b));
+}
+
+TEST_F(GlyphAtlasTest, LettersOutsideTheAtlasDrawAsAQuestionMark) {
+    const GlyphAtlas::Glyph question = atlas.glyph(U'?');
+    EXPECT_TRUE(inked(question));
+    for (char32_t cp : {char32_t(U'\n'), char32_t(0x7F), char32_t(0x4E2D), char32_t(0x1F600)}) {
+        EXPECT_TRUE(same(atlas.glyph(cp), question)) << "U+" << std::hex << std::uint32_t(cp);
+    }
+    // Latin-1 and the typographic signs are the font's own.
+    EXPECT_FALSE(same(atlas.glyph(0xE9), question));
+    EXPECT_FALSE(same(atlas.glyph(0x2014), question));
+    EXPECT_TRUE(inked(atlas.glyph(0x2014)));
+    // A space moves the pen and draws nothing.
+    EXPECT_GT(atlas.glyph(U' ').advance, 0.0f);
+    EXPECT_EQ(atlas.glyph(U' ').size, glm::vec2(0.0f));
+}
