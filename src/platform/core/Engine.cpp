@@ -180,14 +180,13 @@ Engine::BuildScope::~BuildScope() {
 void Engine::registerComponent(Component& c) {
     const unsigned kMasks[] = {ComponentHooks::Update, ComponentHooks::FixedUpdate,
                                ComponentHooks::LateUpdate};
-    for (int list = 0; list < 3; ++list) {
+    for (int list = 0; list < HookListCount; ++list) {
         if (c.hooks_ & kMasks[list]) {
             c.slots_[list] = static_cast<int>(lists_[list].size());
             lists_[list].push_back(&c);
         }
     }
-    c.slots_[StartList] = static_cast<int>(lists_[StartList].size());
-    lists_[StartList].push_back(&c);
+    c.order_ = nextOrder_++;
     if (!c.gameObject_->activeInHierarchy_) return;  // wakes when its object is first activated
     if (buildDepth_ > 0) {
         pendingAwake_.push_back(Ref<Component>(&c));
@@ -206,6 +205,12 @@ void Engine::wake(Component& c) {
 void Engine::enableComponent(Component& c) {
     if (c.enabledCalled_ || c.isDestroyed()) return;
     c.enabledCalled_ = true;
+    // Awake, enabled and active: from now on it may start. Pushed again after each disable; the
+    // start pass drops what is started or no longer able to start.
+    if (!c.started_) {
+        startQueue_.push_back(&c);
+        std::push_heap(startQueue_.begin(), startQueue_.end(), laterInOrder);
+    }
     c.onEnable();
 }
 
@@ -249,15 +254,32 @@ void Engine::flushAwake() {
 }
 
 void Engine::runStarts() {
-    auto& list = lists_[StartList];
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
-        if (!c || !c->awoken_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
-        list[i] = nullptr;
-        c->slots_[StartList] = -1;
-        listsDirty_ = true;
+    // One pass in the order components were taken in, as a walk over all of them would go: one that
+    // becomes able to start during the pass starts in it when it comes after the one starting now,
+    // and in the next pass when it comes before.
+    if (startQueue_.empty()) return;
+    std::vector<Component*> passed;
+    bool any = false;
+    std::uint64_t at = 0;
+    while (!startQueue_.empty()) {
+        std::pop_heap(startQueue_.begin(), startQueue_.end(), laterInOrder);
+        Component* c = startQueue_.back();
+        startQueue_.pop_back();
+        if (c->started_ || c->isDestroyed() || !c->awoken_ || !c->enabled_ ||
+            !c->gameObject_->activeInHierarchy_)
+            continue;
+        if (any && c->order_ < at) {
+            passed.push_back(c);
+            continue;
+        }
+        any = true;
+        at = c->order_;
         c->started_ = true;
         c->start();
+    }
+    for (Component* c : passed) {
+        startQueue_.push_back(c);
+        std::push_heap(startQueue_.begin(), startQueue_.end(), laterInOrder);
     }
 }
 
@@ -385,6 +407,9 @@ void Engine::unloadSceneObjects() {
 void Engine::compact() {
     if (!listsDirty_) return;
     listsDirty_ = false;
+    // Destroyed components go from memory below; the start queue must not point at them.
+    if (std::erase_if(startQueue_, [](Component* c) { return c->isDestroyed(); }) > 0)
+        std::make_heap(startQueue_.begin(), startQueue_.end(), laterInOrder);
     for (int list = 0; list < HookListCount; ++list) {
         auto& l = lists_[list];
         std::size_t out = 0;

@@ -13,6 +13,7 @@
 // Each engine owns a RunContext, the run's own state (random source, main-thread queue, screen, device,
 // data paths, prefs, the game's run-wide records): a new engine is a fresh world.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,7 +105,7 @@ private:
     friend class Component;
     friend class SceneManager;
 
-    enum HookList { UpdateList, FixedList, LateList, StartList, HookListCount };
+    enum HookList { UpdateList, FixedList, LateList, HookListCount };
 
     void registerComponent(Component& c);
     void wake(Component& c);
@@ -113,6 +114,7 @@ private:
     void onActiveChanged(GameObject& object, bool nowActive);
     void flushAwake();
     void runStarts();
+    static bool laterInOrder(const Component* a, const Component* b) { return a->order_ > b->order_; }
     void runHook(HookList list);
     void destroyObjectNow(GameObject& object);
     void destroyComponentNow(Component& c);
@@ -136,6 +138,11 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> lists_[HookListCount];
     bool listsDirty_ = false;
+    // Components that became able to start (awake, enabled, active) and have not started: a heap,
+    // lowest order_ on top. Only these are looked at before a frame, not every one never started
+    // (a hidden pooled object may wait for the whole run).
+    std::vector<Component*> startQueue_;
+    std::uint64_t nextOrder_ = 0;
     std::vector<Ref<Component>> pendingAwake_;
     int buildDepth_ = 0;
     std::vector<Ref<Object>> pendingDestroy_;

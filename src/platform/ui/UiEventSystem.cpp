@@ -1,7 +1,6 @@
 #include "platform/ui/UiEventSystem.h"
 
 #include <algorithm>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -16,21 +15,13 @@
 namespace {
 
 // What a component is to the event system. A press walks every live control on the screen, and a
-// dynamic_cast per component and kind costs more than the rest of the walk: each component's class is
-// classified once, by its type, and looked up by that type afterwards.
+// dynamic_cast per component and kind costs more than the rest of the walk: the answers are kept for
+// each component class (Component::as).
 constexpr unsigned IsCanvas = 1, IsCanvasGroup = 2, IsGraphic = 4, IsSelectable = 8;
 
 unsigned kindOf(Component& c) {
-    static std::vector<std::pair<const std::type_info*, unsigned>> known;
-    const std::type_info* type = &typeid(c);
-    for (const auto& [t, kind] : known) {
-        if (t == type) return kind;
-    }
-    unsigned kind =
-        (dynamic_cast<Canvas*>(&c) ? IsCanvas : 0u) | (dynamic_cast<CanvasGroup*>(&c) ? IsCanvasGroup : 0u) |
-        (dynamic_cast<Graphic*>(&c) ? IsGraphic : 0u) | (dynamic_cast<Selectable*>(&c) ? IsSelectable : 0u);
-    known.emplace_back(type, kind);
-    return kind;
+    return (c.as<Canvas>() ? IsCanvas : 0u) | (c.as<CanvasGroup>() ? IsCanvasGroup : 0u) |
+           (c.as<Graphic>() ? IsGraphic : 0u) | (c.as<Selectable>() ? IsSelectable : 0u);
 }
 
 }  // namespace
