@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -38,7 +39,11 @@ Engine::~Engine() {
     }
     compact();
     objects_.clear();
-    for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->second.reset();
+    // A system that goes may still look for the others; the ones gone read as missing.
+    for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) {
+        systemBySlot_[it->first] = nullptr;
+        it->second.reset();
+    }
     systems_.clear();
     std::erase(liveEngines, this);
     makeCurrent(restore ? restore : liveEngines.empty() ? nullptr : liveEngines.back());
@@ -436,9 +441,16 @@ void Engine::compact() {
     objects_.resize(out);
 }
 
-EngineSystem* Engine::addSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
+std::size_t Engine::nextSystemSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
+EngineSystem* Engine::addSystem(std::size_t slot, std::unique_ptr<EngineSystem> system) {
     EngineSystem* raw = system.get();
-    systems_.emplace_back(type, std::move(system));
+    systems_.emplace_back(slot, std::move(system));
+    if (slot >= systemBySlot_.size()) systemBySlot_.resize(slot + 1, nullptr);
+    systemBySlot_[slot] = raw;
     // Appended now and put in order at the end of the frame: a system may be made in the middle of a
     // phase (the first sound played from a click), while the frame loop walks the list.
     systemOrder_.push_back(raw);

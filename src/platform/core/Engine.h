@@ -17,7 +17,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -122,7 +121,15 @@ private:
     void processDeferredDestroys();
     void unloadSceneObjects();
     void compact();
-    EngineSystem* addSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
+    EngineSystem* addSystem(std::size_t slot, std::unique_ptr<EngineSystem> system);
+    // A small number for each system type, the same in every engine: its place in systemBySlot_.
+    // Systems are asked for many times a frame (every Input call asks for the input system).
+    static std::size_t nextSystemSlot();
+    template <class T>
+    static std::size_t systemSlot() {
+        static const std::size_t slot = nextSystemSlot();
+        return slot;
+    }
     void sortSystems();
     // Walks the systems present when the phase began, by index, so one made meanwhile cannot break it.
     template <class F>
@@ -151,7 +158,9 @@ private:
         double atTime;
     };
     std::vector<TimedDestroy> timedDestroy_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+    std::vector<std::pair<std::size_t, std::unique_ptr<EngineSystem>>>
+        systems_;  // slot, system; in making order
+    std::vector<EngineSystem*> systemBySlot_;
     std::vector<EngineSystem*> systemOrder_;
     bool systemsUnsorted_ = false;
     bool inTick_ = false;
@@ -196,13 +205,11 @@ std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
 template <class T>
 T& Engine::system() {
     if (T* s = findSystem<T>()) return *s;
-    return static_cast<T&>(*addSystem(std::type_index(typeid(T)), std::make_unique<T>()));
+    return static_cast<T&>(*addSystem(systemSlot<T>(), std::make_unique<T>()));
 }
 
 template <class T>
 T* Engine::findSystem() const {
-    for (auto& [type, s] : systems_) {
-        if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
-    }
-    return nullptr;
+    const std::size_t slot = systemSlot<T>();
+    return slot < systemBySlot_.size() ? static_cast<T*>(systemBySlot_[slot]) : nullptr;
 }

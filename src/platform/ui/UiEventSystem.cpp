@@ -136,15 +136,17 @@ Graphic* UiEventSystem::raycast(glm::vec2 pixel) {
     for (auto& ref : canvases_) {
         Canvas* c = ref.get();
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
-        visit(c->transform(), true, pixel, best);
+        visit(c->transform(), true, pixel, best, nullptr);
     }
     return best;
 }
 
-void UiEventSystem::visit(Transform& t, bool blocks, glm::vec2 pixel, Graphic*& best) const {
+void UiEventSystem::visit(Transform& t, bool blocks, glm::vec2 pixel, Graphic*& best,
+                          const RectTransform::Placement* above) const {
     GameObject& o = t.gameObject();
     if (o.isDestroyed() || !o.activeInHierarchy()) return;
     bool anyGraphic = false;
+    RectTransform* rect = nullptr;
     for (auto& c : o.components()) {
         if (c->isDestroyed()) continue;
         const unsigned kind = kindOf(*c);
@@ -154,16 +156,24 @@ void UiEventSystem::visit(Transform& t, bool blocks, glm::vec2 pixel, Graphic*& 
             blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
         }
         anyGraphic = anyGraphic || (kind & IsGraphic);
+        if (!rect) rect = c->as<RectTransform>();
+    }
+    // Each rectangle is placed from its parent's, once, on the way down.
+    RectTransform::Placement here{};
+    if (rect) {
+        here = above ? rect->placedIn(*above) : rect->placement();
+        above = &here;
     }
     if (blocks && anyGraphic) {
+        // A graphic's rectangle is its object's (Graphic::rectTransform).
+        const bool inside = rect && RectTransform::screenRectOf(here).contains(pixel);
         for (auto& c : o.components()) {
             if (!(kindOf(*c) & IsGraphic)) continue;
             auto* g = static_cast<Graphic*>(c.get());
-            if (!g->isDestroyed() && g->enabled() && g->raycastTarget && g->containsScreenPoint(pixel))
-                best = g;
+            if (!g->isDestroyed() && g->enabled() && g->raycastTarget && inside) best = g;
         }
     }
-    for (Transform* child : t.children()) visit(*child, blocks, pixel, best);
+    for (Transform* child : t.children()) visit(*child, blocks, pixel, best, above);
 }
 
 Selectable* UiEventSystem::controlFor(Graphic* hit) {
