@@ -47,16 +47,53 @@ void addMesh(GameObject& o, MeshPtr mesh, const glm::vec4& tint = glm::vec4(1.0f
     o.addComponent<MeshRenderer>().color = tint;
 }
 
-// Meshes that are alike wherever they stand and never change (glyphs, hurdles) are made once and
-// shared: building a level again or dropping a marker makes none, and the physics reuses their hulls.
+// Meshes that are alike wherever they stand and never change (glyphs, hurdles, vehicles, trees, pads)
+// are made once and shared: building a level again or dropping a marker makes none, and the physics
+// reuses their hulls. So is what is worked out from one (a vehicle's roof).
+template <class Value, class Key, class Make>
+Value sharedValue(const Key& key, Make make) {
+    static std::mutex guard;
+    static std::map<Key, Value> made;
+    std::lock_guard<std::mutex> lock(guard);
+    auto found = made.find(key);
+    if (found == made.end()) found = made.emplace(key, make()).first;
+    return found->second;
+}
+
 template <class Key, class Make>
 MeshPtr shared(const Key& key, Make make) {
-    static std::mutex guard;
-    static std::map<Key, MeshPtr> made;
-    std::lock_guard<std::mutex> lock(guard);
-    MeshPtr& mesh = made[key];
-    if (!mesh) mesh = make();
-    return mesh;
+    return sharedValue<MeshPtr>(key, make);
+}
+
+std::tuple<float, float, float> keyOf(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+
+std::tuple<float, float, float, float> keyOf(const glm::vec4& v) {
+    return {v.x, v.y, v.z, v.w};
+}
+
+MeshPtr boxMesh(const glm::vec3& size, const glm::vec4& colour) {
+    return shared(std::tuple(keyOf(size), keyOf(colour)), [&] { return MeshFactory::box(size, colour); });
+}
+
+MeshPtr coneMesh(float radius, float height, int segments, const glm::vec4& colour) {
+    return shared(std::tuple(radius, height, segments, keyOf(colour)),
+                  [&] { return MeshFactory::cone(radius, height, segments, colour); });
+}
+
+MeshPtr sphereMesh(float radius, int subdivisions, const glm::vec4& colour) {
+    return shared(std::tuple(radius, subdivisions, keyOf(colour)),
+                  [&] { return MeshFactory::sphere(radius, subdivisions, colour); });
+}
+
+MeshPtr spotMesh(const glm::vec4& colour, SpotShape shape, float size) {
+    return shared(std::tuple(keyOf(colour), shape, size),
+                  [&] { return MeshFactory::parkingSpot(colour, shape, size); });
+}
+
+MeshPtr pickupMesh(bool key) {
+    return shared(key, [&] { return key ? MeshFactory::key() : MeshFactory::coin(0.6f); });
 }
 
 MeshPtr glyphMesh(SpotShape shape, float size, bool plate) {
@@ -137,7 +174,7 @@ GameObject& buildStartPoint(GameObject& level, const VehicleSpec& v, bool counte
     glm::vec4 tint = glm::mix(LevelBuilder::colourOf(v.colour), glm::vec4(1.0f), 0.55f);
     // The pad's origin is on the ground, where its vehicle stands; the slab shows above it.
     GameObject& slab = child(pad, "Slab", {0.0f, LevelBuilder::kPadHeight * 0.5f, 0.0f});
-    addMesh(slab, MeshFactory::box({3.2f, LevelBuilder::kPadHeight, 4.2f}, tint));
+    addMesh(slab, boxMesh({3.2f, LevelBuilder::kPadHeight, 4.2f}, tint));
     if (counted) addGlyph(pad, v.colour, {0.0f, LevelBuilder::kPadHeight, 0.0f}, 2.4f, true);
     auto& volume = pad.addComponent<BoxCollider>();
     volume.size = {3.2f, LevelBuilder::kPadHeight, 4.2f};
@@ -165,7 +202,8 @@ GameObject& buildVehicle(GameObject& level, const VehicleSpec& v, GameObject& st
         addMesh(o, look);
         o.setActive(model == 0);
         looks.Cars.emplace_back(&o);
-        auto [middle, width] = roofOf(*look);
+        auto [middle, width] = sharedValue<std::pair<glm::vec3, float>>(std::tuple(model, v.colour, v.truck),
+                                                                        [&] { return roofOf(*look); });
         looks.roofs.push_back({middle, width});
     }
     if (counted) {
@@ -178,7 +216,7 @@ GameObject& buildVehicle(GameObject& level, const VehicleSpec& v, GameObject& st
     body.setMass(3.0f);
     body.setIsKinematic(true);
     auto& volume = car.addComponent<MeshCollider>();
-    volume.sharedMesh = contactHull(*mesh);
+    volume.sharedMesh = shared(std::tuple(v.colour, v.truck), [&] { return contactHull(*mesh); });
     volume.isTrigger = true;
     if (v.boxVolume) {
         Bounds b = mesh->bounds();
@@ -213,8 +251,7 @@ void buildSpot(GameObject& level, const SpotSpec& s, int index) {
               {s.position.x, 0.0f, s.position.z});
     spot.tag = Tags::endpoints;
     spot.transform().setRotation(yaw(s.heading));
-    addMesh(spot, MeshFactory::parkingSpot(LevelBuilder::colourOf(s.colour), LevelBuilder::shapeOf(s.colour),
-                                           3.4f));
+    addMesh(spot, spotMesh(LevelBuilder::colourOf(s.colour), LevelBuilder::shapeOf(s.colour), 3.4f));
     auto& volume = spot.addComponent<BoxCollider>();
     volume.size = {2.6f, 1.0f, 3.2f};
     volume.center = {0.0f, 0.5f, 0.0f};
@@ -224,8 +261,7 @@ void buildSpot(GameObject& level, const SpotSpec& s, int index) {
 
     GameObject& glow = child(spot, "Highlight", {0.0f, 0.05f, 0.0f});
     glow.layer = Layers::IgnoreRaycast;
-    addMesh(glow, MeshFactory::parkingSpot(glm::vec4(1.0f, 1.0f, 0.85f, 1.0f),
-                                           LevelBuilder::shapeOf(s.colour), 3.8f));
+    addMesh(glow, spotMesh(glm::vec4(1.0f, 1.0f, 0.85f, 1.0f), LevelBuilder::shapeOf(s.colour), 3.8f));
     holder.MyParticle = &glow;
 }
 
@@ -233,7 +269,7 @@ void buildPickup(GameObject& level, const glm::vec3& at, bool key, int index) {
     GameObject& p = child(level, (key ? "GoldKey_" : "Coin_") + std::to_string(index), {at.x, 0.9f, at.z});
     p.tag = key ? Tags::goldkey : Tags::coins;
     p.layer = Layers::IgnoreRaycast;
-    addMesh(p, key ? MeshFactory::key() : MeshFactory::coin(0.6f));
+    addMesh(p, pickupMesh(key));
     auto& volume = p.addComponent<SphereCollider>();
     volume.radius = 0.8f;
     volume.isTrigger = true;
@@ -265,7 +301,7 @@ void buildHurdle(GameObject& level, const HurdleSpec& h, int index) {
 void buildSand(GameObject& level, const AreaSpec& a, int index) {
     GameObject& s = child(level, "Sand_" + std::to_string(index), {a.center.x, 0.0f, a.center.z});
     s.tag = Tags::sand;
-    addMesh(s, MeshFactory::box({a.size.x, 0.06f, a.size.y}, {0.86f, 0.76f, 0.52f, 1.0f}));
+    addMesh(s, boxMesh({a.size.x, 0.06f, a.size.y}, {0.86f, 0.76f, 0.52f, 1.0f}));
     auto& volume = s.addComponent<BoxCollider>();
     volume.size = {a.size.x, 0.1f, a.size.y};
     volume.center = {0.0f, 0.05f, 0.0f};
@@ -282,7 +318,7 @@ void buildScenery(GameObject& level, const LevelSpec& spec, int variant, std::ve
         for (float x : {-hx, hx}) {
             GameObject& tree = child(scenery, "Tree", {x, 0.0f, z + (variant % 2) * 3.0f});
             tree.layer = Layers::IgnoreRaycast;
-            addMesh(tree, MeshFactory::cone(1.2f, 3.5f + float((n++ * 7 + variant) % 3), 8, leaf));
+            addMesh(tree, coneMesh(1.2f, 3.5f + float((n++ * 7 + variant) % 3), 8, leaf));
         }
     }
     out.push_back(&scenery);
@@ -478,7 +514,7 @@ void buildLevel(GameObject& level, const LevelSpec& spec) {
     each.SpawnableConfetti = LevelBuilder::confettiTemplate();
 
     GameObject& ground = child(level, "Ground");
-    addMesh(ground, MeshFactory::box({spec.boardSize.x, 1.0f, spec.boardSize.y}, spec.groundColour));
+    addMesh(ground, boxMesh({spec.boardSize.x, 1.0f, spec.boardSize.y}, spec.groundColour));
     // Nothing stands below the board for it to shade; in the shadow map it would only cost pixels.
     ground.getComponent<MeshRenderer>()->castShadows = false;
     ground.transform().setLocalPosition({0.0f, LevelBuilder::kGroundTop - 0.5f, 0.0f});
@@ -504,7 +540,7 @@ void buildLevel(GameObject& level, const LevelSpec& spec) {
     for (std::size_t i = 0; i < spec.stars.size(); ++i) {
         GameObject& star = child(level, "Star_" + std::to_string(i), spec.stars[i]);
         star.layer = Layers::IgnoreRaycast;
-        addMesh(star, MeshFactory::sphere(0.4f, 1, {1.0f, 0.9f, 0.2f, 1.0f}));
+        addMesh(star, sphereMesh(0.4f, 1, {1.0f, 0.9f, 0.2f, 1.0f}));
         star.addComponent<starRotate>();
         each.Stars.push_back(&star);
     }
@@ -512,7 +548,7 @@ void buildLevel(GameObject& level, const LevelSpec& spec) {
         const VehicleSpec& first = spec.vehicles.front();
         GameObject& hint = child(level, "TutorialHand", {first.start.x + 1.5f, 1.5f, first.start.z - 1.0f});
         hint.layer = Layers::IgnoreRaycast;
-        addMesh(hint, MeshFactory::sphere(0.5f, 1, {1.0f, 0.85f, 0.7f, 1.0f}));
+        addMesh(hint, sphereMesh(0.5f, 1, {1.0f, 0.85f, 0.7f, 1.0f}));
         each.Tutorial = &hint;
         hint.setActive(false);  // the menu shows it once play starts on the first level
     }

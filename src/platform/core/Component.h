@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ComponentClass.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 
@@ -53,6 +54,11 @@ public:
     T* getComponent() const;
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const;
+    // This component as a T, or null: a dynamic_cast whose answer is kept for the component's class.
+    template <class T>
+    T* as() {
+        return ComponentClass::as<T>(this, classId_);
+    }
 
     // Runs the routine at once up to its first wait; it then resumes in the routine step of each frame.
     RoutineId startRoutine(Routine routine);
@@ -72,7 +78,9 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable has run and onDisable has not
     unsigned hooks_ = 0;          // which per-frame hooks the class overrides
-    int slots_[4] = {-1, -1, -1, -1};
+    int classId_ = -1;            // ComponentClass number of the class it was made as
+    std::uint64_t order_ = 0;     // rises in the order the engine took components in
+    int slots_[3] = {-1, -1, -1};
 };
 
 #include "platform/core/GameObject.h"

@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -38,7 +39,11 @@ Engine::~Engine() {
     }
     compact();
     objects_.clear();
-    for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->second.reset();
+    // A system that goes may still look for the others; the ones gone read as missing.
+    for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) {
+        systemBySlot_[it->first] = nullptr;
+        it->second.reset();
+    }
     systems_.clear();
     std::erase(liveEngines, this);
     makeCurrent(restore ? restore : liveEngines.empty() ? nullptr : liveEngines.back());
@@ -180,14 +185,13 @@ Engine::BuildScope::~BuildScope() {
 void Engine::registerComponent(Component& c) {
     const unsigned kMasks[] = {ComponentHooks::Update, ComponentHooks::FixedUpdate,
                                ComponentHooks::LateUpdate};
-    for (int list = 0; list < 3; ++list) {
+    for (int list = 0; list < HookListCount; ++list) {
         if (c.hooks_ & kMasks[list]) {
             c.slots_[list] = static_cast<int>(lists_[list].size());
             lists_[list].push_back(&c);
         }
     }
-    c.slots_[StartList] = static_cast<int>(lists_[StartList].size());
-    lists_[StartList].push_back(&c);
+    c.order_ = nextOrder_++;
     if (!c.gameObject_->activeInHierarchy_) return;  // wakes when its object is first activated
     if (buildDepth_ > 0) {
         pendingAwake_.push_back(Ref<Component>(&c));
@@ -206,6 +210,12 @@ void Engine::wake(Component& c) {
 void Engine::enableComponent(Component& c) {
     if (c.enabledCalled_ || c.isDestroyed()) return;
     c.enabledCalled_ = true;
+    // Awake, enabled and active: from now on it may start. Pushed again after each disable; the
+    // start pass drops what is started or no longer able to start.
+    if (!c.started_) {
+        startQueue_.push_back(&c);
+        std::push_heap(startQueue_.begin(), startQueue_.end(), laterInOrder);
+    }
     c.onEnable();
 }
 
@@ -254,15 +264,32 @@ void Engine::flushAwake() {
 }
 
 void Engine::runStarts() {
-    auto& list = lists_[StartList];
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
-        if (!c || !c->awoken_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
-        list[i] = nullptr;
-        c->slots_[StartList] = -1;
-        listsDirty_ = true;
+    // One pass in the order components were taken in, as a walk over all of them would go: one that
+    // becomes able to start during the pass starts in it when it comes after the one starting now,
+    // and in the next pass when it comes before.
+    if (startQueue_.empty()) return;
+    std::vector<Component*> passed;
+    bool any = false;
+    std::uint64_t at = 0;
+    while (!startQueue_.empty()) {
+        std::pop_heap(startQueue_.begin(), startQueue_.end(), laterInOrder);
+        Component* c = startQueue_.back();
+        startQueue_.pop_back();
+        if (c->started_ || c->isDestroyed() || !c->awoken_ || !c->enabled_ ||
+            !c->gameObject_->activeInHierarchy_)
+            continue;
+        if (any && c->order_ < at) {
+            passed.push_back(c);
+            continue;
+        }
+        any = true;
+        at = c->order_;
         c->started_ = true;
         c->start();
+    }
+    for (Component* c : passed) {
+        startQueue_.push_back(c);
+        std::push_heap(startQueue_.begin(), startQueue_.end(), laterInOrder);
     }
 }
 
@@ -390,6 +417,9 @@ void Engine::unloadSceneObjects() {
 void Engine::compact() {
     if (!listsDirty_) return;
     listsDirty_ = false;
+    // Destroyed components go from memory below; the start queue must not point at them.
+    if (std::erase_if(startQueue_, [](Component* c) { return c->isDestroyed(); }) > 0)
+        std::make_heap(startQueue_.begin(), startQueue_.end(), laterInOrder);
     for (int list = 0; list < HookListCount; ++list) {
         auto& l = lists_[list];
         std::size_t out = 0;
@@ -416,9 +446,16 @@ void Engine::compact() {
     objects_.resize(out);
 }
 
-EngineSystem* Engine::addSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
+std::size_t Engine::nextSystemSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
+EngineSystem* Engine::addSystem(std::size_t slot, std::unique_ptr<EngineSystem> system) {
     EngineSystem* raw = system.get();
-    systems_.emplace_back(type, std::move(system));
+    systems_.emplace_back(slot, std::move(system));
+    if (slot >= systemBySlot_.size()) systemBySlot_.resize(slot + 1, nullptr);
+    systemBySlot_[slot] = raw;
     // Appended now and put in order at the end of the frame: a system may be made in the middle of a
     // phase (the first sound played from a click), while the frame loop walks the list.
     systemOrder_.push_back(raw);

@@ -13,10 +13,10 @@
 // Each engine owns a RunContext, the run's own state (random source, main-thread queue, screen, device,
 // data paths, prefs, the game's run-wide records): a new engine is a fresh world.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -104,7 +104,7 @@ private:
     friend class Component;
     friend class SceneManager;
 
-    enum HookList { UpdateList, FixedList, LateList, StartList, HookListCount };
+    enum HookList { UpdateList, FixedList, LateList, HookListCount };
 
     void registerComponent(Component& c);
     void wake(Component& c);
@@ -113,6 +113,7 @@ private:
     void onActiveChanged(GameObject& object, bool nowActive);
     void flushAwake();
     void runStarts();
+    static bool laterInOrder(const Component* a, const Component* b) { return a->order_ > b->order_; }
     void runHook(HookList list);
     void destroyObjectNow(GameObject& object);
     void destroyComponentNow(Component& c);
@@ -120,7 +121,15 @@ private:
     void processDeferredDestroys();
     void unloadSceneObjects();
     void compact();
-    EngineSystem* addSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
+    EngineSystem* addSystem(std::size_t slot, std::unique_ptr<EngineSystem> system);
+    // A small number for each system type, the same in every engine: its place in systemBySlot_.
+    // Systems are asked for many times a frame (every Input call asks for the input system).
+    static std::size_t nextSystemSlot();
+    template <class T>
+    static std::size_t systemSlot() {
+        static const std::size_t slot = nextSystemSlot();
+        return slot;
+    }
     void sortSystems();
     // Walks the systems present when the phase began, by index, so one made meanwhile cannot break it.
     template <class F>
@@ -136,6 +145,11 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> lists_[HookListCount];
     bool listsDirty_ = false;
+    // Components that became able to start (awake, enabled, active) and have not started: a heap,
+    // lowest order_ on top. Only these are looked at before a frame, not every one never started
+    // (a hidden pooled object may wait for the whole run).
+    std::vector<Component*> startQueue_;
+    std::uint64_t nextOrder_ = 0;
     std::vector<Ref<Component>> pendingAwake_;
     // The batches flushAwake() is waking, one per depth of flushes inside flushes, each kept with its room
     // (and at a stable address: a deeper flush may add one) so that waking a copy makes no allocation.
@@ -148,7 +162,9 @@ private:
         double atTime;
     };
     std::vector<TimedDestroy> timedDestroy_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+    std::vector<std::pair<std::size_t, std::unique_ptr<EngineSystem>>>
+        systems_;  // slot, system; in making order
+    std::vector<EngineSystem*> systemBySlot_;
     std::vector<EngineSystem*> systemOrder_;
     bool systemsUnsorted_ = false;
     bool inTick_ = false;
@@ -193,13 +209,11 @@ std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
 template <class T>
 T& Engine::system() {
     if (T* s = findSystem<T>()) return *s;
-    return static_cast<T&>(*addSystem(std::type_index(typeid(T)), std::make_unique<T>()));
+    return static_cast<T&>(*addSystem(systemSlot<T>(), std::make_unique<T>()));
 }
 
 template <class T>
 T* Engine::findSystem() const {
-    for (auto& [type, s] : systems_) {
-        if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
-    }
-    return nullptr;
+    const std::size_t slot = systemSlot<T>();
+    return slot < systemBySlot_.size() ? static_cast<T*>(systemBySlot_[slot]) : nullptr;
 }

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/ComponentClass.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
@@ -95,6 +96,7 @@ T& GameObject::addComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "addComponent<T>: T must derive from Component");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
+    ref.classId_ = ComponentClass::of<T>();
     attach(std::move(component), ComponentHooks::of<T>());
     return ref;
 }
@@ -103,7 +105,7 @@ template <class T>
 T* GameObject::getComponent() const {
     for (auto& c : components_) {
         if (c->isDestroyed()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentClass::as<T>(c.get(), c->classId_)) return t;
     }
     return nullptr;
 }
@@ -113,7 +115,7 @@ std::vector<T*> GameObject::getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_) {
         if (c->isDestroyed()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentClass::as<T>(c.get(), c->classId_)) out.push_back(t);
     }
     return out;
 }

@@ -19,11 +19,17 @@ void MeshCollider::onEnable() {
 }
 
 Collider::Shape MeshCollider::shape() const {
+    if (sharedMesh && sharedMesh == shapedMesh_) return shaped_;
     Shape s;
     if (!sharedMesh || sharedMesh->vertices.empty()) return s;
-    if (auto box = squareBox(*sharedMesh)) return *box;
-    s.kind = Shape::Kind::ConvexHull;
-    s.mesh = sharedMesh;
+    if (auto box = squareBox(*sharedMesh)) {
+        s = *box;
+    } else {
+        s.kind = Shape::Kind::ConvexHull;
+        s.mesh = sharedMesh;
+    }
+    shapedMesh_ = sharedMesh;
+    shaped_ = s;
     return s;
 }
 

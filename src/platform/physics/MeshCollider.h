@@ -23,4 +23,9 @@ public:
 
 private:
     void takeMeshFromFilter();
+
+    // The shape of the mesh last asked about: the physics asks every step, and a mesh (shared, const)
+    // gives the same shape for as long as it is the one set.
+    mutable MeshPtr shapedMesh_;
+    mutable Shape shaped_;
 };

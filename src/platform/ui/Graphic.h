@@ -21,6 +21,7 @@ public:
     Canvas* canvas() const;
     // Colour alpha times the alpha of the canvas groups above.
     float effectiveAlpha() const;
-    // Whether the screen pixel lies on this graphic's rectangle.
-    virtual bool containsScreenPoint(glm::vec2 pixel) const;
+    // Whether the screen pixel lies on this graphic's rectangle. The event system's walk tests the
+    // same rectangle from the placement it carries down the tree.
+    bool containsScreenPoint(glm::vec2 pixel) const;
 };

@@ -56,7 +56,7 @@ Canvas* RectTransform::rootCanvas() const {
     return found;
 }
 
-RectTransform::Placement RectTransform::place() const {
+RectTransform::Placement RectTransform::placement() const {
     const RectTransform* parent = parentRect();
     if (!parent) {
         // The root covers the screen; a loose UI tree with no canvas is laid out one unit per pixel.
@@ -65,7 +65,10 @@ RectTransform::Placement RectTransform::place() const {
         glm::vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
         return {glm::vec2(0.0f), screen, glm::vec2(scale), screen / scale};
     }
-    Placement p = parent->place();
+    return placedIn(parent->placement());
+}
+
+RectTransform::Placement RectTransform::placedIn(const Placement& p) const {
     glm::vec2 anchorLo = p.min + anchorMin * p.sizePixels;
     glm::vec2 anchorHi = p.min + anchorMax * p.sizePixels;
     glm::vec2 units = p.sizeUnits * (anchorMax - anchorMin) + sizeDelta;
@@ -77,12 +80,15 @@ RectTransform::Placement RectTransform::place() const {
 }
 
 Rect RectTransform::rect() const {
-    glm::vec2 size = place().sizeUnits;
+    glm::vec2 size = placement().sizeUnits;
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
 Rect RectTransform::screenRect() const {
-    Placement p = place();
+    return screenRectOf(placement());
+}
+
+Rect RectTransform::screenRectOf(const Placement& p) {
     // A negative scale mirrors the rectangle; keep its width and height positive.
     glm::vec2 a = p.min, b = p.min + p.sizePixels;
     return Rect::fromMinMax(glm::min(a, b), glm::max(a, b));

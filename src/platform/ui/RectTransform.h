@@ -47,12 +47,16 @@ public:
     // The outermost canvas above or on this object, if any.
     Canvas* rootCanvas() const;
 
-private:
+    // Where the rectangle lies on the screen. placement() works it out from the root down;
+    // placedIn() from the parent rectangle's placement, the same figures for a walk that goes down
+    // a UI tree and has the parent's at hand.
     struct Placement {
         glm::vec2 min;            // screen pixels
         glm::vec2 sizePixels;     // after the object's own scale
         glm::vec2 pixelsPerUnit;  // for the children's offsets
         glm::vec2 sizeUnits;      // the rect() size
     };
-    Placement place() const;
+    Placement placement() const;
+    Placement placedIn(const Placement& parent) const;
+    static Rect screenRectOf(const Placement& p);
 };

@@ -41,7 +41,7 @@ void UiConfetti::prepare() {
         auto& image = o.addComponent<Image>();
         image.raycastTarget = false;
         o.setActive(false);
-        pieces_.push_back({&o});
+        pieces_.push_back({&o, &RectTransform::of(o), &image});
     }
 }
 
@@ -60,8 +60,7 @@ void UiConfetti::burst() {
         p.velocity = speed * glm::vec2(std::cos(angle), std::sin(angle));
         p.spinPerSecond = 4.0f + 8.0f * next();
         p.phase = 6.2832f * next();
-        auto* image = p.object->getComponent<Image>();
-        if (image) image->color = palette[i % palette.size()];
+        if (Image* image = p.image.get()) image->color = palette[i % palette.size()];
         p.object->setActive(true);
         place(p);
     }
@@ -69,11 +68,12 @@ void UiConfetti::burst() {
 }
 
 void UiConfetti::place(Piece& p) {
-    auto& rt = RectTransform::of(*p.object);
-    rt.anchoredPosition = p.position;
-    const float turn = std::abs(std::cos(p.phase + p.spinPerSecond * age_));
-    rt.sizeDelta = {pieceSize * (0.2f + 0.8f * turn), pieceSize * 0.6f};
-    if (auto* image = p.object->getComponent<Image>()) {
+    if (RectTransform* rt = p.rect.get()) {
+        rt->anchoredPosition = p.position;
+        const float turn = std::abs(std::cos(p.phase + p.spinPerSecond * age_));
+        rt->sizeDelta = {pieceSize * (0.2f + 0.8f * turn), pieceSize * 0.6f};
+    }
+    if (Image* image = p.image.get()) {
         image->color.a = std::clamp(1.5f * (1.0f - age_ / lifetimeSeconds), 0.0f, 1.0f);
     }
 }
@@ -82,15 +82,15 @@ void UiConfetti::lateUpdate() {
     if (!playing()) return;
     const float dt = Time::deltaTime();
     age_ += dt;
+    const float slowing = std::exp(-drag * dt);  // air slows the paper down to a flutter
     for (Piece& p : pieces_) {
         if (!p.object) continue;
         if (!playing()) {
             p.object->setActive(false);
             continue;
         }
-        // Air slows the paper down to a flutter.
         p.velocity.y -= gravity * dt;
-        p.velocity *= std::exp(-drag * dt);
+        p.velocity *= slowing;
         p.position += p.velocity * dt;
         place(p);
     }

@@ -15,6 +15,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+class Image;
+class RectTransform;
+
 class UiConfetti : public Component {
 public:
     int count = 110;
@@ -37,6 +40,8 @@ public:
 private:
     struct Piece {
         Ref<GameObject> object;
+        Ref<RectTransform> rect;  // the piece's own, found once: it is moved every frame of a burst
+        Ref<Image> image;
         glm::vec2 position{0.0f}, velocity{0.0f};
         float spinPerSecond = 0.0f, phase = 0.0f;
     };

@@ -1,7 +1,6 @@
 #include "platform/ui/UiEventSystem.h"
 
 #include <algorithm>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -16,21 +15,13 @@
 namespace {
 
 // What a component is to the event system. A press walks every live control on the screen, and a
-// dynamic_cast per component and kind costs more than the rest of the walk: each component's class is
-// classified once, by its type, and looked up by that type afterwards.
+// dynamic_cast per component and kind costs more than the rest of the walk: the answers are kept for
+// each component class (Component::as).
 constexpr unsigned IsCanvas = 1, IsCanvasGroup = 2, IsGraphic = 4, IsSelectable = 8;
 
 unsigned kindOf(Component& c) {
-    static std::vector<std::pair<const std::type_info*, unsigned>> known;
-    const std::type_info* type = &typeid(c);
-    for (const auto& [t, kind] : known) {
-        if (t == type) return kind;
-    }
-    unsigned kind =
-        (dynamic_cast<Canvas*>(&c) ? IsCanvas : 0u) | (dynamic_cast<CanvasGroup*>(&c) ? IsCanvasGroup : 0u) |
-        (dynamic_cast<Graphic*>(&c) ? IsGraphic : 0u) | (dynamic_cast<Selectable*>(&c) ? IsSelectable : 0u);
-    known.emplace_back(type, kind);
-    return kind;
+    return (c.as<Canvas>() ? IsCanvas : 0u) | (c.as<CanvasGroup>() ? IsCanvasGroup : 0u) |
+           (c.as<Graphic>() ? IsGraphic : 0u) | (c.as<Selectable>() ? IsSelectable : 0u);
 }
 
 }  // namespace
@@ -145,15 +136,17 @@ Graphic* UiEventSystem::raycast(glm::vec2 pixel) {
     for (auto& ref : canvases_) {
         Canvas* c = ref.get();
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
-        visit(c->transform(), true, pixel, best);
+        visit(c->transform(), true, pixel, best, nullptr);
     }
     return best;
 }
 
-void UiEventSystem::visit(Transform& t, bool blocks, glm::vec2 pixel, Graphic*& best) const {
+void UiEventSystem::visit(Transform& t, bool blocks, glm::vec2 pixel, Graphic*& best,
+                          const RectTransform::Placement* above) const {
     GameObject& o = t.gameObject();
     if (o.isDestroyed() || !o.activeInHierarchy()) return;
     bool anyGraphic = false;
+    RectTransform* rect = nullptr;
     for (auto& c : o.components()) {
         if (c->isDestroyed()) continue;
         const unsigned kind = kindOf(*c);
@@ -163,16 +156,24 @@ void UiEventSystem::visit(Transform& t, bool blocks, glm::vec2 pixel, Graphic*& 
             blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
         }
         anyGraphic = anyGraphic || (kind & IsGraphic);
+        if (!rect) rect = c->as<RectTransform>();
+    }
+    // Each rectangle is placed from its parent's, once, on the way down.
+    RectTransform::Placement here{};
+    if (rect) {
+        here = above ? rect->placedIn(*above) : rect->placement();
+        above = &here;
     }
     if (blocks && anyGraphic) {
+        // A graphic's rectangle is its object's (Graphic::rectTransform).
+        const bool inside = rect && RectTransform::screenRectOf(here).contains(pixel);
         for (auto& c : o.components()) {
             if (!(kindOf(*c) & IsGraphic)) continue;
             auto* g = static_cast<Graphic*>(c.get());
-            if (!g->isDestroyed() && g->enabled() && g->raycastTarget && g->containsScreenPoint(pixel))
-                best = g;
+            if (!g->isDestroyed() && g->enabled() && g->raycastTarget && inside) best = g;
         }
     }
-    for (Transform* child : t.children()) visit(*child, blocks, pixel, best);
+    for (Transform* child : t.children()) visit(*child, blocks, pixel, best, above);
 }
 
 Selectable* UiEventSystem::controlFor(Graphic* hit) {

@@ -15,6 +15,7 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Ref.h"
 #include "platform/input/InputSystem.h"
+#include "platform/ui/RectTransform.h"
 
 class Canvas;
 class GameObject;
@@ -51,7 +52,9 @@ private:
     void press(InputSystem& input, glm::vec2 pixel);
     void release(glm::vec2 pixel);
     void drag(glm::vec2 pixel);
-    void visit(Transform& t, bool blocks, glm::vec2 pixel, Graphic*& best) const;
+    // `above`: the placement of the nearest rectangle above t, or null when the walk has none yet.
+    void visit(Transform& t, bool blocks, glm::vec2 pixel, Graphic*& best,
+               const RectTransform::Placement* above) const;
     static Selectable* controlFor(Graphic* hit);
 
     std::vector<Ref<Canvas>> canvases_;

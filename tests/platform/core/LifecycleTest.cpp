@@ -116,6 +116,93 @@ TEST(LifecycleTest, DisabledComponentStartsWhenEnabledAndSkipsFrames) {
     EXPECT_THAT(log.calls, ElementsAre("o.onEnable", "o.start", "o.fixedUpdate", "o.update", "o.lateUpdate"));
 }
 
+TEST(LifecycleTest, ShownObjectsStartInCreationOrderWhateverOrderTheyWereShownIn) {
+    HookLog log;  // outlives the engine, which calls onDisable when it ends
+    Engine engine;
+    // Hidden copies kept for later, as pools keep them: never awake, never started, for many frames.
+    std::vector<GameObject*> kept;
+    for (const char* name : {"k0", "k1", "k2"}) {
+        auto& o = GameObject::create(name);
+        o.setActive(false);
+        addRecorder(o, log, false);
+        kept.push_back(&o);
+    }
+    for (int i = 0; i < 3; ++i) engine.tick(kFrame);
+    EXPECT_TRUE(log.calls.empty());
+
+    kept[2]->setActive(true);
+    kept[0]->setActive(true);
+    log.clear();
+    engine.tick(kFrame);
+    EXPECT_THAT(log.calls, ElementsAre("k0.start", "k2.start"));
+
+    // Hidden again and shown again: started once only.
+    kept[0]->setActive(false);
+    kept[0]->setActive(true);
+    log.clear();
+    engine.tick(kFrame);
+    EXPECT_TRUE(log.calls.empty());
+}
+
+TEST(LifecycleTest, ObjectShownByAStartStartsInThatPassOnlyWhenMadeAfterIt) {
+    HookLog log;  // outlives the engine, which calls onDisable when it ends
+    Engine engine;
+    struct Shower : Recorder {
+        std::vector<GameObject*> show;
+        void start() override {
+            Recorder::start();
+            for (GameObject* o : show) o->setActive(true);
+        }
+    };
+    auto& early = GameObject::create("early");
+    early.setActive(false);
+    addRecorder(early, log);
+    auto& shower = GameObject::create("shower");
+    Shower* s = nullptr;
+    {
+        Engine::BuildScope scope(engine);
+        s = &shower.addComponent<Shower>();
+        s->log = &log;
+    }
+    auto& late = GameObject::create("late");
+    late.setActive(false);
+    addRecorder(late, log);
+    s->show = {&early, &late};
+    log.clear();
+
+    // The pass before the fixed steps has gone past "early" when "shower" starts, so "early" waits for
+    // the pass before the updates; "late" is still ahead of it and starts at once.
+    engine.tick(0.02f);
+    EXPECT_THAT(log.calls,
+                ElementsAre("shower.start", "early.awake", "early.onEnable", "late.awake", "late.onEnable",
+                            "late.start", "shower.fixedUpdate", "late.fixedUpdate", "early.start",
+                            "early.update", "shower.update", "late.update", "early.lateUpdate",
+                            "shower.lateUpdate", "late.lateUpdate"));
+}
+
+TEST(LifecycleTest, DeferredDestroyStillStartsThatFrameAnImmediateOneNever) {
+    HookLog log;  // outlives the engine, which calls onDisable when it ends
+    Engine engine;
+    auto& a = GameObject::create("a");
+    auto& b = GameObject::create("b");
+    addRecorder(a, log, false);
+    addRecorder(b, log, false);
+    destroy(b);
+    GameObject::create("c").setActive(false);
+    log.clear();
+    engine.tick(kFrame);  // b goes at the end of this frame, after the starts
+    engine.tick(kFrame);
+    EXPECT_THAT(log.calls, ElementsAre("a.start", "b.start", "b.onDisable", "b.onDestroy"));
+
+    auto& d = GameObject::create("d");
+    addRecorder(d, log, false);
+    destroyImmediate(d);
+    log.clear();
+    engine.tick(kFrame);
+    engine.tick(kFrame);
+    EXPECT_TRUE(log.calls.empty());
+}
+
 TEST(LifecycleTest, ComponentsOnlyPayForHooksTheyOverride) {
     Engine engine;
     struct Plain : Component {};

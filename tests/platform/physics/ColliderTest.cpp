@@ -284,3 +284,19 @@ TEST(ColliderTest, AMeshOfEightSquareCornersIsThatBoxAndAnyOtherMeshAHull) {
         }
     }
 }
+
+TEST(ColliderTest, AMeshColliderGivenAnotherMeshTakesThatMeshsShape) {
+    Engine engine;
+    auto& collider = GameObject::create("swapped").addComponent<MeshCollider>();
+    auto hull = std::make_shared<Mesh>(*cubeMesh());
+    hull->vertices.push_back(glm::vec3(0.0f, 0.9f, 0.0f));
+    const std::pair<MeshPtr, Collider::Shape::Kind> steps[] = {
+        {cubeMesh(), Collider::Shape::Kind::Box},  {hull, Collider::Shape::Kind::ConvexHull},
+        {cubeMesh(), Collider::Shape::Kind::Box},  {nullptr, Collider::Shape::Kind::None},
+        {hull, Collider::Shape::Kind::ConvexHull},
+    };
+    for (const auto& [mesh, kind] : steps) {
+        collider.sharedMesh = mesh;
+        for (int ask = 0; ask < 2; ++ask) EXPECT_EQ(collider.shape().kind, kind);
+    }
+}
