@@ -99,6 +99,14 @@ protected:
         SaveLoadManager::SaveGame();
     }
 
+    // One save that lands and says so, once, whether it was written at once or in the background.
+    void expectSaveLands() const {
+        LogCapture log;
+        EXPECT_TRUE(SaveLoadManager::SaveGame());
+        SaveLoadManager::FinishSaving();
+        EXPECT_THAT(log.texts(), ElementsAre(savingLine(file_)));
+    }
+
     std::string fileText() const { return FileSystem::readText(file_).value_or("<missing>"); }
     Json fileJson() const { return JsonDocument::parse(fileText()).value(); }
     void writeFile(const std::string& text) const { ASSERT_TRUE(FileSystem::writeAtomic(file_, text)); }
@@ -453,12 +461,7 @@ TEST_F(SaveLoadManagerTest, SavesInTheBackgroundSayOnlyWhatLandedAndTheFailureOn
         EXPECT_TRUE(SaveLoadManager::AnySaveFailed());
         EXPECT_EQ(fileText(), before) << "the old file, byte for byte";
     }
-    {
-        LogCapture log;
-        EXPECT_TRUE(SaveLoadManager::SaveGame());
-        SaveLoadManager::FinishSaving();
-        EXPECT_THAT(log.texts(), ElementsAre(savingLine(file_)));
-    }
+    expectSaveLands();
     SaveLoadManager::SaveInBackground(false);
     restart();
     EXPECT_EQ(SaveData::Instance->UserCoins, 7000) << "the save that landed is the one that loads";
@@ -474,12 +477,7 @@ TEST_F(SaveLoadManagerTest, ASaveAfterTheDataFolderWasRemovedMakesItAgainAndLand
         SaveLoadManager::FinishSaving();
         std::filesystem::remove_all(dir_);
         SaveData::Instance->UserCoins = 20;
-        {
-            LogCapture log;
-            EXPECT_TRUE(SaveLoadManager::SaveGame());
-            SaveLoadManager::FinishSaving();
-            EXPECT_THAT(log.texts(), ElementsAre(savingLine(file_)));
-        }
+        expectSaveLands();
         SaveLoadManager::SaveInBackground(false);
         restart();
         EXPECT_EQ(SaveData::Instance->UserCoins, 20);
