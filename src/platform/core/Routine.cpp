@@ -2,69 +2,24 @@
 
 #include <cstdio>
 #include <exception>
-#include <mutex>
 #include <new>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Engine.h"
 
-namespace {
-
-// Coroutine frames by size, in steps of kFrameStep bytes up to kLargestKept; a freed one waits on its
-// size's list (linked through its own first bytes) for the next routine of that size. Sanitizer builds
-// allocate each frame afresh, so that a frame used after its routine ended is still caught.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kKeepFrames = false;
-#else
-constexpr bool kKeepFrames = true;
-#endif
-constexpr std::size_t kFrameStep = 64;
-constexpr std::size_t kLargestKept = 4096;
-
-struct FreeFrame {
-    FreeFrame* next;
-};
-
-struct FramePool {
-    std::mutex guard;  // routines are made on the main thread, but a frame is kept whichever thread ends it
-    FreeFrame* free[kLargestKept / kFrameStep] = {};
-};
-
-FramePool& framePool() {
-    static FramePool* pool = new FramePool;  // never destroyed: frames may end as the program does
-    return *pool;
-}
-
-std::size_t sizeClass(std::size_t size) {
-    return (size + kFrameStep - 1) / kFrameStep - 1;
-}
-
-}  // namespace
-
+// Coroutine frames come from the block pool: a routine ended leaves its frame for the next of its
+// size, so the routines a level starts again and again stop reaching the heap.
 void* Routine::promise_type::operator new(std::size_t size) {
-    if (!kKeepFrames || size > kLargestKept) return ::operator new(size);
-    FramePool& pool = framePool();
-    const std::size_t c = sizeClass(size);
-    {
-        std::lock_guard lock(pool.guard);
-        if (FreeFrame* f = pool.free[c]) {
-            pool.free[c] = f->next;
-            return f;
-        }
-    }
-    return ::operator new((c + 1) * kFrameStep);
+    if (!BlockPool::kPooled) return ::operator new(size);
+    if (void* frame = BlockPool::allocate(size)) return frame;
+    throw std::bad_alloc();
 }
 
-void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-    if (!kKeepFrames || size > kLargestKept) {
+void Routine::promise_type::operator delete(void* frame, std::size_t) noexcept {
+    if (BlockPool::kPooled)
+        BlockPool::release(frame);
+    else
         ::operator delete(frame);
-        return;
-    }
-    FramePool& pool = framePool();
-    const std::size_t c = sizeClass(size);
-    std::lock_guard lock(pool.guard);
-    auto* f = static_cast<FreeFrame*>(frame);
-    f->next = pool.free[c];
-    pool.free[c] = f;
 }
 
 void Routine::promise_type::unhandled_exception() noexcept {

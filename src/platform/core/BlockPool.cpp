@@ -1,0 +1,62 @@
+#include "platform/core/BlockPool.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+// Every block carries a header: a mark that it is ours, its size class, and the free-list link
+// while it is free. 16 bytes keep the block as aligned as malloc's.
+struct Header {
+    std::uint32_t mark;
+    std::int32_t sizeClass;   // -1: larger than the largest class, straight from the heap
+    alignas(8) Header* next;  // 8 bytes wide on 4-byte-pointer targets too
+};
+static_assert(sizeof(Header) == 16);
+constexpr std::uint32_t kMark = 0x57A7B10Cu;
+constexpr int kClasses = 9;  // 16, 32, ..., 4096 bytes
+constexpr std::size_t kSmallest = 16;
+
+std::mutex poolMutex;  // the users run on the main thread; the lock keeps a block freed elsewhere safe
+Header* freeLists[kClasses] = {};
+
+int sizeClassOf(std::size_t size) {
+    std::size_t capacity = kSmallest;
+    for (int k = 0; k < kClasses; ++k, capacity <<= 1) {
+        if (size <= capacity) return k;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void* BlockPool::allocate(std::size_t size) {
+    const int k = sizeClassOf(size);
+    if (k >= 0) {
+        std::lock_guard<std::mutex> lock(poolMutex);
+        if (Header* h = freeLists[k]) {
+            freeLists[k] = h->next;
+            return h + 1;
+        }
+    }
+    const std::size_t bytes = k >= 0 ? kSmallest << k : size;
+    auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + bytes));
+    if (!h) return nullptr;
+    h->mark = kMark;
+    h->sizeClass = k;
+    h->next = nullptr;
+    return h + 1;
+}
+
+void BlockPool::release(void* block) {
+    if (!block) return;
+    Header* h = static_cast<Header*>(block) - 1;
+    if (h->mark != kMark || h->sizeClass < 0) {
+        std::free(h->mark == kMark ? static_cast<void*>(h) : block);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(poolMutex);
+    h->next = freeLists[h->sizeClass];
+    freeLists[h->sizeClass] = h;
+}
