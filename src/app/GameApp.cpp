@@ -58,31 +58,19 @@ int runHeadless(Engine& engine, const AppOptions& options, const WindowRunner::B
 
 int GameApp::run(const AppOptions& options) {
     if (options.checkLevels) return LevelCheck::run();
-    if (!options.scriptFile.empty() && options.autoplay) {
-        std::fprintf(stderr, "waymark: --script and --autoplay cannot be used together\n");
-        return 2;
-    }
-    // A broken level must not be played silently broken: the game does not start.
-    LevelCatalog::Loaded catalog = LevelCatalog::loadAll();
-    if (catalog.error) {
-        std::fprintf(stderr, "waymark: %s\n", catalog.error->c_str());
-        return 2;
-    }
-    if (!options.scriptFile.empty()) {
-        auto script = InputScript::load(options.scriptFile);
-        if (!script.ok()) {
-            std::fprintf(stderr, "waymark: %s\n", script.error().c_str());
-            return 2;
-        }
+    Inputs inputs;
+    if (auto failed = readInputs(options, inputs)) return *failed;
+    if (inputs.script) {
+        const InputScript& script = *inputs.script;
         // A recording says how its session began; what the command line says wins.
         AppOptions replay = options;
-        if (!replay.level && script.script().startLevel) replay.level = script.script().startLevel;
-        if (replay.adsText.empty() && !script.script().ads.empty()) {
-            AdSettings::parse(script.script().ads, replay.ads);
-            replay.adsText = script.script().ads;
+        if (!replay.level && script.startLevel) replay.level = script.startLevel;
+        if (replay.adsText.empty() && !script.ads.empty()) {
+            AdSettings::parse(script.ads, replay.ads);
+            replay.adsText = script.ads;
         }
-        auto player = std::make_shared<ScriptPlayer>(script.script());
-        int status = run(replay, catalog.levels, [player](float& dt) {
+        auto player = std::make_shared<ScriptPlayer>(std::move(*inputs.script));
+        int status = run(replay, inputs.levels, [player](float& dt) {
             dt = player->frameSeconds(dt);
             return player->beforeFrame(dt);
         });
@@ -93,12 +81,34 @@ int GameApp::run(const AppOptions& options) {
         return status;
     }
     if (options.autoplay) {
-        auto player = std::make_shared<AutoPlayer>(catalog.levels, options.autoplayFrom, options.autoplayTo);
-        int status = run(options, catalog.levels, [player](float& dt) { return player->beforeFrame(dt); });
+        auto player = std::make_shared<AutoPlayer>(inputs.levels, options.autoplayFrom, options.autoplayTo);
+        int status = run(options, inputs.levels, [player](float& dt) { return player->beforeFrame(dt); });
         if (status != 0) return status;
         return player->allWon() ? 0 : 1;
     }
-    return run(options, catalog.levels, nullptr);
+    return run(options, inputs.levels, nullptr);
+}
+
+std::optional<int> GameApp::readInputs(const AppOptions& options, Inputs& inputs) {
+    if (!options.scriptFile.empty() && options.autoplay) {
+        std::fprintf(stderr, "waymark: --script and --autoplay cannot be used together\n");
+        return 2;
+    }
+    // A broken level must not be played silently broken: the game does not start.
+    LevelCatalog::Loaded catalog = LevelCatalog::loadAll();
+    if (catalog.error) {
+        std::fprintf(stderr, "waymark: %s\n", catalog.error->c_str());
+        return 2;
+    }
+    inputs.levels = std::move(catalog.levels);
+    if (options.scriptFile.empty()) return std::nullopt;
+    auto script = InputScript::load(options.scriptFile);
+    if (!script.ok()) {
+        std::fprintf(stderr, "waymark: %s\n", script.error().c_str());
+        return 2;
+    }
+    inputs.script = script.script();
+    return std::nullopt;
 }
 
 std::optional<int> GameApp::startScenes(Engine& engine, const AppOptions& options,

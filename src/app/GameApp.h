@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/InputScript.h"
 #include "app/WindowRunner.h"
 #include "content/LevelSpec.h"
 
@@ -19,6 +20,15 @@ public:
     // end the run.
     static int run(const AppOptions& options, std::vector<LevelSpec> levels,
                    const WindowRunner::BeforeFrame& beforeFrame);
+
+    // What every way of running the game reads before it starts: the levels, and the input script that
+    // --script names. A broken level or script, or --script with --autoplay, is said on stderr and the
+    // exit status comes back.
+    struct Inputs {
+        std::vector<LevelSpec> levels;
+        std::optional<InputScript> script;
+    };
+    static std::optional<int> readInputs(const AppOptions& options, Inputs& inputs);
 
     // The scenes of the game and the run's settings from the options (ads, start level, promotion),
     // up to the first scene loaded: what every way of running the game does first. A scene asked for

@@ -13,7 +13,6 @@
 #include "app/GameApp.h"
 #include "app/InputScript.h"
 #include "app/ScriptPlayer.h"
-#include "content/LevelCatalog.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/core/Engine.h"
@@ -118,25 +117,12 @@ void WebGame::frame() {
 
 int startGame(WebGame& game) {
     const AppOptions& options = game.options;
-    LevelCatalog::Loaded catalog = LevelCatalog::loadAll();
-    if (catalog.error) {
-        std::fprintf(stderr, "waymark: %s\n", catalog.error->c_str());
-        return 2;
-    }
-    if (!options.scriptFile.empty() && options.autoplay) {
-        std::fprintf(stderr, "waymark: --script and --autoplay cannot be used together\n");
-        return 2;
-    }
-    if (!options.scriptFile.empty()) {
-        auto script = InputScript::load(options.scriptFile);
-        if (!script.ok()) {
-            std::fprintf(stderr, "waymark: %s\n", script.error().c_str());
-            return 2;
-        }
-        game.script = std::make_shared<ScriptPlayer>(script.script());
+    GameApp::Inputs inputs;
+    if (auto failed = GameApp::readInputs(options, inputs)) return *failed;
+    if (inputs.script) {
+        game.script = std::make_shared<ScriptPlayer>(std::move(*inputs.script));
     } else if (options.autoplay) {
-        game.autoplay =
-            std::make_shared<AutoPlayer>(catalog.levels, options.autoplayFrom, options.autoplayTo);
+        game.autoplay = std::make_shared<AutoPlayer>(inputs.levels, options.autoplayFrom, options.autoplayTo);
     }
     game.scripted = game.script || game.autoplay;
 
@@ -146,7 +132,7 @@ int startGame(WebGame& game) {
     // A save is a write into the page's memory, flushed to IndexedDB after the frame: nothing to take
     // off the frame, and nothing left on a thread when the tab closes.
     SaveLoadManager::SaveInBackground(false);
-    if (auto failed = GameApp::startScenes(*game.engine, options, std::move(catalog.levels))) return *failed;
+    if (auto failed = GameApp::startScenes(*game.engine, options, std::move(inputs.levels))) return *failed;
 
     SdlWindow::Settings settings;
     settings.width = std::max(BrowserPage::pageWidth(), 1);
