@@ -51,15 +51,14 @@ protected:
         };
     }
 
-    // The first write that comes is held in the middle until releaseFirstWrite(), so that what is asked
-    // meanwhile waits behind it.
-    void holdFirstWrite() {
+    // A first write of "first" to save.json, held in the middle until releaseFirstWrite(), so that what
+    // is asked meanwhile waits behind it. Returns once the writer holds it.
+    void submitHeldFirstWrite(SaveWriter& writer, std::vector<Answer>& answers) {
         FileSystem::setWriteFaultForTests([this](std::size_t) {
             if (!holding_.exchange(true)) released_.wait();
             return false;
         });
-    }
-    void waitUntilHeld() const {
+        writer.submit(path("save.json"), "first", record(answers));
         while (!holding_) std::this_thread::yield();
     }
     void releaseFirstWrite() { release_.set_value(); }
@@ -74,10 +73,8 @@ TEST_F(SaveWriterTest, TheNewestTextOfAFileWinsAndEveryRequestIsAnsweredOnTheMai
     Engine engine;
     SaveWriter& writer = SaveWriter::current();
     // The first write is held in the middle, so the next three all wait behind it.
-    holdFirstWrite();
     std::vector<Answer> answers;
-    writer.submit(path("save.json"), "first", record(answers));
-    waitUntilHeld();
+    submitHeldFirstWrite(writer, answers);
     for (const char* text : {"second", "third", "fourth"})
         writer.submit(path("save.json"), text, record(answers));
     writer.submit(path("other.json"), "apart", record(answers));
@@ -163,10 +160,8 @@ TEST_F(SaveWriterTest, AnAnswerThatSavesAndWaitsAgainLeavesNoAnswerOutOrTwice) {
 TEST_F(SaveWriterTest, AMadeTextIsMadeOnTheWritersThreadWhenItsTurnComesAndAPlainTextCanReplaceIt) {
     Engine engine;
     SaveWriter& writer = SaveWriter::current();
-    holdFirstWrite();
     std::vector<Answer> answers;
-    writer.submit(path("save.json"), "first", record(answers));
-    waitUntilHeld();
+    submitHeldFirstWrite(writer, answers);
     // Made when the write comes, not when asked: the newest state then is what lands.
     std::atomic<int> state{1};
     std::vector<std::thread::id> makers;
