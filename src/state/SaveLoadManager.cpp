@@ -281,6 +281,9 @@ void SaveLoadManager::LoadGame() {
         } else {
             state().held = true;
         }
+        // The new file lands before the load says it is done, as when saving at once; and the writer's
+        // thread must be done with the scratch records below before they are given their room.
+        FinishSaving();
     }
     Log::info("Loading Game :<color=Green> Successful</color>");
     // The background saves' copies get the room of the record now, not in the frame of the first save.

@@ -126,6 +126,8 @@ protected:
         EXPECT_EQ(withoutHash(*SaveData::Instance), SaveData());
     }
 
+    void expectHandChangedCoinsReplaced(bool background);
+
     std::string dir_;
     std::string file_;
 };
@@ -227,14 +229,26 @@ TEST_F(SaveLoadManagerTest, WhitespaceAndKeyOrderInTheFileDoNotFailTheCheck) {
 }
 
 TEST_F(SaveLoadManagerTest, HandChangedCoinsAreDetectedAndReplacedByDefaults) {
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "in the background" : "at once");
+        expectHandChangedCoinsReplaced(background);
+    }
+}
+
+void SaveLoadManagerTest::expectHandChangedCoinsReplaced(bool background) {
+    SaveLoadManager::SaveInBackground(false);
     saveProgress();
     Json json = fileJson();
     json["UserCoins"] = 999999;
     const std::string edited = json.pretty();
     writeFile(edited);
 
+    // Saving in the background, the defaults' file lands before the load says it is done, just as when
+    // saving at once.
+    SaveLoadManager::SaveInBackground(background);
     LogCapture log;
     startRun();
+    SaveLoadManager::SaveInBackground(false);
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0].level, LogLevel::Warning);
