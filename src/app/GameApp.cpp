@@ -61,16 +61,8 @@ int GameApp::run(const AppOptions& options) {
     Inputs inputs;
     if (auto failed = readInputs(options, inputs)) return *failed;
     if (inputs.script) {
-        const InputScript& script = *inputs.script;
-        // A recording says how its session began; what the command line says wins.
-        AppOptions replay = options;
-        if (!replay.level && script.startLevel) replay.level = script.startLevel;
-        if (replay.adsText.empty() && !script.ads.empty()) {
-            AdSettings::parse(script.ads, replay.ads);
-            replay.adsText = script.ads;
-        }
         auto player = std::make_shared<ScriptPlayer>(std::move(*inputs.script));
-        int status = run(replay, inputs.levels, [player](float& dt) {
+        int status = run(inputs.options, inputs.levels, [player](float& dt) {
             dt = player->frameSeconds(dt);
             return player->beforeFrame(dt);
         });
@@ -101,6 +93,7 @@ std::optional<int> GameApp::readInputs(const AppOptions& options, Inputs& inputs
         return 2;
     }
     inputs.levels = std::move(catalog.levels);
+    inputs.options = options;
     if (options.scriptFile.empty()) return std::nullopt;
     auto script = InputScript::load(options.scriptFile);
     if (!script.ok()) {
@@ -108,6 +101,12 @@ std::optional<int> GameApp::readInputs(const AppOptions& options, Inputs& inputs
         return 2;
     }
     inputs.script = script.script();
+    // A recording says how its session began; what the command line says wins.
+    if (!inputs.options.level && inputs.script->startLevel) inputs.options.level = inputs.script->startLevel;
+    if (inputs.options.adsText.empty() && !inputs.script->ads.empty()) {
+        AdSettings::parse(inputs.script->ads, inputs.options.ads);
+        inputs.options.adsText = inputs.script->ads;
+    }
     return std::nullopt;
 }
 

@@ -27,6 +27,9 @@ public:
     struct Inputs {
         std::vector<LevelSpec> levels;
         std::optional<InputScript> script;
+        // The options the run starts with: the command line's, with what a recording says of how its
+        // session began (start level, ad settings) where the command line says nothing of it.
+        AppOptions options;
     };
     static std::optional<int> readInputs(const AppOptions& options, Inputs& inputs);
 

@@ -81,6 +81,8 @@ void WebGame::frame() {
     const bool virtualClock = scripted && !scriptDone;
     float dt = virtualClock ? GameApp::kFrameSeconds : std::clamp(float(since), 0.0f, kLongestFrameSeconds);
     if (dt <= 0.0f) dt = GameApp::kFrameSeconds;
+    // A recording's frames keep the lengths they were recorded with.
+    if (virtualClock && script) dt = script->frameSeconds(dt);
 
     window->pollEvents(engine->system<InputSystem>());
     if (scripted && !scriptDone && !beforeFrame(dt)) {
@@ -116,9 +118,10 @@ void WebGame::frame() {
 }
 
 int startGame(WebGame& game) {
-    const AppOptions& options = game.options;
     GameApp::Inputs inputs;
-    if (auto failed = GameApp::readInputs(options, inputs)) return *failed;
+    if (auto failed = GameApp::readInputs(game.options, inputs)) return *failed;
+    game.options = inputs.options;
+    const AppOptions& options = game.options;
     if (inputs.script) {
         game.script = std::make_shared<ScriptPlayer>(std::move(*inputs.script));
     } else if (options.autoplay) {
