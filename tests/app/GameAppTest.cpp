@@ -23,6 +23,13 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
+    // What readInputs gives for these options, which it must accept.
+    static GameApp::Inputs read(const AppOptions& options) {
+        GameApp::Inputs inputs;
+        EXPECT_EQ(GameApp::readInputs(options, inputs), std::nullopt);
+        return inputs;
+    }
+
     std::string dir_;
     std::string script_;
 };
@@ -30,8 +37,7 @@ protected:
 TEST_F(GameAppInputsTest, ARecordingStartsOnItsOwnLevelWithItsOwnAds) {
     AppOptions options;
     options.scriptFile = script_;
-    GameApp::Inputs inputs;
-    ASSERT_EQ(GameApp::readInputs(options, inputs), std::nullopt);
+    const GameApp::Inputs inputs = read(options);
     ASSERT_TRUE(inputs.script);
     EXPECT_EQ(inputs.options.level, 5);
     EXPECT_EQ(inputs.options.adsText, "fill=0.5,seed=7");
@@ -47,8 +53,7 @@ TEST_F(GameAppInputsTest, WhatTheCommandLineSaysWinsOverTheRecording) {
     options.level = 2;
     ASSERT_EQ(AdSettings::parse("off", options.ads), std::nullopt);
     options.adsText = "off";
-    GameApp::Inputs inputs;
-    ASSERT_EQ(GameApp::readInputs(options, inputs), std::nullopt);
+    const GameApp::Inputs inputs = read(options);
     EXPECT_EQ(inputs.options.level, 2);
     EXPECT_EQ(inputs.options.adsText, "off");
     EXPECT_EQ(inputs.options.ads.fill, options.ads.fill);
@@ -57,8 +62,7 @@ TEST_F(GameAppInputsTest, WhatTheCommandLineSaysWinsOverTheRecording) {
 TEST_F(GameAppInputsTest, WithoutAScriptTheOptionsAreTheCommandLines) {
     AppOptions options;
     options.autoplay = true;
-    GameApp::Inputs inputs;
-    ASSERT_EQ(GameApp::readInputs(options, inputs), std::nullopt);
+    const GameApp::Inputs inputs = read(options);
     EXPECT_FALSE(inputs.script);
     EXPECT_TRUE(inputs.options.autoplay);
     EXPECT_EQ(inputs.options.level, std::nullopt);
