@@ -92,6 +92,22 @@ TEST(UiEventSystemTest, TopmostGraphicTakesThePress) {
          },
          {"high"}},
         {"disabled canvas takes no part", [](Scene& s) { s.canvas->setEnabled(false); }, {}},
+        {"a nested canvas switched off takes what is under it out",
+         [](Scene& s) {
+             auto& inner = makeCanvas("inner");
+             inner.transform().setParent(&s.canvas->transform(), false);
+             RectTransform::of(inner.gameObject()).stretchToParent();
+             makeButton("inner", inner.gameObject(), {0, 0, 1080, 1920}, s.clicks);
+             inner.setEnabled(false);
+         },
+         {"high"}},
+        {"a group that ignores its parents' groups blocks under one that lets raycasts through",
+         [](Scene& s) {
+             s.canvas->gameObject().addComponent<CanvasGroup>().blocksRaycasts = false;
+             auto& own = s.low->gameObject().addComponent<CanvasGroup>();
+             own.ignoreParentGroups = true;
+         },
+         {"low"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
