@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -59,4 +60,18 @@ void BlockPool::release(void* block) {
     std::lock_guard<std::mutex> lock(poolMutex);
     h->next = freeLists[h->sizeClass];
     freeLists[h->sizeClass] = h;
+}
+
+void* BlockPool::allocateObject(std::size_t size) {
+    if (!kPooled) return ::operator new(size);
+    if (void* block = allocate(size)) return block;
+    throw std::bad_alloc();
+}
+
+void BlockPool::releaseObject(void* block) noexcept {
+    if (kPooled) {
+        release(block);
+    } else {
+        ::operator delete(block);
+    }
 }

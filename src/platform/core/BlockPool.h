@@ -21,4 +21,9 @@ void* allocate(std::size_t size);
 // Gives back a block from allocate(); nullptr does nothing. Any thread.
 void release(void* block);
 
+// For a class's own operator new and delete: a pooled block, or the plain heap where the build does
+// not pool; std::bad_alloc when there is no room. Any thread.
+void* allocateObject(std::size_t size);
+void releaseObject(void* block) noexcept;
+
 }  // namespace BlockPool
