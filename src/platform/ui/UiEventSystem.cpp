@@ -176,14 +176,18 @@ void UiEventSystem::visit(Transform& t, bool blocks, glm::vec2 pixel, Graphic*& 
         }
         if (!rect && (kind & IsRect)) rect = static_cast<RectTransform*>(c.get());
     }
-    // Each rectangle is placed from its parent's, once, on the way down.
+    // Each rectangle is placed from its parent's, once, on the way down; a leaf that takes no
+    // raycasts (a label, a picture) needs no placing.
+    const bool hitTest = blocks && target;
     RectTransform::Placement here{};
-    if (rect) {
+    if (rect && (hitTest || !t.children().empty())) {
         here = above ? rect->placedIn(*above) : rect->placement();
         above = &here;
-        if (blocks && target && RectTransform::screenRectOf(here).contains(pixel)) best = target;
+        if (hitTest && RectTransform::screenRectOf(here).contains(pixel)) best = target;
     }
-    for (Transform* child : t.children()) visit(*child, blocks, pixel, best, above);
+    for (Transform* child : t.children()) {
+        if (child->gameObject().activeInHierarchy()) visit(*child, blocks, pixel, best, above);
+    }
 }
 
 Selectable* UiEventSystem::controlFor(Graphic* hit) {
