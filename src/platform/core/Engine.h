@@ -120,7 +120,10 @@ private:
     void onActiveChanged(GameObject& object, bool nowActive);
     void flushAwake();
     void runStarts();
-    static bool laterInOrder(const Component* a, const Component* b) { return a->order_ > b->order_; }
+    // The start queue's order, as an object so that the heap's steps inline it.
+    struct LaterInOrder {
+        bool operator()(const Component* a, const Component* b) const { return a->order_ > b->order_; }
+    };
     void runHook(HookList list);
     void destroyObjectNow(GameObject& object);
     void destroyComponentNow(Component& c);
