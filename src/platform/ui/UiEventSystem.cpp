@@ -96,6 +96,7 @@ void UiEventSystem::sampleInput() {
     // system list while it is being walked.
     auto* input = Engine::current().findSystem<InputSystem>();
     if (!input) return;
+    lastPress_.valid = false;
     for (const auto& t : input->primaryTransitions()) {
         if (t.down) {
             press(*input, t.position);
@@ -107,6 +108,7 @@ void UiEventSystem::sampleInput() {
 }
 
 void UiEventSystem::press(InputSystem& input, glm::vec2 pixel) {
+    lastPress_.valid = false;
     if (Selectable* old = pressed_.get()) old->pointerDown_ = false;
     pressed_.reset();
     Graphic* hit = raycast(pixel);
@@ -116,17 +118,22 @@ void UiEventSystem::press(InputSystem& input, glm::vec2 pixel) {
     pressed_ = control;
     control->pointerDown_ = true;
     control->pointerInside_ = true;
-    control->onPointerDown(pixel);
+    const bool changed = control->onPointerDown(pixel);
+    lastPress_ = {!changed, pixel, hit};
 }
 
 void UiEventSystem::release(glm::vec2 pixel) {
     Selectable* control = pressed_.get();
     pressed_.reset();
+    const PressRaycast tap = lastPress_;
+    lastPress_.valid = false;
     if (!control) return;
     control->pointerDown_ = false;
     control->pointerInside_ = false;
     if (!control->isActiveAndEnabled()) return;
-    bool over = controlFor(raycast(pixel)) == control;
+    // The press found this control at this pixel a moment ago and nothing has run since.
+    const bool same = tap.valid && tap.pixel == pixel && tap.hit;
+    bool over = controlFor(same ? tap.hit.get() : raycast(pixel)) == control;
     control->onPointerUp(pixel, over);
 }
 

@@ -289,6 +289,32 @@ TEST(UiEventSystemTest, TapWithinOneFrameClicksAndStaysHidden) {
     EXPECT_THAT(board.frames, ElementsAre("DHU"));
 }
 
+TEST(UiEventSystemTest, AControlThatMovesWhenPressedIsNotUnderATapsReleaseEvenWithinOneFrame) {
+    // It jumps away from the pointer as it is pressed, as a press that changes the UI may.
+    struct Dodger : Selectable {
+        std::vector<bool> releasedOver;
+        bool onPointerDown(glm::vec2) override {
+            RectTransform::of(gameObject()).anchoredPosition.x += 500.0f;
+            return true;
+        }
+        void onPointerUp(glm::vec2, bool over) override { releasedOver.push_back(over); }
+    };
+    for (bool oneFrame : {true, false}) {
+        SCOPED_TRACE(oneFrame ? "down and up in one frame" : "up a frame later");
+        Engine engine;
+        auto& canvas = makeCanvas();
+        GameObject& o = makeRect("dodger", canvas.gameObject(), {0, 0, 200, 200});
+        o.addComponent<Image>();
+        auto& dodger = o.addComponent<Dodger>();
+        engine.tick(kFrame);
+        Input::simulatePointerDown({100, 100});
+        if (!oneFrame) engine.tick(kFrame);
+        Input::simulatePointerUp({100, 100});
+        engine.tick(kFrame);
+        EXPECT_THAT(dodger.releasedOver, ElementsAre(false));
+    }
+}
+
 TEST(UiEventSystemTest, ListenerThatDestroysItsButtonAtOnceIsSafe) {
     Engine engine;
     auto& canvas = makeCanvas();
