@@ -38,6 +38,21 @@ private:
 SpinLock poolLock;
 Header* freeLists[kClasses] = {};
 
+// The sized blocks: a free list for each 16-byte step, and the slab being cut.
+constexpr std::size_t kSizedStep = 16;
+constexpr std::size_t kSizedClasses = BlockPool::kSizedLargest / kSizedStep;
+constexpr std::size_t kSlabBytes = 64 * 1024;
+struct FreeBlock {
+    FreeBlock* next;
+};
+FreeBlock* sizedLists[kSizedClasses] = {};
+char* slabNext = nullptr;
+char* slabEnd = nullptr;
+
+std::size_t sizedClassOf(std::size_t size) {
+    return size == 0 ? 0 : (size - 1) / kSizedStep;
+}
+
 int sizeClassOf(std::size_t size) {
     std::size_t capacity = kSmallest;
     for (int k = 0; k < kClasses; ++k, capacity <<= 1) {
@@ -90,4 +105,37 @@ void BlockPool::releaseObject(void* block) noexcept {
     } else {
         ::operator delete(block);
     }
+}
+
+void* BlockPool::allocateSized(std::size_t size) {
+    if (!kPooled || size > kSizedLargest) return ::operator new(size);
+    const std::size_t k = sizedClassOf(size);
+    const std::size_t bytes = (k + 1) * kSizedStep;
+    std::lock_guard<SpinLock> lock(poolLock);
+    if (FreeBlock* b = sizedLists[k]) {
+        sizedLists[k] = b->next;
+        return b;
+    }
+    if (static_cast<std::size_t>(slabEnd - slabNext) < bytes) {
+        // What is left of the old slab (less than one block of this size) stays unused.
+        auto* slab = static_cast<char*>(std::malloc(kSlabBytes));
+        if (!slab) throw std::bad_alloc();
+        slabNext = slab;
+        slabEnd = slab + kSlabBytes;
+    }
+    void* block = slabNext;
+    slabNext += bytes;
+    return block;
+}
+
+void BlockPool::releaseSized(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    if (!kPooled || size > kSizedLargest) {
+        ::operator delete(block);
+        return;
+    }
+    auto* b = static_cast<FreeBlock*>(block);
+    std::lock_guard<SpinLock> lock(poolLock);
+    b->next = sizedLists[sizedClassOf(size)];
+    sizedLists[sizedClassOf(size)] = b;
 }

@@ -26,4 +26,11 @@ void release(void* block);
 void* allocateObject(std::size_t size);
 void releaseObject(void* block) noexcept;
 
+// The same for a caller that gives the size back with the block (a class's sized operator delete,
+// an allocator): no header, sizes in 16-byte steps up to kSizedLargest, cut one after another from
+// slabs so that what is made together lies together. Larger blocks come from the plain heap.
+inline constexpr std::size_t kSizedLargest = 1024;
+void* allocateSized(std::size_t size);
+void releaseSized(void* block, std::size_t size) noexcept;
+
 }  // namespace BlockPool

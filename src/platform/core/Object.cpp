@@ -12,8 +12,8 @@ struct PoolAllocator {
     PoolAllocator() = default;
     template <class U>
     PoolAllocator(const PoolAllocator<U>&) {}
-    T* allocate(std::size_t n) { return static_cast<T*>(BlockPool::allocateObject(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t) noexcept { BlockPool::releaseObject(p); }
+    T* allocate(std::size_t n) { return static_cast<T*>(BlockPool::allocateSized(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { BlockPool::releaseSized(p, n * sizeof(T)); }
     template <class U>
     bool operator==(const PoolAllocator<U>&) const {
         return true;
@@ -22,11 +22,12 @@ struct PoolAllocator {
 }  // namespace
 
 void* Object::operator new(std::size_t size) {
-    return BlockPool::allocateObject(size);
+    return BlockPool::allocateSized(size);
 }
 
-void Object::operator delete(void* object, std::size_t) noexcept {
-    BlockPool::releaseObject(object);
+// The size is the object's own class's: the destructor is virtual.
+void Object::operator delete(void* object, std::size_t size) noexcept {
+    BlockPool::releaseSized(object, size);
 }
 
 Object::Object() : id_(nextObjectId++) {}
