@@ -30,6 +30,7 @@ void BM_AutoplayAllLevels(benchmark::State& state) {
         {
             auto run = FreshRun::start({.dataDir = dir.string()});
             Engine& engine = *run;
+            engine.setFramesDrawn(false);  // as in a headless run: nothing is drawn
             SaveLoadManager::SaveInBackground(true);
             FreshRun::openPlayScene(engine, catalog.levels);
             AutoPlayer player(catalog.levels, 1, LevelCatalog::kLevelCount, nullptr);

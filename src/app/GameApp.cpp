@@ -45,6 +45,8 @@ int runHeadless(Engine& engine, const AppOptions& options, const WindowRunner::B
     std::optional<double> seconds = options.seconds;
     if (!seconds && !beforeFrame) seconds = GameApp::kDefaultHeadlessSeconds;
     long frames = seconds ? std::lround(*seconds / GameApp::kFrameSeconds) : -1;
+    // No frame of a headless run is drawn, and neither dumps nor traces show particles or paper.
+    engine.setFramesDrawn(false);
     for (long i = 0; (frames < 0 || i < frames) && !Application::quitRequested(); ++i) {
         float dt = GameApp::kFrameSeconds;
         bool more = beforeFrame ? beforeFrame(dt) : true;
@@ -157,6 +159,8 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
     int status = 0;
     {
         Engine engine({.dataDir = options.dataDir});
+        // What is there only to be seen is not made for a run that never draws (see runHeadless).
+        engine.setFramesDrawn(!options.headless);
         if (!options.traceFile.empty() && !Trace::toFile(options.traceFile)) {
             std::fprintf(stderr, "waymark: --trace: %s cannot be written\n", options.traceFile.c_str());
             Log::removeSink(terminal);

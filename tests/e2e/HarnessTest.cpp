@@ -227,3 +227,41 @@ TEST(AutoplayTest, AllThirtyLevelsAreWonFromAFreshFolderAndTheSaveFollows) {
     EXPECT_EQ(file["UserCoins"], coins);
     EXPECT_GT(coins, 0);
 }
+
+TEST(AutoplayTest, AHeadlessRunAndARunInAWindowPlayTheSameGame) {
+    // A headless run makes nothing that is only there to be seen (particles, the result screen's
+    // paper): nothing that a dump, a trace or the table show may change for it. Level 1 draws routes
+    // with their trails and wins with both confetti.
+    if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed: no virtual display to draw on";
+    struct Run {
+        std::vector<std::string> table;
+        std::string trace;
+        Json dump;
+    };
+    auto play = [](const std::string& mode, const std::string& env) {
+        TempDir dir;
+        RunResult r =
+            runWaymark(mode + " --data-dir " + shellQuote(dir.str() + "/save") + " --autoplay 1 --trace " +
+                           shellQuote(dir.str() + "/t") + " --dump " + shellQuote(dir.str() + "/d.json"),
+                       env);
+        EXPECT_EQ(r.status, 0) << r.output;
+        Run run;
+        std::istringstream lines(r.output);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("level ", 0) == 0) run.table.push_back(line);
+        }
+        run.trace = readFile(dir.path / "t");
+        run.dump = JsonDocument::parse(readFile(dir.path / "d.json")).value();
+        // The log names the run's own folder, the window and the audio device.
+        run.dump.erase("log");
+        return run;
+    };
+    const Run headless = play("--headless", "");
+    const Run windowed = play("", kUnderVirtualDisplay);
+    ASSERT_EQ(headless.table.size(), 1u);
+    EXPECT_THAT(headless.table[0], HasSubstr(" won "));
+    EXPECT_EQ(windowed.table, headless.table);
+    EXPECT_FALSE(headless.trace.empty());
+    EXPECT_EQ(windowed.trace, headless.trace);
+    EXPECT_EQ(windowed.dump, headless.dump);
+}

@@ -21,4 +21,16 @@ void* allocate(std::size_t size);
 // Gives back a block from allocate(); nullptr does nothing. Any thread.
 void release(void* block);
 
+// For a class's own operator new and delete: a pooled block, or the plain heap where the build does
+// not pool; std::bad_alloc when there is no room. Any thread.
+void* allocateObject(std::size_t size);
+void releaseObject(void* block) noexcept;
+
+// The same for a caller that gives the size back with the block (a class's sized operator delete,
+// an allocator): no header, sizes in 16-byte steps up to kSizedLargest, cut one after another from
+// slabs so that what is made together lies together. Larger blocks come from the plain heap.
+inline constexpr std::size_t kSizedLargest = 1024;
+void* allocateSized(std::size_t size);
+void releaseSized(void* block, std::size_t size) noexcept;
+
 }  // namespace BlockPool

@@ -59,6 +59,8 @@ public:
     T* as() {
         return ComponentClass::as<T>(this, classId_);
     }
+    // The ComponentClass number of the class it was made as; -1 for one made outside addComponent.
+    int classId() const { return classId_; }
 
     // Runs the routine at once up to its first wait; it then resumes in the routine step of each frame.
     RoutineId startRoutine(Routine routine);

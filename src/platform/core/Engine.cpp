@@ -214,7 +214,7 @@ void Engine::enableComponent(Component& c) {
     // start pass drops what is started or no longer able to start.
     if (!c.started_) {
         startQueue_.push_back(&c);
-        std::push_heap(startQueue_.begin(), startQueue_.end(), laterInOrder);
+        std::push_heap(startQueue_.begin(), startQueue_.end(), LaterInOrder{});
     }
     c.onEnable();
 }
@@ -272,7 +272,7 @@ void Engine::runStarts() {
     bool any = false;
     std::uint64_t at = 0;
     while (!startQueue_.empty()) {
-        std::pop_heap(startQueue_.begin(), startQueue_.end(), laterInOrder);
+        std::pop_heap(startQueue_.begin(), startQueue_.end(), LaterInOrder{});
         Component* c = startQueue_.back();
         startQueue_.pop_back();
         if (c->started_ || c->isDestroyed() || !c->awoken_ || !c->enabled_ ||
@@ -289,7 +289,7 @@ void Engine::runStarts() {
     }
     for (Component* c : passed) {
         startQueue_.push_back(c);
-        std::push_heap(startQueue_.begin(), startQueue_.end(), laterInOrder);
+        std::push_heap(startQueue_.begin(), startQueue_.end(), LaterInOrder{});
     }
 }
 
@@ -419,7 +419,7 @@ void Engine::compact() {
     listsDirty_ = false;
     // Destroyed components go from memory below; the start queue must not point at them.
     if (std::erase_if(startQueue_, [](Component* c) { return c->isDestroyed(); }) > 0)
-        std::make_heap(startQueue_.begin(), startQueue_.end(), laterInOrder);
+        std::make_heap(startQueue_.begin(), startQueue_.end(), LaterInOrder{});
     for (int list = 0; list < HookListCount; ++list) {
         auto& l = lists_[list];
         std::size_t out = 0;

@@ -98,8 +98,15 @@ public:
     };
     bool inCallback() const { return callbackDepth_ > 0; }
 
+    // Whether a frame of this run can ever be drawn. A headless run says before its first frame that
+    // none can; what is there only to be seen (particles, the UI's flying paper) then does no work.
+    // Tests and windowed runs keep the default: drawn.
+    void setFramesDrawn(bool drawn) { framesDrawn_ = drawn; }
+    bool framesDrawn() const { return framesDrawn_; }
+
 private:
     int callbackDepth_ = 0;  // open callback scopes
+    bool framesDrawn_ = true;
     friend class GameObject;
     friend class Component;
     friend class SceneManager;
@@ -113,7 +120,10 @@ private:
     void onActiveChanged(GameObject& object, bool nowActive);
     void flushAwake();
     void runStarts();
-    static bool laterInOrder(const Component* a, const Component* b) { return a->order_ > b->order_; }
+    // The start queue's order, as an object so that the heap's steps inline it.
+    struct LaterInOrder {
+        bool operator()(const Component* a, const Component* b) const { return a->order_ > b->order_; }
+    };
     void runHook(HookList list);
     void destroyObjectNow(GameObject& object);
     void destroyComponentNow(Component& c);

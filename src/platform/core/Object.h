@@ -1,7 +1,9 @@
 #pragma once
 // Object: the base of everything that lives in a scene (game objects and components): an id in
-// creation order and the life token that Ref<T> handles watch.
+// creation order and the life token that Ref<T> handles watch. Objects and their life tokens come
+// from the block pool: a level load makes and ends thousands of each, and the next load reuses them.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -15,6 +17,9 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object, std::size_t size) noexcept;
 
     // Unique and rising in creation order: the order in which players see callbacks.
     std::uint64_t instanceId() const { return id_; }

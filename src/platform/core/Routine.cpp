@@ -10,16 +10,11 @@
 // Coroutine frames come from the block pool: a routine ended leaves its frame for the next of its
 // size, so the routines a level starts again and again stop reaching the heap.
 void* Routine::promise_type::operator new(std::size_t size) {
-    if (!BlockPool::kPooled) return ::operator new(size);
-    if (void* frame = BlockPool::allocate(size)) return frame;
-    throw std::bad_alloc();
+    return BlockPool::allocateObject(size);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t) noexcept {
-    if (BlockPool::kPooled)
-        BlockPool::release(frame);
-    else
-        ::operator delete(frame);
+    BlockPool::releaseObject(frame);
 }
 
 void Routine::promise_type::unhandled_exception() noexcept {

@@ -128,10 +128,14 @@ void RoutineScheduler::stop(RoutineId id) {
 }
 
 void RoutineScheduler::stopAll(const Component& owner) {
+    // Every component that ends or is switched off comes here, most of them with no routine.
+    bool any = false;
     for (auto& e : entries_) {
-        if (e.owner == &owner) stopEntry(e);
+        if (e.owner != &owner) continue;
+        stopEntry(e);
+        any = true;
     }
-    if (resumeDepth_ == 0) compact();
+    if (any && resumeDepth_ == 0) compact();
 }
 
 bool RoutineScheduler::isRunning(RoutineId id) const {

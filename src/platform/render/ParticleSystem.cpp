@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 
@@ -73,6 +74,7 @@ void ParticleSystem::clear(bool withChildren) {
 }
 
 void ParticleSystem::emit(int count) {
+    if (!Engine::current().framesDrawn()) return;
     ensureCapacity();
     for (int i = 0; i < count; ++i) emitOne();
 }
@@ -97,6 +99,7 @@ void ParticleSystem::restart() {
 }
 
 void ParticleSystem::ensureCapacity() {
+    if (!Engine::current().framesDrawn()) return;  // no particle is made: no room for any
     auto capacity = static_cast<std::size_t>(std::max(main.maxParticles, 0));
     if (particles_.size() == capacity) return;
     particles_.resize(capacity);  // only when the setting changes, never per frame
@@ -106,6 +109,7 @@ void ParticleSystem::ensureCapacity() {
 void ParticleSystem::update() {
     if (heldFrame_ == Time::frameCount()) return;
     if (state_ == State::Paused || (state_ == State::Stopped && count_ == 0)) return;
+    if (!Engine::current().framesDrawn()) return;
     const float dt = Time::deltaTime();
     ensureCapacity();
     simulate(dt);

@@ -6,6 +6,8 @@
 // switched off hides its effect, and one switched on again with playOnAwake starts afresh.
 // How: our own seeded generator (the standard distributions differ between libraries), reseeded on
 // each fresh play; live particles packed at the front of the array, a dead one replaced by the last.
+// In a run whose frames are never drawn (Engine::framesDrawn) nothing can see a particle: the play
+// state follows play(), stop() and the rest, but no particle is made or moved.
 
 #include <cstdint>
 #include <span>

@@ -35,8 +35,11 @@ public:
 
 protected:
     friend class UiEventSystem;
-    // Pointer routing, called by UiEventSystem for the selectable the press began on.
-    virtual void onPointerDown(glm::vec2 /*pixel*/) {}
+    // Pointer routing, called by UiEventSystem for the selectable the press began on. onPointerDown
+    // answers whether it may have changed anything a raycast looks at (a slider's handle follows
+    // the press, and its listeners may do anything): a tap's release at the press's pixel in the
+    // same frame then looks again instead of taking the press's answer.
+    virtual bool onPointerDown(glm::vec2 /*pixel*/) { return false; }
     virtual void onDrag(glm::vec2 /*pixel*/) {}
     virtual void onPointerUp(glm::vec2 /*pixel*/, bool /*releasedOverThis*/) {}
 

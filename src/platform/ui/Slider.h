@@ -34,7 +34,10 @@ public:
     void setNormalizedValue(float n);
 
 protected:
-    void onPointerDown(glm::vec2 pixel) override { dragTo(pixel); }
+    bool onPointerDown(glm::vec2 pixel) override {
+        dragTo(pixel);
+        return true;
+    }
     void onDrag(glm::vec2 pixel) override { dragTo(pixel); }
 
 private:

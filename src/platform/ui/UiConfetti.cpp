@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Image.h"
@@ -35,6 +36,8 @@ void UiConfetti::onEnable() {
 }
 
 void UiConfetti::prepare() {
+    // Paper that no frame can show is not made at all; a burst then only keeps the time.
+    if (!Engine::current().framesDrawn()) return;
     while (static_cast<int>(pieces_.size()) < count) {
         GameObject& o = RectTransform::createChild(gameObject(), "Piece" + std::to_string(pieces_.size()),
                                                    {0.5f, 0.0f}, {0, 0}, {pieceSize, pieceSize * 0.6f});
@@ -82,6 +85,8 @@ void UiConfetti::lateUpdate() {
     if (!playing()) return;
     const float dt = Time::deltaTime();
     age_ += dt;
+    // Where no frame is drawn nobody sees where the paper is: the pieces only show and hide on time.
+    if (playing() && !Engine::current().framesDrawn()) return;
     const float slowing = std::exp(-drag * dt);  // air slows the paper down to a flutter
     for (Piece& p : pieces_) {
         if (!p.object) continue;

@@ -5,7 +5,9 @@
 // they take no presses. prepare() makes them ahead of time.
 // How: each piece keeps its position and velocity in canvas units and is moved in lateUpdate; its
 // width follows the cosine of its spin, which reads as a flat piece turning over. The pieces' chance is
-// a stream of their own, so a burst draws nothing from the game's random source.
+// a stream of their own, so a burst draws nothing from the game's random source. In a run whose
+// frames are never drawn (Engine::framesDrawn) no piece is made, and pieces made before the run said
+// so show and hide on time, unmoved.
 
 #include <cstdint>
 #include <vector>

@@ -17,11 +17,23 @@ namespace {
 // What a component is to the event system. A press walks every live control on the screen, and a
 // dynamic_cast per component and kind costs more than the rest of the walk: the answers are kept for
 // each component class (Component::as).
-constexpr unsigned IsCanvas = 1, IsCanvasGroup = 2, IsGraphic = 4, IsSelectable = 8;
+constexpr unsigned IsCanvas = 1, IsCanvasGroup = 2, IsGraphic = 4, IsSelectable = 8, IsRect = 16, Known = 128;
 
 unsigned kindOf(Component& c) {
     return (c.as<Canvas>() ? IsCanvas : 0u) | (c.as<CanvasGroup>() ? IsCanvasGroup : 0u) |
-           (c.as<Graphic>() ? IsGraphic : 0u) | (c.as<Selectable>() ? IsSelectable : 0u);
+           (c.as<Graphic>() ? IsGraphic : 0u) | (c.as<Selectable>() ? IsSelectable : 0u) |
+           (c.as<RectTransform>() ? IsRect : 0u);
+}
+
+// A raycast looks at every component of every live UI object, so the kinds are read from one table
+// by class number rather than asked of the class table once per kind.
+unsigned kindOfClass(Component& c) {
+    static unsigned char kinds[ComponentClass::kTableSize];  // Known | kind; 0 not yet asked
+    const int id = c.classId();
+    if (id < 0 || id >= ComponentClass::kTableSize) return kindOf(c);
+    unsigned char& k = kinds[id];
+    if (k == 0) k = static_cast<unsigned char>(Known | kindOf(c));
+    return k & ~Known;
 }
 
 }  // namespace
@@ -84,6 +96,7 @@ void UiEventSystem::sampleInput() {
     // system list while it is being walked.
     auto* input = Engine::current().findSystem<InputSystem>();
     if (!input) return;
+    lastPress_.valid = false;
     for (const auto& t : input->primaryTransitions()) {
         if (t.down) {
             press(*input, t.position);
@@ -95,6 +108,7 @@ void UiEventSystem::sampleInput() {
 }
 
 void UiEventSystem::press(InputSystem& input, glm::vec2 pixel) {
+    lastPress_.valid = false;
     if (Selectable* old = pressed_.get()) old->pointerDown_ = false;
     pressed_.reset();
     Graphic* hit = raycast(pixel);
@@ -104,17 +118,22 @@ void UiEventSystem::press(InputSystem& input, glm::vec2 pixel) {
     pressed_ = control;
     control->pointerDown_ = true;
     control->pointerInside_ = true;
-    control->onPointerDown(pixel);
+    const bool changed = control->onPointerDown(pixel);
+    lastPress_ = {!changed, pixel, hit};
 }
 
 void UiEventSystem::release(glm::vec2 pixel) {
     Selectable* control = pressed_.get();
     pressed_.reset();
+    const PressRaycast tap = lastPress_;
+    lastPress_.valid = false;
     if (!control) return;
     control->pointerDown_ = false;
     control->pointerInside_ = false;
     if (!control->isActiveAndEnabled()) return;
-    bool over = controlFor(raycast(pixel)) == control;
+    // The press found this control at this pixel a moment ago and nothing has run since.
+    const bool same = tap.valid && tap.pixel == pixel && tap.hit;
+    bool over = controlFor(same ? tap.hit.get() : raycast(pixel)) == control;
     control->onPointerUp(pixel, over);
 }
 
@@ -145,42 +164,44 @@ void UiEventSystem::visit(Transform& t, bool blocks, glm::vec2 pixel, Graphic*& 
                           const RectTransform::Placement* above) const {
     GameObject& o = t.gameObject();
     if (o.isDestroyed() || !o.activeInHierarchy()) return;
-    bool anyGraphic = false;
+    // One pass over the components: the object's rectangle, its groups, and the last graphic of its
+    // own that takes raycasts (a graphic's rectangle is its object's, Graphic::rectTransform).
+    Graphic* target = nullptr;
     RectTransform* rect = nullptr;
     for (auto& c : o.components()) {
         if (c->isDestroyed()) continue;
-        const unsigned kind = kindOf(*c);
+        const unsigned kind = kindOfClass(*c);
+        if (kind == 0) continue;
         if ((kind & IsCanvas) && !c->enabled()) return;  // draws nothing
         if ((kind & IsCanvasGroup) && c->enabled()) {
             auto* g = static_cast<CanvasGroup*>(c.get());
             blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
         }
-        anyGraphic = anyGraphic || (kind & IsGraphic);
-        if (!rect) rect = c->as<RectTransform>();
+        if (kind & IsGraphic) {
+            auto* g = static_cast<Graphic*>(c.get());
+            if (g->enabled() && g->raycastTarget) target = g;
+        }
+        if (!rect && (kind & IsRect)) rect = static_cast<RectTransform*>(c.get());
     }
-    // Each rectangle is placed from its parent's, once, on the way down.
+    // Each rectangle is placed from its parent's, once, on the way down; a leaf that takes no
+    // raycasts (a label, a picture) needs no placing.
+    const bool hitTest = blocks && target;
     RectTransform::Placement here{};
-    if (rect) {
+    if (rect && (hitTest || !t.children().empty())) {
         here = above ? rect->placedIn(*above) : rect->placement();
         above = &here;
+        if (hitTest && RectTransform::screenRectOf(here).contains(pixel)) best = target;
     }
-    if (blocks && anyGraphic) {
-        // A graphic's rectangle is its object's (Graphic::rectTransform).
-        const bool inside = rect && RectTransform::screenRectOf(here).contains(pixel);
-        for (auto& c : o.components()) {
-            if (!(kindOf(*c) & IsGraphic)) continue;
-            auto* g = static_cast<Graphic*>(c.get());
-            if (!g->isDestroyed() && g->enabled() && g->raycastTarget && inside) best = g;
-        }
+    for (Transform* child : t.children()) {
+        if (child->gameObject().activeInHierarchy()) visit(*child, blocks, pixel, best, above);
     }
-    for (Transform* child : t.children()) visit(*child, blocks, pixel, best, above);
 }
 
 Selectable* UiEventSystem::controlFor(Graphic* hit) {
     if (!hit) return nullptr;
     for (Transform* t = &hit->transform(); t; t = t->parent()) {
         for (auto& c : t->gameObject().components()) {
-            if (!(kindOf(*c) & IsSelectable)) continue;
+            if (!(kindOfClass(*c) & IsSelectable)) continue;
             auto* s = static_cast<Selectable*>(c.get());
             if (s->isActiveAndEnabled()) return s;
         }

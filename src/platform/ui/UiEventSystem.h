@@ -59,6 +59,14 @@ private:
 
     std::vector<Ref<Canvas>> canvases_;
     Ref<Selectable> pressed_;
+    // The raycast of this frame's last press, while nothing can have changed the UI since: a tap
+    // released at the same pixel in the same frame (scripts, autoplay) takes its answer.
+    struct PressRaycast {
+        bool valid = false;
+        glm::vec2 pixel{0.0f};
+        Ref<Graphic> hit;
+    };
+    PressRaycast lastPress_;
     struct PanelState {
         std::uint64_t id = 0;
         std::string name;

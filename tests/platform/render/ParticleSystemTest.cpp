@@ -359,3 +359,25 @@ TEST(ParticleSystemTest, PlayAndStopReachChildSystems) {
     parent.stop();
     EXPECT_TRUE(child.isStopped());
 }
+
+TEST(ParticleSystemTest, WhereNoFrameIsEverDrawnNoParticleIsMadeAndTheCallsStillTellItsState) {
+    Engine engine;
+    engine.setFramesDrawn(false);
+    auto& ps = makeSystem(engine, [](ParticleSystem& p) {
+        burstOnly(p, 30, 1.0f);
+        p.emission.rateOverTime = 40.0f;
+        p.reserveParticles();
+    });
+    EXPECT_TRUE(ps.isPlaying());  // playOnAwake
+    run(engine, 0.5f);
+    ps.emit(5);
+    EXPECT_EQ(ps.particleCount(), 0);
+    EXPECT_FALSE(ps.isVisible());
+    EXPECT_TRUE(ps.bounds().size() == glm::vec3(0.0f));
+    ps.pause();
+    EXPECT_TRUE(ps.isPaused());
+    ps.play();
+    EXPECT_TRUE(ps.isPlaying());
+    ps.stop();
+    EXPECT_TRUE(ps.isStopped());
+}

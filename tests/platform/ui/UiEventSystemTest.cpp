@@ -92,6 +92,22 @@ TEST(UiEventSystemTest, TopmostGraphicTakesThePress) {
          },
          {"high"}},
         {"disabled canvas takes no part", [](Scene& s) { s.canvas->setEnabled(false); }, {}},
+        {"a nested canvas switched off takes what is under it out",
+         [](Scene& s) {
+             auto& inner = makeCanvas("inner");
+             inner.transform().setParent(&s.canvas->transform(), false);
+             RectTransform::of(inner.gameObject()).stretchToParent();
+             makeButton("inner", inner.gameObject(), {0, 0, 1080, 1920}, s.clicks);
+             inner.setEnabled(false);
+         },
+         {"high"}},
+        {"a group that ignores its parents' groups blocks under one that lets raycasts through",
+         [](Scene& s) {
+             s.canvas->gameObject().addComponent<CanvasGroup>().blocksRaycasts = false;
+             auto& own = s.low->gameObject().addComponent<CanvasGroup>();
+             own.ignoreParentGroups = true;
+         },
+         {"low"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,6 +287,32 @@ TEST(UiEventSystemTest, TapWithinOneFrameClicksAndStaysHidden) {
     EXPECT_THAT(clicks, ElementsAre("b"));
     // The last press of the frame is on the board: the game sees it.
     EXPECT_THAT(board.frames, ElementsAre("DHU"));
+}
+
+TEST(UiEventSystemTest, AControlThatMovesWhenPressedIsNotUnderATapsReleaseEvenWithinOneFrame) {
+    // It jumps away from the pointer as it is pressed, as a press that changes the UI may.
+    struct Dodger : Selectable {
+        std::vector<bool> releasedOver;
+        bool onPointerDown(glm::vec2) override {
+            RectTransform::of(gameObject()).anchoredPosition.x += 500.0f;
+            return true;
+        }
+        void onPointerUp(glm::vec2, bool over) override { releasedOver.push_back(over); }
+    };
+    for (bool oneFrame : {true, false}) {
+        SCOPED_TRACE(oneFrame ? "down and up in one frame" : "up a frame later");
+        Engine engine;
+        auto& canvas = makeCanvas();
+        GameObject& o = makeRect("dodger", canvas.gameObject(), {0, 0, 200, 200});
+        o.addComponent<Image>();
+        auto& dodger = o.addComponent<Dodger>();
+        engine.tick(kFrame);
+        Input::simulatePointerDown({100, 100});
+        if (!oneFrame) engine.tick(kFrame);
+        Input::simulatePointerUp({100, 100});
+        engine.tick(kFrame);
+        EXPECT_THAT(dodger.releasedOver, ElementsAre(false));
+    }
 }
 
 TEST(UiEventSystemTest, ListenerThatDestroysItsButtonAtOnceIsSafe) {
