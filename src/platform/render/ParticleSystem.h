@@ -7,7 +7,8 @@
 // How: our own seeded generator (the standard distributions differ between libraries), reseeded on
 // each fresh play; live particles packed at the front of the array, a dead one replaced by the last.
 // In a run whose frames are never drawn (Engine::framesDrawn) nothing can see a particle: the play
-// state follows play(), stop() and the rest, but no particle is made or moved.
+// state follows play(), stop() and the rest, but no particle is made or moved, and a cycle that is not
+// looped stays playing (no game code asks; what shows an effect asks whether its object is active).
 
 #include <cstdint>
 #include <span>
