@@ -185,9 +185,10 @@ bool ActorRegistry::attach(int slot) {
     s.layer = c.gameObject().layer;
     if (bodyActor) {
         childPose(c, *rb, shape, scale, s.relPosition, s.relRotation);
+        s.relPose = toBt(s.relPosition, s.relRotation);
         s.poseStamp = chainStamp(c.transform(), rb->transform());
         s.atOrigin = &c.gameObject() == &rb->gameObject() && shape.center == glm::vec3(0.0f);
-        bodyActor->compound->addChildShape(toBt(s.relPosition, s.relRotation), s.shape.get());
+        bodyActor->compound->addChildShape(s.relPose, s.shape.get());
         bodyActor->childSlots.push_back(slot);
         s.actor = bodyActor;
         s.body = rb;
@@ -403,9 +404,10 @@ void ActorRegistry::syncBody(PhysicsActor& a, bool forStep) {
             s.built = shape;
             s.builtScale = scale;
             childPose(c, rb, shape, scale, s.relPosition, s.relRotation);
+            s.relPose = toBt(s.relPosition, s.relRotation);
             s.poseStamp = chainStamp(*s.transform, rb.transform());
             s.atOrigin = &c.gameObject() == &rb.gameObject() && shape.center == glm::vec3(0.0f);
-            a.compound->addChildShape(toBt(s.relPosition, s.relRotation), s.shape.get());
+            a.compound->addChildShape(s.relPose, s.shape.get());
         } else if (&c.gameObject() != &rb.gameObject()) {
             // Worked out again only when something between the collider and the body moved: the
             // body's own motion would only add float noise to the relative pose, and every change
@@ -419,7 +421,8 @@ void ActorRegistry::syncBody(PhysicsActor& a, bool forStep) {
                 if (p != s.relPosition || q != s.relRotation) {
                     s.relPosition = p;
                     s.relRotation = q;
-                    a.compound->updateChildTransform(childIndex(a, s.shape.get()), toBt(p, q), true);
+                    s.relPose = toBt(p, q);
+                    a.compound->updateChildTransform(childIndex(a, s.shape.get()), s.relPose, true);
                     changed = true;
                 }
             }

@@ -11,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/OverlapVolume.h"
 
 class Rigidbody;
 class Transform;
@@ -35,4 +36,12 @@ struct ColliderSlot {
     // Part of a body on another object: pose relative to the body at the last sync.
     glm::vec3 relPosition{0.0f};
     glm::quat relRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    btTransform relPose = btTransform::getIdentity();  // the two as Bullet's transform, made with them
+    // The narrow phase's exact tests: a box or ball's place in the world, worked out at most once a
+    // step, as a volume meets several others in one step. `volumeStep`: the step it was worked out
+    // for; `volumeSince`: the first step of those since which it has stayed the same.
+    mutable OverlapVolume volume;
+    mutable glm::vec3 volumeReach{0.0f};
+    mutable std::uint64_t volumeStep = 0;
+    mutable std::uint64_t volumeSince = 0;
 };
