@@ -181,6 +181,7 @@ bool ActorRegistry::attach(int slot) {
     made->setUserIndex(slot);
     s.shape = std::move(made);
     s.built = shape;
+    s.volumeStep = 0;  // the narrow phase places it afresh
     s.builtScale = scale;
     s.layer = c.gameObject().layer;
     if (bodyActor) {
@@ -362,6 +363,7 @@ bool ActorRegistry::syncStatic(int slot) {
         s.actor->object->setCollisionShape(made.get());
         s.shape = std::move(made);
         s.built = shape;
+        s.volumeStep = 0;  // the narrow phase places it afresh
         s.builtScale = scale;
         world_.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
             s.actor->object->getBroadphaseHandle(), world_.getDispatcher());
@@ -402,6 +404,7 @@ void ActorRegistry::syncBody(PhysicsActor& a, bool forStep) {
             made->setUserIndex(slot);
             s.shape = std::move(made);
             s.built = shape;
+            s.volumeStep = 0;  // the narrow phase places it afresh
             s.builtScale = scale;
             childPose(c, rb, shape, scale, s.relPosition, s.relRotation);
             s.relPose = toBt(s.relPosition, s.relRotation);
@@ -422,6 +425,7 @@ void ActorRegistry::syncBody(PhysicsActor& a, bool forStep) {
                     s.relPosition = p;
                     s.relRotation = q;
                     s.relPose = toBt(p, q);
+                    s.volumeStep = 0;  // the narrow phase places it afresh
                     a.compound->updateChildTransform(childIndex(a, s.shape.get()), s.relPose, true);
                     changed = true;
                 }

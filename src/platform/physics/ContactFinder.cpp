@@ -126,17 +126,21 @@ ContactFinder::IdPair ContactFinder::idPair(const ColliderSlot& a, const Collide
 
 const ColliderSlot& ContactFinder::stepVolume(int slot) const {
     const ColliderSlot& s = actors_.slot(slot);
-    if (s.volumeStep != step_) {
+    if (s.volumeStep == step_) return s;
+    // Not worked out in the step before (0: never, or remade since): it has changed.
+    const bool known = s.volumeStep != 0 && s.volumeStep + 1 == step_;
+    const btTransform& pose = s.actor->object->getWorldTransform();
+    if (!known || !(pose == s.volumePose)) {
         OverlapVolume now;
         volumeOf(slot, now);
-        // Not worked out in the step before (0: never), or moved since: it has changed.
-        if (s.volumeStep == 0 || s.volumeStep + 1 != step_ || !(now == s.volume)) {
+        if (!known || !(now == s.volume)) {
             s.volume = now;
             s.volumeReach = now.reach();
             s.volumeSince = step_;
         }
-        s.volumeStep = step_;
+        s.volumePose = pose;
     }
+    s.volumeStep = step_;
     return s;
 }
 
