@@ -45,6 +45,8 @@ struct PhysicsWorld::Impl {
     // Calls the hook on the components of the side's collider's object, then of its body's object.
     void deliver(const ContactTracker::Pair& p, bool toA, ContactTracker::Phase phase,
                  std::span<const ContactPoint> contacts);
+    // The ComponentHooks bit of the calls of that kind and phase.
+    static unsigned hookOf(ContactTracker::Kind kind, ContactTracker::Phase phase);
     // False once the pair has gone.
     bool deliverTo(GameObject& target, const ContactTracker::Pair& p, bool toA, ContactTracker::Phase phase,
                    std::span<const ContactPoint> contacts);
@@ -102,16 +104,42 @@ void PhysicsWorld::Impl::deliver(const ContactTracker::Pair& p, bool toA, Contac
     if (body && &body->gameObject() != &own) deliverTo(body->gameObject(), p, toA, phase, contacts);
 }
 
+unsigned PhysicsWorld::Impl::hookOf(ContactTracker::Kind kind, ContactTracker::Phase phase) {
+    using Phase = ContactTracker::Phase;
+    if (kind == ContactTracker::Kind::Trigger) {
+        switch (phase) {
+            case Phase::Enter:
+                return ComponentHooks::TriggerEnter;
+            case Phase::Stay:
+                return ComponentHooks::TriggerStay;
+            case Phase::Exit:
+                return ComponentHooks::TriggerExit;
+        }
+    }
+    switch (phase) {
+        case Phase::Enter:
+            return ComponentHooks::CollisionEnter;
+        case Phase::Stay:
+            return ComponentHooks::CollisionStay;
+        case Phase::Exit:
+            return ComponentHooks::CollisionExit;
+    }
+    return 0;
+}
+
 bool PhysicsWorld::Impl::deliverTo(GameObject& target, const ContactTracker::Pair& p, bool toA,
                                    ContactTracker::Phase phase, std::span<const ContactPoint> contacts) {
     using Phase = ContactTracker::Phase;
     // The pair is alive here, and while it stays alive its slots hold these two colliders.
     Collider& self = *actors.slot(toA ? p.a.slot : p.b.slot).collider;
     Collider& other = *actors.slot(toA ? p.b.slot : p.a.slot).collider;
+    const unsigned hook = hookOf(p.kind, phase);
     // Index loop: a callback may add components; each one may also end the pair.
     for (std::size_t k = 0; k < target.components().size(); ++k) {
-        if (!ContactTracker::alive(p, *this)) return false;
         Component* c = target.components()[k].get();
+        // A component without the hook would get the empty call of the base class.
+        if (!(c->overriddenHooks() & hook)) continue;
+        if (!ContactTracker::alive(p, *this)) return false;
         if (c->isDestroyed() || !c->hasAwoken()) continue;
         if (p.kind == ContactTracker::Kind::Trigger) {
             switch (phase) {
