@@ -344,7 +344,6 @@ bool ActorRegistry::syncStatic(int slot) {
     ColliderSlot& s = slots_[slot];
     const Collider& c = *s.collider;
     const Transform& t = *s.transform;
-    Collider::Shape shape = c.shape();
     bool moved = false;
     // The stamp tells which transforms may have moved; their matrix tells whether they did.
     const std::uint64_t stamp = t.changeCount();
@@ -356,7 +355,8 @@ bool ActorRegistry::syncStatic(int slot) {
             std::memcmp(&m, &s.lastMatrix, sizeof m) != 0;  // NOLINT(bugprone-suspicious-memory-comparison)
     }
     glm::vec3 scale = moved ? t.lossyScale() : s.builtScale;
-    if (!(shape == s.built) || scale != s.builtScale) {
+    if (!c.shapeEquals(s.built) || scale != s.builtScale) {
+        Collider::Shape shape = c.shape();
         auto made = BulletShapes::make(shape, scale);
         if (!made) return false;
         made->setUserIndex(slot);
@@ -370,7 +370,7 @@ bool ActorRegistry::syncStatic(int slot) {
         moved = true;
     }
     if (moved) {
-        s.actor->object->setWorldTransform(staticPose(c, shape));
+        s.actor->object->setWorldTransform(staticPose(c, s.built));
         world_.updateSingleAabb(s.actor->object.get());
         s.lastMatrix = t.localToWorldMatrix();
     }
@@ -387,9 +387,9 @@ void ActorRegistry::syncBody(PhysicsActor& a, bool forStep) {
         const int slot = a.childSlots[k];
         ColliderSlot& s = slots_[slot];
         const Collider& c = *s.collider;
-        Collider::Shape shape = c.shape();
         glm::vec3 scale = s.transform->lossyScale();
-        if (!(shape == s.built) || scale != s.builtScale) {
+        if (!c.shapeEquals(s.built) || scale != s.builtScale) {
+            Collider::Shape shape = c.shape();
             a.compound->removeChildShape(s.shape.get());
             if (b->getCollisionShape() == s.shape.get()) b->setCollisionShape(a.compound.get());
             auto made = BulletShapes::make(shape, scale);
@@ -420,7 +420,7 @@ void ActorRegistry::syncBody(PhysicsActor& a, bool forStep) {
                 s.poseStamp = stamp;
                 glm::vec3 p;
                 glm::quat q;
-                childPose(c, rb, shape, scale, p, q);
+                childPose(c, rb, s.built, scale, p, q);
                 if (p != s.relPosition || q != s.relRotation) {
                     s.relPosition = p;
                     s.relRotation = q;

@@ -34,6 +34,21 @@ struct PhysicsWorld::Impl {
         ContactFinder& finder_;
     };
 
+    // Bullet sets up and runs a solve at every step, also one with nothing in it: no body awake,
+    // no contact, no joint. Such a solve changes nothing and is left out.
+    class Solver : public btSequentialImpulseConstraintSolver {
+    public:
+        btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                            int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                            const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                            btDispatcher* dispatcher) override {
+            if (numBodies == 0 && numManifolds == 0 && numConstraints == 0) return 0.0f;
+            return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds,
+                                                                   constraints, numConstraints, info,
+                                                                   debugDrawer, dispatcher);
+        }
+    };
+
     explicit Impl(PhysicsWorld& o);
 
     void sync(bool forStep);
@@ -58,7 +73,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     ContactFinder finder{config, actors, layers, tracker};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    Solver solver;
     World world{*this};
     ActorRegistry actors;  // goes first: it takes its objects out of the world
     PhysicsQueries queries{actors, world};
