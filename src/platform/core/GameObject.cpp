@@ -24,6 +24,7 @@ Component& GameObject::attach(std::unique_ptr<Component> component, unsigned hoo
     Component& c = *component;
     c.gameObject_ = this;
     c.hooks_ = hooks;
+    componentHooks_ |= hooks;
     components_.push_back(std::move(component));
     if (engine_ && !destroying_) engine_->registerComponent(c);
     return c;

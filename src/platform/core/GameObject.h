@@ -49,6 +49,8 @@ public:
     template <class T>
     T* getComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The hooks (ComponentHooks bits) of every component it was given, those destroyed included.
+    unsigned componentHooks() const { return componentHooks_; }
 
     // Created in the active scene of the current engine.
     static GameObject& create(std::string objectName = "GameObject");
@@ -74,6 +76,7 @@ private:
     bool kept_ = false;  // set on roots kept across scene loads
     bool destroying_ = false;
     int index_ = -1;  // slot in the engine's object list
+    unsigned componentHooks_ = 0;
 };
 
 namespace ComponentHooks {

@@ -145,10 +145,12 @@ unsigned PhysicsWorld::Impl::hookOf(ContactTracker::Kind kind, ContactTracker::P
 bool PhysicsWorld::Impl::deliverTo(GameObject& target, const ContactTracker::Pair& p, bool toA,
                                    ContactTracker::Phase phase, std::span<const ContactPoint> contacts) {
     using Phase = ContactTracker::Phase;
-    // The pair is alive here, and while it stays alive its slots hold these two colliders.
+    const unsigned hook = hookOf(p.kind, phase);
+    // The pair is alive here: with no component to call it stays so.
+    if (!(target.componentHooks() & hook)) return true;
+    // While the pair stays alive its slots hold these two colliders.
     Collider& self = *actors.slot(toA ? p.a.slot : p.b.slot).collider;
     Collider& other = *actors.slot(toA ? p.b.slot : p.a.slot).collider;
-    const unsigned hook = hookOf(p.kind, phase);
     // Index loop: a callback may add components; each one may also end the pair.
     for (std::size_t k = 0; k < target.components().size(); ++k) {
         Component* c = target.components()[k].get();
