@@ -336,6 +336,7 @@ void ActorRegistry::teleport(PhysicsActor& a, const btTransform& pose, bool forS
     btRigidBody* b = a.body();
     b->setWorldTransform(pose);
     b->setInterpolationWorldTransform(pose);
+    a.writtenValid = false;
     if (a.dynamic) b->activate(true);
     if (!forStep) world_.updateSingleAabb(b);
 }
@@ -498,9 +499,14 @@ void ActorRegistry::writeBack() {
         if (!a.dynamic && !moved) continue;
         const btTransform& pose = a.body()->getWorldTransform();
         Transform& t = a.rigidbody->transform();
+        // At rest where it was last written, its transform (and those above it) untouched since:
+        // writing would give the same values. A body asleep on the board costs nothing here.
+        if (!moved && a.writtenValid && pose == a.writtenPose && t.changeCount() == a.poseStamp) continue;
         t.setPositionAndRotation(toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
         a.lastPosition = t.position();
         a.lastRotation = t.rotation();
         a.poseStamp = t.changeCount();
+        a.writtenPose = pose;
+        a.writtenValid = true;
     }
 }
