@@ -48,6 +48,8 @@ public:
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
     bool hasAwoken() const { return awoken_; }
+    // The hooks its class overrides (ComponentHooks bits, worked out by addComponent).
+    unsigned overriddenHooks() const { return hooks_; }
     bool hasStarted() const { return started_; }
 
     template <class T>
@@ -79,7 +81,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable has run and onDisable has not
-    unsigned hooks_ = 0;          // which per-frame hooks the class overrides
+    unsigned hooks_ = 0;          // which per-frame and physics hooks the class overrides
     int classId_ = -1;            // ComponentClass number of the class it was made as
     std::uint64_t order_ = 0;     // rises in the order the engine took components in
     int slots_[3] = {-1, -1, -1};

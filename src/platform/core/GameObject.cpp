@@ -24,6 +24,7 @@ Component& GameObject::attach(std::unique_ptr<Component> component, unsigned hoo
     Component& c = *component;
     c.gameObject_ = this;
     c.hooks_ = hooks;
+    componentHooks_ |= hooks;
     // Most objects get two to four components: room for four at once, not three growths.
     if (components_.capacity() == 0) components_.reserve(4);
     components_.push_back(std::move(component));

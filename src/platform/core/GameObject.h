@@ -13,8 +13,10 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 
+class Collider;
 class Component;
 class Engine;
+struct Collision;
 
 class GameObject : public Object {
 public:
@@ -47,6 +49,8 @@ public:
     template <class T>
     T* getComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The hooks (ComponentHooks bits) of every component it was given, those destroyed included.
+    unsigned componentHooks() const { return componentHooks_; }
 
     // Created in the active scene of the current engine.
     static GameObject& create(std::string objectName = "GameObject");
@@ -72,19 +76,35 @@ private:
     bool kept_ = false;  // set on roots kept across scene loads
     bool destroying_ = false;
     int index_ = -1;  // slot in the engine's object list
+    unsigned componentHooks_ = 0;
 };
 
 namespace ComponentHooks {
 constexpr unsigned Update = 1u << 0;
 constexpr unsigned FixedUpdate = 1u << 1;
 constexpr unsigned LateUpdate = 1u << 2;
+// The physics calls: a pair's calls skip the components whose class has none of its kind.
+constexpr unsigned TriggerEnter = 1u << 3;
+constexpr unsigned TriggerStay = 1u << 4;
+constexpr unsigned TriggerExit = 1u << 5;
+constexpr unsigned CollisionEnter = 1u << 6;
+constexpr unsigned CollisionStay = 1u << 7;
+constexpr unsigned CollisionExit = 1u << 8;
 
 template <class T>
 constexpr unsigned of() {
+    using Contact = void (Component::*)(Collider&);
+    using Hit = void (Component::*)(Collision&);
     unsigned m = 0;
     if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) m |= Update;
     if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) m |= FixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) m |= LateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), Contact>) m |= TriggerEnter;
+    if constexpr (!std::is_same_v<decltype(&T::onTriggerStay), Contact>) m |= TriggerStay;
+    if constexpr (!std::is_same_v<decltype(&T::onTriggerExit), Contact>) m |= TriggerExit;
+    if constexpr (!std::is_same_v<decltype(&T::onCollisionEnter), Hit>) m |= CollisionEnter;
+    if constexpr (!std::is_same_v<decltype(&T::onCollisionStay), Hit>) m |= CollisionStay;
+    if constexpr (!std::is_same_v<decltype(&T::onCollisionExit), Hit>) m |= CollisionExit;
     return m;
 }
 }  // namespace ComponentHooks

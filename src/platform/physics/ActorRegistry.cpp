@@ -181,13 +181,15 @@ bool ActorRegistry::attach(int slot) {
     made->setUserIndex(slot);
     s.shape = std::move(made);
     s.built = shape;
+    s.volumeStep = 0;  // the narrow phase places it afresh
     s.builtScale = scale;
     s.layer = c.gameObject().layer;
     if (bodyActor) {
         childPose(c, *rb, shape, scale, s.relPosition, s.relRotation);
+        s.relPose = toBt(s.relPosition, s.relRotation);
         s.poseStamp = chainStamp(c.transform(), rb->transform());
         s.atOrigin = &c.gameObject() == &rb->gameObject() && shape.center == glm::vec3(0.0f);
-        bodyActor->compound->addChildShape(toBt(s.relPosition, s.relRotation), s.shape.get());
+        bodyActor->compound->addChildShape(s.relPose, s.shape.get());
         bodyActor->childSlots.push_back(slot);
         s.actor = bodyActor;
         s.body = rb;
@@ -334,6 +336,7 @@ void ActorRegistry::teleport(PhysicsActor& a, const btTransform& pose, bool forS
     btRigidBody* b = a.body();
     b->setWorldTransform(pose);
     b->setInterpolationWorldTransform(pose);
+    a.writtenValid = false;
     if (a.dynamic) b->activate(true);
     if (!forStep) world_.updateSingleAabb(b);
 }
@@ -342,7 +345,6 @@ bool ActorRegistry::syncStatic(int slot) {
     ColliderSlot& s = slots_[slot];
     const Collider& c = *s.collider;
     const Transform& t = *s.transform;
-    Collider::Shape shape = c.shape();
     bool moved = false;
     // The stamp tells which transforms may have moved; their matrix tells whether they did.
     const std::uint64_t stamp = t.changeCount();
@@ -354,20 +356,22 @@ bool ActorRegistry::syncStatic(int slot) {
             std::memcmp(&m, &s.lastMatrix, sizeof m) != 0;  // NOLINT(bugprone-suspicious-memory-comparison)
     }
     glm::vec3 scale = moved ? t.lossyScale() : s.builtScale;
-    if (!(shape == s.built) || scale != s.builtScale) {
+    if (!c.shapeEquals(s.built) || scale != s.builtScale) {
+        Collider::Shape shape = c.shape();
         auto made = BulletShapes::make(shape, scale);
         if (!made) return false;
         made->setUserIndex(slot);
         s.actor->object->setCollisionShape(made.get());
         s.shape = std::move(made);
         s.built = shape;
+        s.volumeStep = 0;  // the narrow phase places it afresh
         s.builtScale = scale;
         world_.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
             s.actor->object->getBroadphaseHandle(), world_.getDispatcher());
         moved = true;
     }
     if (moved) {
-        s.actor->object->setWorldTransform(staticPose(c, shape));
+        s.actor->object->setWorldTransform(staticPose(c, s.built));
         world_.updateSingleAabb(s.actor->object.get());
         s.lastMatrix = t.localToWorldMatrix();
     }
@@ -384,9 +388,9 @@ void ActorRegistry::syncBody(PhysicsActor& a, bool forStep) {
         const int slot = a.childSlots[k];
         ColliderSlot& s = slots_[slot];
         const Collider& c = *s.collider;
-        Collider::Shape shape = c.shape();
         glm::vec3 scale = s.transform->lossyScale();
-        if (!(shape == s.built) || scale != s.builtScale) {
+        if (!c.shapeEquals(s.built) || scale != s.builtScale) {
+            Collider::Shape shape = c.shape();
             a.compound->removeChildShape(s.shape.get());
             if (b->getCollisionShape() == s.shape.get()) b->setCollisionShape(a.compound.get());
             auto made = BulletShapes::make(shape, scale);
@@ -401,11 +405,13 @@ void ActorRegistry::syncBody(PhysicsActor& a, bool forStep) {
             made->setUserIndex(slot);
             s.shape = std::move(made);
             s.built = shape;
+            s.volumeStep = 0;  // the narrow phase places it afresh
             s.builtScale = scale;
             childPose(c, rb, shape, scale, s.relPosition, s.relRotation);
+            s.relPose = toBt(s.relPosition, s.relRotation);
             s.poseStamp = chainStamp(*s.transform, rb.transform());
             s.atOrigin = &c.gameObject() == &rb.gameObject() && shape.center == glm::vec3(0.0f);
-            a.compound->addChildShape(toBt(s.relPosition, s.relRotation), s.shape.get());
+            a.compound->addChildShape(s.relPose, s.shape.get());
         } else if (&c.gameObject() != &rb.gameObject()) {
             // Worked out again only when something between the collider and the body moved: the
             // body's own motion would only add float noise to the relative pose, and every change
@@ -415,11 +421,13 @@ void ActorRegistry::syncBody(PhysicsActor& a, bool forStep) {
                 s.poseStamp = stamp;
                 glm::vec3 p;
                 glm::quat q;
-                childPose(c, rb, shape, scale, p, q);
+                childPose(c, rb, s.built, scale, p, q);
                 if (p != s.relPosition || q != s.relRotation) {
                     s.relPosition = p;
                     s.relRotation = q;
-                    a.compound->updateChildTransform(childIndex(a, s.shape.get()), toBt(p, q), true);
+                    s.relPose = toBt(p, q);
+                    s.volumeStep = 0;  // the narrow phase places it afresh
+                    a.compound->updateChildTransform(childIndex(a, s.shape.get()), s.relPose, true);
                     changed = true;
                 }
             }
@@ -491,9 +499,14 @@ void ActorRegistry::writeBack() {
         if (!a.dynamic && !moved) continue;
         const btTransform& pose = a.body()->getWorldTransform();
         Transform& t = a.rigidbody->transform();
+        // At rest where it was last written, its transform (and those above it) untouched since:
+        // writing would give the same values. A body asleep on the board costs nothing here.
+        if (!moved && a.writtenValid && pose == a.writtenPose && t.changeCount() == a.poseStamp) continue;
         t.setPositionAndRotation(toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
         a.lastPosition = t.position();
         a.lastRotation = t.rotation();
         a.poseStamp = t.changeCount();
+        a.writtenPose = pose;
+        a.writtenValid = true;
     }
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -60,11 +61,10 @@ public:
         if (childIndex < 0 || childIndex >= actor.compound->getNumChildShapes()) return -1;
         return actor.compound->getChildShape(childIndex)->getUserIndex();
     }
-    // The slot of an actor made of one volume, or -1 for a body with a compound of several.
-    int singleSlot(const PhysicsActor& actor) const {
-        if (!actor.rigidbody) return actor.staticSlot;
-        if (actor.object->getCollisionShape() == actor.compound.get() || actor.childSlots.empty()) return -1;
-        return actor.childSlots.front();
+    // The slots of the actor's volumes: a static actor's one, a body's children in the order they joined.
+    static std::span<const int> volumeSlots(const PhysicsActor& actor) {
+        if (!actor.rigidbody) return {&actor.staticSlot, 1};
+        return actor.childSlots;
     }
 
 private:

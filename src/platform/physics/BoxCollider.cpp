@@ -7,3 +7,8 @@ Collider::Shape BoxCollider::shape() const {
     s.halfExtents = glm::abs(size) * 0.5f;
     return s;
 }
+
+bool BoxCollider::shapeEquals(const Shape& other) const {
+    return other.kind == Shape::Kind::Box && other.center == center &&
+           other.halfExtents == glm::abs(size) * 0.5f && other.radius == 0.0f && !other.mesh;
+}

@@ -9,4 +9,5 @@ public:
     glm::vec3 size{1.0f};
 
     Shape shape() const override;
+    bool shapeEquals(const Shape& other) const override;
 };

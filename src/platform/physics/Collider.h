@@ -61,6 +61,8 @@ public:
         bool operator==(const Shape&) const = default;
     };
     virtual Shape shape() const = 0;
+    // shape() == other, without making the shape: the physics asks for every collider at every step.
+    virtual bool shapeEquals(const Shape& other) const { return shape() == other; }
 
 private:
     friend class ActorRegistry;

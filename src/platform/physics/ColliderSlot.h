@@ -11,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/OverlapVolume.h"
 
 class Rigidbody;
 class Transform;
@@ -35,4 +36,15 @@ struct ColliderSlot {
     // Part of a body on another object: pose relative to the body at the last sync.
     glm::vec3 relPosition{0.0f};
     glm::quat relRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    btTransform relPose = btTransform::getIdentity();  // the two as Bullet's transform, made with them
+    // The narrow phase's exact tests: a box or ball's place in the world, worked out at most once a
+    // step, as a volume meets several others in one step, and only when its object moved.
+    // `volumeStep`: the step it was worked out for, 0 when what it is made from (`built`,
+    // `builtScale`, `relPose`) changed; `volumePose`: its object's pose then; `volumeSince`: the
+    // first step of those since which it has stayed the same.
+    mutable OverlapVolume volume;
+    mutable glm::vec3 volumeReach{0.0f};
+    mutable btTransform volumePose = btTransform::getIdentity();
+    mutable std::uint64_t volumeStep = 0;
+    mutable std::uint64_t volumeSince = 0;
 };

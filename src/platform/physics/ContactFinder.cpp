@@ -1,5 +1,7 @@
 #include "platform/physics/ContactFinder.h"
 
+#include <algorithm>
+
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
@@ -19,6 +21,9 @@ ContactFinder::ContactFinder(btCollisionConfiguration& config, const ActorRegist
     : actors_(actors), layers_(layers), tracker_(tracker), dispatcher_(config, *this), pairFilter_(*this) {
     gCompoundChildShapePairCallback = childPairCallback;
     gCompoundCompoundChildShapePairCallback = childPairCallback;
+    dispatcher_.setNearCallback(nearCallback);
+    overlapped_.reserve(64);
+    overlapping_.reserve(64);
 }
 
 ContactFinder::~ContactFinder() {
@@ -27,11 +32,15 @@ ContactFinder::~ContactFinder() {
 
 void ContactFinder::beginStep() {
     tracker_.beginStep();
+    ++step_;
+    overlapped_.swap(overlapping_);
+    overlapping_.clear();
     stepping_ = this;
 }
 
 void ContactFinder::endStep() {
     stepping_ = nullptr;
+    std::sort(overlapping_.begin(), overlapping_.end());
 }
 
 bool ContactFinder::childPairCallback(const btCollisionShape* a, const btCollisionShape* b) {
@@ -45,15 +54,94 @@ bool ContactFinder::Dispatcher::needsCollision(const btCollisionObject* a, const
     const PhysicsActor* actorB = PhysicsActor::of(b);
     if (!actorA || !actorB) return btCollisionDispatcher::needsCollision(a, b);
     if (!actorA->rigidbody && !actorB->rigidbody) return false;
-    // Two single volumes, a trigger among them: tested here, exactly, instead of by Bullet's
-    // contact generation, whose points a trigger would throw away.
-    if (finder_.stepping()) {
-        const int slotA = finder_.actors_.singleSlot(*actorA), slotB = finder_.actors_.singleSlot(*actorB);
-        if (slotA >= 0 && slotB >= 0 && finder_.testTrigger(slotA, slotB)) return false;
-    }
     if (actorA->anyTrigger() || actorB->anyTrigger()) return true;
     if (!actorA->dynamic && !actorB->dynamic) return false;
     return a->isActive() || b->isActive();
+}
+
+void ContactFinder::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                 const btDispatcherInfo& info) {
+    ContactFinder& finder = static_cast<Dispatcher&>(dispatcher).finder();
+    if (finder.stepping()) {
+        const PhysicsActor* a =
+            PhysicsActor::of(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+        const PhysicsActor* b =
+            PhysicsActor::of(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+        // Tested here, exactly, instead of by Bullet's contact generation, whose points a trigger
+        // would throw away.
+        if (a && b && (a->rigidbody || b->rigidbody) && finder.testVolumes(*a, *b)) {
+            // An algorithm from before (a volume that was solid, or a hull) would keep its old points.
+            if (pair.m_algorithm) {
+                pair.m_algorithm->~btCollisionAlgorithm();
+                dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+                pair.m_algorithm = nullptr;
+            }
+            return;
+        }
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+bool ContactFinder::testVolumes(const PhysicsActor& a, const PhysicsActor& b) {
+    const std::span<const int> xs = ActorRegistry::volumeSlots(a), ys = ActorRegistry::volumeSlots(b);
+    const bool layered = !layers_.allTouch();
+    auto meet = [&](int x, int y) {
+        return !layered || layers_.touches(actors_.slot(x).layer, actors_.slot(y).layer);
+    };
+    for (int x : xs) {
+        for (int y : ys) {
+            if (meet(x, y) && !isTriggerPair(x, y)) return false;
+        }
+    }
+    // Every volume is a box or a ball here: the first pass made sure of each one that meets another.
+    for (int x : xs) {
+        for (int y : ys) {
+            if (meet(x, y)) testPair(x, y);
+        }
+    }
+    return true;
+}
+
+void ContactFinder::testPair(int slotA, int slotB) {
+    const ColliderSlot& u = stepVolume(slotA);
+    const ColliderSlot& v = stepVolume(slotB);
+    const IdPair ids = idPair(u, v);
+    // Only an overlap carries over: a pair that did not overlap may not have been tested at all
+    // (a pair just formed, a volume that was solid, layers that kept them apart).
+    const bool stillOverlapping = u.volumeSince < step_ && v.volumeSince < step_ &&
+                                  std::binary_search(overlapped_.begin(), overlapped_.end(), ids);
+    if (!stillOverlapping) {
+        // The broad phase's bounds are padded: most pairs of a passing vehicle are far apart.
+        if (OverlapVolume::farApart(u.volume, u.volumeReach, v.volume, v.volumeReach, kCullSlack)) return;
+        if (!u.volume.overlaps(v.volume)) return;
+    }
+    overlapping_.push_back(ids);
+    tracker_.addTrigger(member(slotA), member(slotB));
+}
+
+ContactFinder::IdPair ContactFinder::idPair(const ColliderSlot& a, const ColliderSlot& b) {
+    const std::uint64_t x = a.collider->instanceId(), y = b.collider->instanceId();
+    return x < y ? IdPair{x, y} : IdPair{y, x};
+}
+
+const ColliderSlot& ContactFinder::stepVolume(int slot) const {
+    const ColliderSlot& s = actors_.slot(slot);
+    if (s.volumeStep == step_) return s;
+    // Not worked out in the step before (0: never, or remade since): it has changed.
+    const bool known = s.volumeStep != 0 && s.volumeStep + 1 == step_;
+    const btTransform& pose = s.actor->object->getWorldTransform();
+    if (!known || !(pose == s.volumePose)) {
+        OverlapVolume now;
+        volumeOf(slot, now);
+        if (!known || !(now == s.volume)) {
+            s.volume = now;
+            s.volumeReach = now.reach();
+            s.volumeSince = step_;
+        }
+        s.volumePose = pose;
+    }
+    s.volumeStep = step_;
+    return s;
 }
 
 // Pairs form once, when their bounds first meet: what this reads must be fixed for the pair's
@@ -92,7 +180,7 @@ bool ContactFinder::volumeOf(int slot, OverlapVolume& out) const {
     // A body's volume sits at its pose relative to the body (the identity when it is the body's
     // own shape); a static volume's object is placed on the volume's centre.
     btTransform pose = s.actor->object->getWorldTransform();
-    if (s.body) pose = pose * toBt(s.relPosition, s.relRotation);
+    if (s.body) pose = pose * s.relPose;
     out.center = toGlm(pose.getOrigin());
     switch (s.built.kind) {
         case Collider::Shape::Kind::Box:
@@ -109,13 +197,20 @@ bool ContactFinder::volumeOf(int slot, OverlapVolume& out) const {
     }
 }
 
-bool ContactFinder::testTrigger(int slotA, int slotB) {
+bool ContactFinder::isTriggerPair(int slotA, int slotB) const {
     const ColliderSlot& x = actors_.slot(slotA);
     const ColliderSlot& y = actors_.slot(slotB);
-    if (!x.collider || !y.collider || !(x.collider->isTrigger || y.collider->isTrigger)) return false;
-    OverlapVolume a, b;
-    if (!volumeOf(slotA, a) || !volumeOf(slotB, b)) return false;
-    if (a.overlaps(b)) tracker_.addTrigger(member(slotA), member(slotB));
+    auto exact = [](const ColliderSlot& s) {
+        return s.actor &&
+               (s.built.kind == Collider::Shape::Kind::Box || s.built.kind == Collider::Shape::Kind::Sphere);
+    };
+    return x.collider && y.collider && (x.collider->isTrigger || y.collider->isTrigger) && exact(x) &&
+           exact(y);
+}
+
+bool ContactFinder::testTrigger(int slotA, int slotB) {
+    if (!isTriggerPair(slotA, slotB)) return false;
+    testPair(slotA, slotB);
     return true;
 }
 

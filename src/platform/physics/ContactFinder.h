@@ -5,15 +5,23 @@
 //   asks only when a pair forms: the ActorRegistry makes an actor find its pairs again when its
 //   layers or their rows of the matrix change.
 // - Narrow phase: pairs that can give no callback and move nothing are skipped (two static or
-//   kinematic solids). A trigger pair of two boxes or balls is tested exactly while Bullet walks
-//   its pairs and gets no contact points at all; the children of a compound are judged one by one.
+//   kinematic solids). Two objects of boxes and balls whose every pair of volumes has a trigger
+//   (a vehicle's volumes against a pad, a spot, a coin or another vehicle) are tested exactly, in
+//   our own pass over Bullet's pairs, and never reach Bullet's pair algorithms. Other compounds go
+//   to Bullet, which asks about their children one by one: a trigger pair of boxes and balls among
+//   them is tested exactly there, the rest get Bullet's contact points.
 // - After the narrow phase: trigger contact points are removed before the solver sees them, so
 //   triggers never push; the rest are recorded.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/ContactTracker.h"
 
+struct ColliderSlot;
 class ActorRegistry;
 class LayerCollisionMatrix;
 struct OverlapVolume;
@@ -48,6 +56,7 @@ private:
         Dispatcher(btCollisionConfiguration& config, ContactFinder& finder)
             : btCollisionDispatcher(&config), finder_(finder) {}
         bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+        ContactFinder& finder() const { return finder_; }
 
     private:
         ContactFinder& finder_;
@@ -59,6 +68,16 @@ private:
         const ContactFinder& finder_;
     };
 
+    // Bullet's near callback for each pair of its broad phase in a step: the exact pass first.
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
+    // Two objects whose every pair of volumes that the layers let meet is a trigger pair of boxes or
+    // balls: each such pair is tested exactly and recorded when the volumes overlap, and true comes
+    // back. False, and nothing recorded, when some pair needs Bullet (a hull, two solids).
+    bool testVolumes(const PhysicsActor& a, const PhysicsActor& b);
+    // Volumes whose bounds along the world axes lie this far apart are not tested further: far
+    // above the rounding of either test at the sizes of a board.
+    static constexpr float kCullSlack = 0.01f;
     bool layersTouch(const PhysicsActor& a, const PhysicsActor& b) const;
     // Whether the narrow phase must look at two colliders, at least one of them part of a body's
     // compound shape: Dispatcher::needsCollision's rule for one pair of children.
@@ -66,12 +85,25 @@ private:
     // A pair of boxes and balls of which one is a trigger is tested exactly, and recorded when the
     // volumes overlap (touching counts): true then. False for any other pair, left to Bullet.
     bool testTrigger(int slotA, int slotB);
+    bool isTriggerPair(int slotA, int slotB) const;
     bool volumeOf(int slot, OverlapVolume& out) const;
+    // The slot's box or ball in this step, worked out at its first test of the step; the slot
+    // holds a box or a ball.
+    const ColliderSlot& stepVolume(int slot) const;
+    // The exact test of two boxes or balls of this step, recorded when they overlap. Two volumes
+    // that stayed as they were in the step before, where they overlapped, still do: a vehicle
+    // waiting on its pad or parked on its spot costs no test.
+    void testPair(int slotA, int slotB);
+    using IdPair = std::pair<std::uint64_t, std::uint64_t>;  // lower instance id first
+    static IdPair idPair(const ColliderSlot& a, const ColliderSlot& b);
     ContactTracker::Member member(int slot) const;
 
     // Bullet asks about compound children through a plain function: it asks the finder whose step
     // is running, and during queries every pair is looked at.
     static ContactFinder* stepping_;
+    std::uint64_t step_ = 0;  // steps begun: the stamp of the volumes worked out in this one
+    // The pairs the exact tests found overlapping in the step before (sorted) and in this one.
+    std::vector<IdPair> overlapped_, overlapping_;
     static bool childPairCallback(const btCollisionShape* a, const btCollisionShape* b);
 
     const ActorRegistry& actors_;

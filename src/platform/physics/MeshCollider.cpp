@@ -33,6 +33,12 @@ Collider::Shape MeshCollider::shape() const {
     return s;
 }
 
+bool MeshCollider::shapeEquals(const Shape& other) const {
+    // The shape of the mesh last asked about, without copying it (and its mesh pointer).
+    if (sharedMesh && sharedMesh == shapedMesh_) return shaped_ == other;
+    return shape() == other;
+}
+
 std::optional<Collider::Shape> MeshCollider::squareBox(const Mesh& mesh) {
     if (mesh.vertices.size() != 8) return std::nullopt;
     glm::vec3 lo = mesh.vertices.front(), hi = lo;

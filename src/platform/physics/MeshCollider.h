@@ -17,6 +17,7 @@ public:
     void awake() override;
     void onEnable() override;
     Shape shape() const override;
+    bool shapeEquals(const Shape& other) const override;
 
     // The box a mesh of eight square corners is, or nothing.
     static std::optional<Shape> squareBox(const Mesh& mesh);

@@ -58,3 +58,14 @@ bool OverlapVolume::overlaps(const OverlapVolume& other) const {
     if (box) return other.box ? boxesOverlap(*this, other) : boxBallOverlap(*this, other);
     return other.box ? boxBallOverlap(other, *this) : ballsOverlap(*this, other);
 }
+
+glm::vec3 OverlapVolume::reach() const {
+    if (!box) return glm::vec3(radius);
+    return glm::abs(axes[0]) * half.x + glm::abs(axes[1]) * half.y + glm::abs(axes[2]) * half.z;
+}
+
+bool OverlapVolume::farApart(const OverlapVolume& a, const glm::vec3& reachA, const OverlapVolume& b,
+                             const glm::vec3& reachB, float slack) {
+    const glm::vec3 gap = glm::abs(a.center - b.center) - reachA - reachB;
+    return gap.x > slack || gap.y > slack || gap.z > slack;
+}

@@ -36,6 +36,9 @@ struct PhysicsActor {
     glm::vec3 lastPosition{0.0f};
     glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
     std::uint64_t poseStamp = 0;  // the transform's change stamp when last synced
+    // The simulation's pose last written to the transform; not valid once the body was placed anew.
+    btTransform writtenPose = btTransform::getIdentity();
+    bool writtenValid = false;
     // movePosition / moveRotation targets for the next step.
     bool hasMovePosition = false;
     bool hasMoveRotation = false;

@@ -98,9 +98,7 @@ public:
         bool needsBullet = false;
         for (int slot : actor->childSlots) {
             const ColliderSlot& s = actors_.slot(slot);
-            needsBullet =
-                testExactly(slot, object->getWorldTransform() * toBt(s.relPosition, s.relRotation)) ||
-                needsBullet;
+            needsBullet = testExactly(slot, object->getWorldTransform() * s.relPose) || needsBullet;
         }
         return needsBullet;
     }

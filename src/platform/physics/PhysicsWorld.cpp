@@ -34,6 +34,21 @@ struct PhysicsWorld::Impl {
         ContactFinder& finder_;
     };
 
+    // Bullet sets up and runs a solve at every step, also one with nothing in it: no body awake,
+    // no contact, no joint. Such a solve changes nothing and is left out.
+    class Solver : public btSequentialImpulseConstraintSolver {
+    public:
+        btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                            int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                            const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                            btDispatcher* dispatcher) override {
+            if (numBodies == 0 && numManifolds == 0 && numConstraints == 0) return 0.0f;
+            return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds,
+                                                                   constraints, numConstraints, info,
+                                                                   debugDrawer, dispatcher);
+        }
+    };
+
     explicit Impl(PhysicsWorld& o);
 
     void sync(bool forStep);
@@ -45,6 +60,8 @@ struct PhysicsWorld::Impl {
     // Calls the hook on the components of the side's collider's object, then of its body's object.
     void deliver(const ContactTracker::Pair& p, bool toA, ContactTracker::Phase phase,
                  std::span<const ContactPoint> contacts);
+    // The ComponentHooks bit of the calls of that kind and phase.
+    static unsigned hookOf(ContactTracker::Kind kind, ContactTracker::Phase phase);
     // False once the pair has gone.
     bool deliverTo(GameObject& target, const ContactTracker::Pair& p, bool toA, ContactTracker::Phase phase,
                    std::span<const ContactPoint> contacts);
@@ -56,7 +73,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     ContactFinder finder{config, actors, layers, tracker};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    Solver solver;
     World world{*this};
     ActorRegistry actors;  // goes first: it takes its objects out of the world
     PhysicsQueries queries{actors, world};
@@ -102,16 +119,44 @@ void PhysicsWorld::Impl::deliver(const ContactTracker::Pair& p, bool toA, Contac
     if (body && &body->gameObject() != &own) deliverTo(body->gameObject(), p, toA, phase, contacts);
 }
 
+unsigned PhysicsWorld::Impl::hookOf(ContactTracker::Kind kind, ContactTracker::Phase phase) {
+    using Phase = ContactTracker::Phase;
+    if (kind == ContactTracker::Kind::Trigger) {
+        switch (phase) {
+            case Phase::Enter:
+                return ComponentHooks::TriggerEnter;
+            case Phase::Stay:
+                return ComponentHooks::TriggerStay;
+            case Phase::Exit:
+                return ComponentHooks::TriggerExit;
+        }
+    }
+    switch (phase) {
+        case Phase::Enter:
+            return ComponentHooks::CollisionEnter;
+        case Phase::Stay:
+            return ComponentHooks::CollisionStay;
+        case Phase::Exit:
+            return ComponentHooks::CollisionExit;
+    }
+    return 0;
+}
+
 bool PhysicsWorld::Impl::deliverTo(GameObject& target, const ContactTracker::Pair& p, bool toA,
                                    ContactTracker::Phase phase, std::span<const ContactPoint> contacts) {
     using Phase = ContactTracker::Phase;
-    // The pair is alive here, and while it stays alive its slots hold these two colliders.
+    const unsigned hook = hookOf(p.kind, phase);
+    // The pair is alive here: with no component to call it stays so.
+    if (!(target.componentHooks() & hook)) return true;
+    // While the pair stays alive its slots hold these two colliders.
     Collider& self = *actors.slot(toA ? p.a.slot : p.b.slot).collider;
     Collider& other = *actors.slot(toA ? p.b.slot : p.a.slot).collider;
     // Index loop: a callback may add components; each one may also end the pair.
     for (std::size_t k = 0; k < target.components().size(); ++k) {
-        if (!ContactTracker::alive(p, *this)) return false;
         Component* c = target.components()[k].get();
+        // A component without the hook would get the empty call of the base class.
+        if (!(c->overriddenHooks() & hook)) continue;
+        if (!ContactTracker::alive(p, *this)) return false;
         if (c->isDestroyed() || !c->hasAwoken()) continue;
         if (p.kind == ContactTracker::Kind::Trigger) {
             switch (phase) {

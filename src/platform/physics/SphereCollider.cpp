@@ -9,3 +9,8 @@ Collider::Shape SphereCollider::shape() const {
     s.radius = std::abs(radius);
     return s;
 }
+
+bool SphereCollider::shapeEquals(const Shape& other) const {
+    return other.kind == Shape::Kind::Sphere && other.center == center &&
+           other.halfExtents == glm::vec3(0.0f) && other.radius == std::abs(radius) && !other.mesh;
+}

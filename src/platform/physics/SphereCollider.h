@@ -9,4 +9,5 @@ public:
     float radius = 0.5f;
 
     Shape shape() const override;
+    bool shapeEquals(const Shape& other) const override;
 };

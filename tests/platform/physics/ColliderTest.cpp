@@ -300,3 +300,69 @@ TEST(ColliderTest, AMeshColliderGivenAnotherMeshTakesThatMeshsShape) {
         for (int ask = 0; ask < 2; ++ask) EXPECT_EQ(collider.shape().kind, kind);
     }
 }
+
+namespace {
+
+// One field of a collider changed from a first value, on a fresh collider of that kind.
+struct ShapeChange {
+    const char* name;
+    Collider& (*make)(GameObject&);
+    void (*change)(Collider&);
+};
+
+const ShapeChange kShapeChanges[] = {
+    {"box centre", [](GameObject& o) -> Collider& { return o.addComponent<BoxCollider>(); },
+     [](Collider& c) { static_cast<BoxCollider&>(c).center.y = 0.5f; }},
+    {"box size", [](GameObject& o) -> Collider& { return o.addComponent<BoxCollider>(); },
+     [](Collider& c) { static_cast<BoxCollider&>(c).size.z = 2.0f; }},
+    {"box size turned negative (the same box)",
+     [](GameObject& o) -> Collider& { return o.addComponent<BoxCollider>(); },
+     [](Collider& c) { static_cast<BoxCollider&>(c).size.x = -1.0f; }},
+    {"ball centre", [](GameObject& o) -> Collider& { return o.addComponent<SphereCollider>(); },
+     [](Collider& c) { static_cast<SphereCollider&>(c).center.x = 0.5f; }},
+    {"ball radius", [](GameObject& o) -> Collider& { return o.addComponent<SphereCollider>(); },
+     [](Collider& c) { static_cast<SphereCollider&>(c).radius = 2.0f; }},
+    {"ball radius turned negative (the same ball)",
+     [](GameObject& o) -> Collider& { return o.addComponent<SphereCollider>(); },
+     [](Collider& c) { static_cast<SphereCollider&>(c).radius = -0.5f; }},
+    {"mesh swapped for another box",
+     [](GameObject& o) -> Collider& {
+         auto& m = o.addComponent<MeshCollider>();
+         m.sharedMesh = cubeMesh();
+         return m;
+     },
+     [](Collider& c) {
+         auto bigger = std::make_shared<Mesh>(*cubeMesh());
+         for (glm::vec3& v : bigger->vertices) v *= 2.0f;
+         static_cast<MeshCollider&>(c).sharedMesh = bigger;
+     }},
+    {"mesh swapped for a copy of itself",
+     [](GameObject& o) -> Collider& {
+         auto& m = o.addComponent<MeshCollider>();
+         m.sharedMesh = cubeMesh();
+         return m;
+     },
+     [](Collider& c) { static_cast<MeshCollider&>(c).sharedMesh = cubeMesh(); }},
+    {"mesh taken away",
+     [](GameObject& o) -> Collider& {
+         auto& m = o.addComponent<MeshCollider>();
+         m.sharedMesh = cubeMesh();
+         return m;
+     },
+     [](Collider& c) { static_cast<MeshCollider&>(c).sharedMesh = nullptr; }},
+};
+
+}  // namespace
+
+TEST(ColliderTest, AShapeComparedInPlaceAgreesWithTheShapeMade) {
+    Engine engine;
+    for (const ShapeChange& c : kShapeChanges) {
+        SCOPED_TRACE(c.name);
+        Collider& collider = c.make(GameObject::create(c.name));
+        const Collider::Shape before = collider.shape();
+        EXPECT_TRUE(collider.shapeEquals(before));
+        c.change(collider);
+        EXPECT_EQ(collider.shapeEquals(before), collider.shape() == before);
+        EXPECT_TRUE(collider.shapeEquals(collider.shape()));
+    }
+}

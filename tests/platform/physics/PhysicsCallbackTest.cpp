@@ -283,6 +283,28 @@ TEST(PhysicsCallbackTest, CallbacksReachTheBodysObjectAndDisabledButNotDestroyed
     EXPECT_THAT(s.log, ElementsAre("hull.enter(coin)@1", "car.enter(coin)@1", "coin.enter(hull)@1"));
 }
 
+namespace {
+
+// The hook lives in a base class; the component's own class adds none.
+struct EnterCountingBase : Component {
+    int enters = 0;
+    void onTriggerEnter(Collider&) override { ++enters; }
+};
+struct InheritsEnter : EnterCountingBase {};
+
+}  // namespace
+
+TEST(PhysicsCallbackTest, AHookOverriddenInABaseClassOfTheComponentsClassIsCalled) {
+    Scene s;
+    Engine engine;
+    auto& car = s.kinematicBox("car", {0.0f, 0.0f, 0.0f});
+    auto& counter = car.addComponent<InheritsEnter>();
+    s.coin("coin", {0.5f, 0.0f, 0.0f});
+    s.steps(engine, 3);
+    EXPECT_EQ(counter.enters, 1);
+    EXPECT_THAT(s.log, ::testing::Contains("car.stay(coin)@3"));
+}
+
 TEST(PhysicsCallbackTest, OverlapOfTheRightColliderOfABodyWithSeveral) {
     Scene s;
     Engine engine;

@@ -259,3 +259,36 @@ TEST(RigidbodyTest, ADynamicBodyPushesAnother) {
     EXPECT_GT(target.velocity().x, 1.0f);
     EXPECT_GT(target.transform().position().x, 2.5f);
 }
+
+TEST(RigidbodyTest, ABodyAtRestKeepsItsPoseAndIsPlacedAnewWhenItsTransformOrAParentMoves) {
+    for (bool byParent : {false, true}) {
+        SCOPED_TRACE(byParent ? "its parent moved" : "its own transform moved");
+        Engine engine;
+        auto& holder = GameObject::create("holder");
+        auto& rb = ball({0.0f, 1.5f, 0.0f});
+        rb.transform().setParent(&holder.transform(), true);
+        staticBox({0.0f, 0.0f, 0.0f}, {20.0f, 1.0f, 20.0f});
+        steps(engine, 300);
+        ASSERT_TRUE(rb.isSleeping());
+        const glm::vec3 rest = rb.transform().position();
+        steps(engine, 5);
+        EXPECT_EQ(rb.transform().position(), rest);
+        // The transform is where the simulation has the ball: a ray from above meets its top.
+        auto hit = Physics::raycast(Ray({rest.x, 10.0f, rest.z}, {0.0f, -1.0f, 0.0f}));
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_NEAR(hit->point.y, rest.y + 0.5f, 1e-4f);
+
+        if (byParent) {
+            holder.transform().setPosition({4.0f, 3.0f, 0.0f});
+        } else {
+            rb.transform().setPosition(rest + glm::vec3(4.0f, 3.0f, 0.0f));
+        }
+        engine.tick(kStep);
+        EXPECT_FALSE(rb.isSleeping());
+        steps(engine, 10);
+        // Falling again from where it was put, not from where it rested.
+        EXPECT_NEAR(rb.transform().position().x, rest.x + 4.0f, 1e-3f);
+        EXPECT_LT(rb.transform().position().y, rest.y + 3.0f - 0.1f);
+        EXPECT_GT(rb.transform().position().y, rest.y + 1.0f);
+    }
+}
