@@ -142,6 +142,11 @@ struct SdlWindow::Impl {
     }
 
     ~Impl() {
+        // A window destroyed from outside may have taken the buffers of the frame the driver still holds
+        // for it; letting the context go (deleted, or released with the window or the video) would
+        // finish that frame into them, and a software renderer crashes there. Such a window and its
+        // context are left as they are: the game ends next.
+        if (X11Errors::windowLost()) return;
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         X11Errors::settle();
