@@ -179,14 +179,13 @@ bool ActorRegistry::attach(int slot) {
     auto made = BulletShapes::make(shape, scale);
     if (!made) return false;
     made->setUserIndex(slot);
-    s.shape = std::move(made);
-    s.built = shape;
-    s.volumeStep = 0;  // the narrow phase places it afresh
-    s.builtScale = scale;
+    s.setShape(std::move(made), shape, scale);
     s.layer = c.gameObject().layer;
     if (bodyActor) {
-        childPose(c, *rb, shape, scale, s.relPosition, s.relRotation);
-        s.relPose = toBt(s.relPosition, s.relRotation);
+        glm::vec3 p;
+        glm::quat q;
+        childPose(c, *rb, shape, scale, p, q);
+        s.setRelativePose(p, q);
         s.poseStamp = chainStamp(c.transform(), rb->transform());
         s.atOrigin = &c.gameObject() == &rb->gameObject() && shape.center == glm::vec3(0.0f);
         bodyActor->compound->addChildShape(s.relPose, s.shape.get());
@@ -362,10 +361,7 @@ bool ActorRegistry::syncStatic(int slot) {
         if (!made) return false;
         made->setUserIndex(slot);
         s.actor->object->setCollisionShape(made.get());
-        s.shape = std::move(made);
-        s.built = shape;
-        s.volumeStep = 0;  // the narrow phase places it afresh
-        s.builtScale = scale;
+        s.setShape(std::move(made), shape, scale);
         world_.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
             s.actor->object->getBroadphaseHandle(), world_.getDispatcher());
         moved = true;
@@ -403,12 +399,11 @@ void ActorRegistry::syncBody(PhysicsActor& a, bool forStep) {
                 continue;
             }
             made->setUserIndex(slot);
-            s.shape = std::move(made);
-            s.built = shape;
-            s.volumeStep = 0;  // the narrow phase places it afresh
-            s.builtScale = scale;
-            childPose(c, rb, shape, scale, s.relPosition, s.relRotation);
-            s.relPose = toBt(s.relPosition, s.relRotation);
+            s.setShape(std::move(made), shape, scale);
+            glm::vec3 p;
+            glm::quat q;
+            childPose(c, rb, shape, scale, p, q);
+            s.setRelativePose(p, q);
             s.poseStamp = chainStamp(*s.transform, rb.transform());
             s.atOrigin = &c.gameObject() == &rb.gameObject() && shape.center == glm::vec3(0.0f);
             a.compound->addChildShape(s.relPose, s.shape.get());
@@ -423,10 +418,7 @@ void ActorRegistry::syncBody(PhysicsActor& a, bool forStep) {
                 glm::quat q;
                 childPose(c, rb, s.built, scale, p, q);
                 if (p != s.relPosition || q != s.relRotation) {
-                    s.relPosition = p;
-                    s.relRotation = q;
-                    s.relPose = toBt(p, q);
-                    s.volumeStep = 0;  // the narrow phase places it afresh
+                    s.setRelativePose(p, q);
                     a.compound->updateChildTransform(childIndex(a, s.shape.get()), s.relPose, true);
                     changed = true;
                 }

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include <btBulletDynamicsCommon.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/OverlapVolume.h"
 
@@ -47,4 +49,19 @@ struct ColliderSlot {
     mutable btTransform volumePose = btTransform::getIdentity();
     mutable std::uint64_t volumeStep = 0;
     mutable std::uint64_t volumeSince = 0;
+
+    // The Bullet shape made from `from` at `scale`; the narrow phase places the volume afresh.
+    void setShape(std::unique_ptr<btCollisionShape> made, const Collider::Shape& from, glm::vec3 scale) {
+        shape = std::move(made);
+        built = from;
+        builtScale = scale;
+        volumeStep = 0;
+    }
+    // The pose relative to the body, and Bullet's transform of it; the volume is placed afresh.
+    void setRelativePose(glm::vec3 position, glm::quat rotation) {
+        relPosition = position;
+        relRotation = rotation;
+        relPose = BulletConvert::toBt(position, rotation);
+        volumeStep = 0;
+    }
 };
