@@ -14,29 +14,7 @@
 
 using ui_scene::kFrame;
 
-namespace {
-
-// Two scenes; each has a canvas with a button that covers the screen and counts its clicks.
-struct TwoScenes {
-    Engine engine;
-    std::vector<std::string> clicks;
-    TwoScenes() {
-        for (const char* name : {"Menu", "Level1"}) {
-            engine.scenes().addScene(name, [this, name] {
-                Canvas& canvas = ui_scene::makeCanvas(name);
-                ui_scene::makeButton(std::string(name) + "Button", canvas.gameObject(), {0, 0, 1080, 1920},
-                                     clicks);
-            });
-        }
-        engine.scenes().loadScene("Menu");
-        engine.tick(kFrame);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.tick(kFrame);
-    }
-};
-
-}  // namespace
+using ui_scene::TwoScenes;
 
 TEST(ScreenFaderTest, CoversLoadsAndRevealsOverTheGivenTimesAcrossTheSceneLoad) {
     TwoScenes s;

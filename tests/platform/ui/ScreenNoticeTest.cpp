@@ -13,54 +13,43 @@
 
 using ui_scene::kFrame;
 
+using ui_scene::TwoScenes;
+
 namespace {
 
-struct TwoScenes {
-    Engine engine;
-    std::vector<std::string> clicks;
-    TwoScenes() {
-        for (const char* name : {"Menu", "Level1"}) {
-            engine.scenes().addScene(name, [this, name] {
-                Canvas& canvas = ui_scene::makeCanvas(name);
-                ui_scene::makeButton(std::string(name) + "Button", canvas.gameObject(), {0, 0, 1080, 1920},
-                                     clicks);
-            });
-        }
-        engine.scenes().loadScene("Menu");
-        engine.tick(kFrame);
-    }
-    void seconds(float s) {
-        for (int i = 0; i < int(s / kFrame + 0.5f); ++i) engine.tick(kFrame);
-    }
-    std::string shownText() const {
-        ScreenNotice* notice = ScreenNotice::find();
-        if (!notice || !notice->gameObject().activeInHierarchy()) return {};
-        auto* text = notice->gameObject().getComponentInChildren<Text>();
-        return text ? text->text : std::string();
-    }
-};
+void seconds(TwoScenes& s, float seconds) {
+    s.frames(int(seconds / kFrame + 0.5f));
+}
+
+// The notice's line while it is on screen, else empty.
+std::string shownText() {
+    ScreenNotice* notice = ScreenNotice::find();
+    if (!notice || !notice->gameObject().activeInHierarchy()) return {};
+    auto* text = notice->gameObject().getComponentInChildren<Text>();
+    return text ? text->text : std::string();
+}
 
 }  // namespace
 
 TEST(ScreenNoticeTest, ShowsItsLineInTheFrameItIsGivenAcrossASceneLoadAndThenGoes) {
     TwoScenes s;
     ScreenNotice::show("NO VIDEO RIGHT NOW");
-    EXPECT_EQ(s.shownText(), "NO VIDEO RIGHT NOW") << "told at once, not a frame later";
+    EXPECT_EQ(shownText(), "NO VIDEO RIGHT NOW") << "told at once, not a frame later";
     s.engine.scenes().loadScene("Level1");
-    s.seconds(1.0f);
-    EXPECT_EQ(s.shownText(), "NO VIDEO RIGHT NOW") << "a scene change does not cut it short";
-    s.seconds(ScreenNotice::kShowSeconds + ScreenNotice::kFadeSeconds);
-    EXPECT_EQ(s.shownText(), "");
+    seconds(s, 1.0f);
+    EXPECT_EQ(shownText(), "NO VIDEO RIGHT NOW") << "a scene change does not cut it short";
+    seconds(s, ScreenNotice::kShowSeconds + ScreenNotice::kFadeSeconds);
+    EXPECT_EQ(shownText(), "");
     EXPECT_FALSE(ScreenNotice::find()->showing());
 }
 
 TEST(ScreenNoticeTest, ASecondLineReplacesTheFirstAndStartsItsOwnTime) {
     TwoScenes s;
     ScreenNotice::show("FIRST");
-    s.seconds(2.0f);
+    seconds(s, 2.0f);
     ScreenNotice::show("SECOND");
-    s.seconds(2.0f);
-    EXPECT_EQ(s.shownText(), "SECOND");
+    seconds(s, 2.0f);
+    EXPECT_EQ(shownText(), "SECOND");
     EXPECT_EQ(findObjectsOfType<ScreenNotice>(true).size(), 1u) << "one notice for the run";
 }
 
@@ -75,10 +64,10 @@ TEST(ScreenNoticeTest, PressesReachTheScreenUnderTheNotice) {
 TEST(ScreenNoticeTest, APreparedNoticeShowsNothingUntilGivenALine) {
     TwoScenes s;
     ScreenNotice::prepare();
-    s.seconds(0.5f);
-    EXPECT_EQ(s.shownText(), "");
+    seconds(s, 0.5f);
+    EXPECT_EQ(shownText(), "");
     ScreenNotice::show("");
-    EXPECT_EQ(s.shownText(), "") << "an empty line is not a notice";
+    EXPECT_EQ(shownText(), "") << "an empty line is not a notice";
     ScreenNotice::show("READY");
-    EXPECT_EQ(s.shownText(), "READY");
+    EXPECT_EQ(shownText(), "READY");
 }

@@ -54,4 +54,24 @@ inline void tap(Engine& engine, glm::vec2 pixel) {
     engine.tick(kFrame);
 }
 
+// Two scenes, "Menu" (loaded and ticked once) and "Level1"; each has a canvas with a button that covers
+// the screen and counts its clicks.
+struct TwoScenes {
+    Engine engine;
+    std::vector<std::string> clicks;
+    TwoScenes() {
+        for (const char* name : {"Menu", "Level1"}) {
+            engine.scenes().addScene(name, [this, name] {
+                Canvas& canvas = makeCanvas(name);
+                makeButton(std::string(name) + "Button", canvas.gameObject(), {0, 0, 1080, 1920}, clicks);
+            });
+        }
+        engine.scenes().loadScene("Menu");
+        engine.tick(kFrame);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.tick(kFrame);
+    }
+};
+
 }  // namespace ui_scene
