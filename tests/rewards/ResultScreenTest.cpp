@@ -44,7 +44,9 @@ TEST_F(ResultScreenTest, AWinShowsTheEarnedCoinsSavedAtOnceTheStarsAndTheSurpris
         seconds(2.5f);
         int stars = shown(flow().star1) + shown(flow().star2) + shown(flow().star3);
         EXPECT_EQ(stars, c.stars);
-        EXPECT_EQ(SaveData::Instance->LevelUnlocked, c.levelIndex) << "the index is raised only on moving on";
+        EXPECT_EQ(flow().wonIndex(), c.levelIndex);
+        EXPECT_EQ(saveOnDisk()["LevelUnlocked"], c.levelIndex + 1)
+            << "the win is kept: closed or killed now, the next start opens the next level";
         EXPECT_TRUE(shown(flow().GameCompletePanel)) << "the result screen waits for the player";
     }
 }
@@ -124,11 +126,12 @@ TEST_F(ResultScreenTest, FiveFoldCoinsArePaidOnceSavedAtOnceAndTheNextLevelFollo
     EXPECT_EQ(saveOnDisk()["UserCoins"], 135) << "killed right after the reward, the game keeps it";
     EXPECT_FALSE(shown(flow().ClaimRewardButton));
     EXPECT_FALSE(shown(flow().nothanksButton));
+    EXPECT_EQ(saveOnDisk()["LevelUnlocked"], 4) << "the win raised it";
     seconds(1.9f);
-    EXPECT_EQ(SaveData::Instance->LevelUnlocked, 3);
+    EXPECT_FALSE(flow().leaving());
     seconds(0.2f);
-    EXPECT_EQ(SaveData::Instance->LevelUnlocked, 4) << "next, 2.0 s after the reward";
-    EXPECT_EQ(saveOnDisk()["LevelUnlocked"], 4);
+    EXPECT_TRUE(flow().leaving()) << "next, 2.0 s after the reward";
+    EXPECT_EQ(saveOnDisk()["LevelUnlocked"], 4) << "raised once";
     seconds(0.3f);
     EXPECT_EQ(engine_->scenes().loadCount(), loads) << "behind the fader's half second";
     seconds(0.2f);
