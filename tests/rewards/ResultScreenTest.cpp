@@ -5,8 +5,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ResultFixture.h"
+#include "platform/ads/AdNetworks.h"
+#include "platform/ads/StandInAdmob.h"
+#include "platform/input/Screen.h"
 #include "platform/storage/Prefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "shell/GDK_Settings.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
@@ -230,5 +238,74 @@ TEST_F(ResultScreenTest, TheGiftScreensCloseWithTheirAnimation) {
         frames(1);
         EXPECT_FLOAT_EQ(card.transform().localScale().x, 1.0f);
         EXPECT_FLOAT_EQ(alpha(), 1.0f);
+    }
+}
+
+TEST_F(ResultScreenTest, TheCoinCounterShowsEachCreditInTheFrameItIsCredited) {
+    struct Case {
+        const char* name;
+        int levelIndex;
+        std::function<void()> credit;
+    };
+    const Case cases[] = {
+        {"the win", 3, [] {}},
+        {"five-fold coins", 3, [] { RewardDispatch::pay(5); }},
+        {"the surprise box", 5, [] { RewardDispatch::pay(0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openAt(c.levelIndex, 2, 40);
+        ASSERT_TRUE(win());
+        c.credit();
+        ASSERT_GT(SaveData::Instance->UserCoins, 40);
+        EXPECT_EQ(flow().TotalCoins->text, std::to_string(SaveData::Instance->UserCoins))
+            << "before the next frame is drawn";
+    }
+}
+
+TEST_F(ResultScreenTest, AfterFiveFoldCoinsTheCardCountsDownToTheNextLevelWhereNextWas) {
+    openAt(3, 7, 100);
+    ASSERT_TRUE(win());
+    GameObject* countdown = GameObject::find("NextLevelCountdown");
+    EXPECT_EQ(countdown, nullptr) << "hidden while NEXT is there";
+    RewardDispatch::pay(5);
+    frames(1);
+    countdown = GameObject::find("NextLevelCountdown");
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_EQ(countdown->getComponent<Text>()->text, "NEXT LEVEL IN 2");
+    EXPECT_EQ(RectTransform::of(*countdown).screenRect().center(),
+              RectTransform::of(*flow().nothanksButton).screenRect().center());
+    seconds(1.1f);
+    EXPECT_EQ(countdown->getComponent<Text>()->text, "NEXT LEVEL IN 1");
+    EXPECT_FALSE(flow().leaving());
+    seconds(1.0f);
+    EXPECT_TRUE(flow().leaving());
+}
+
+TEST_F(ResultScreenTest, TheResultScreensBannerCoversNoControlAndGoesWithTheScene) {
+    for (glm::ivec2 size : {glm::ivec2{540, 960}, glm::ivec2{1080, 1920}}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        openAt(2, 0);
+        Screen::setSize(size.x, size.y);
+        ASSERT_TRUE(GDK_Settings::IsBannerEnabled()) << "the game's settings switch banners on";
+        seconds(1.0f);
+        EXPECT_EQ(AdNetworks::current().admobStandIn().bannersShowing(), 0) << "none while playing";
+        ASSERT_TRUE(win());
+        seconds(1.0f);
+        ASSERT_EQ(AdNetworks::current().admobStandIn().bannersShowing(), 1);
+        GameObject* banner = GameObject::find("Banner");
+        ASSERT_NE(banner, nullptr);
+        const Rect at = RectTransform::of(*banner).screenRect();
+        for (Button* button : findObjectsOfType<Button>()) {
+            if (!button->gameObject().activeInHierarchy() || button->gameObject().name == "Ad") continue;
+            const Rect r = RectTransform::of(button->gameObject()).screenRect();
+            const bool apart = r.x >= at.x + at.width || at.x >= r.x + r.width || r.y >= at.y + at.height ||
+                               at.y >= r.y + r.height;
+            EXPECT_TRUE(apart) << button->gameObject().name;
+        }
+        if (AdTestCard* card = AdTestCard::showing()) card->close();
+        frames(1);
+        pressAndReload("nothanksButton");
+        EXPECT_EQ(AdNetworks::current().admobStandIn().bannersShowing(), 0) << "the next level is clear";
     }
 }
