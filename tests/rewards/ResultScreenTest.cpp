@@ -12,15 +12,15 @@
 #include "platform/ads/StandInAdmob.h"
 #include "platform/input/Screen.h"
 #include "platform/storage/Prefs.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Text.h"
-#include "shell/GDK_Settings.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenFader.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiConfetti.h"
 #include "services/RewardDispatch.h"
+#include "shell/GDK_Settings.h"
 
 using fixtures::car;
 using fixtures::line;

@@ -250,8 +250,9 @@ TEST_F(admanagerTest, ARewardedVideoThatPaysNothingTellsThePlayerWhyInOneLine) {
                 break;
             case Outcome::Failed:
                 // A failed Nimbo show is told as such; a failed AdMob load leaves no video to show.
-                EXPECT_EQ(told, admanager::unpaidLine(c.network == Network::Nimbo ? admanager::Unpaid::Failed
-                                                                                   : admanager::Unpaid::NoVideo));
+                EXPECT_EQ(told,
+                          admanager::unpaidLine(c.network == Network::Nimbo ? admanager::Unpaid::Failed
+                                                                            : admanager::Unpaid::NoVideo));
                 break;
             case Outcome::NotReady:
             case Outcome::NoFill:
