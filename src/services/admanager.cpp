@@ -101,13 +101,13 @@ void admanager::rewardOfRewardedVideo() {
 const char* admanager::unpaidLine(Unpaid why) {
     switch (why) {
         case Unpaid::ClosedEarly:
-            return "NO REWARD: THE VIDEO WAS CLOSED EARLY";
+            return "NO REWARD: VIDEO CLOSED EARLY";
         case Unpaid::Failed:
-            return "NO REWARD: THE VIDEO DID NOT PLAY";
+            return "NO REWARD: THE VIDEO FAILED";
         case Unpaid::NoVideo:
             break;
     }
-    return "NO VIDEO RIGHT NOW, TRY AGAIN LATER";
+    return "NO VIDEO RIGHT NOW, TRY LATER";
 }
 
 void admanager::rewardedVideoUnpaid(Unpaid why) {
