@@ -36,8 +36,10 @@
 #include "rewards/surpriseboxpanel.h"
 #include "services/AdmobAds.h"
 #include "services/CrossPromotionManager.h"
+#include "services/NewBannerHandler.h"
 #include "services/admanager.h"
 #include "shell/GDK_MainMenu.h"
+#include "shell/GDK_Settings.h"
 #include "shell/GDK_SoundController.h"
 
 namespace {
@@ -100,6 +102,10 @@ void buildResultScreen(GameObject& canvas, gameHander& flow) {
     Button& next = UiNode::button(s.card, "nothanksButton", {0, -260}, {560, 130}, kBlue, "NEXT", 60);
     onPress(next, flowCall(&gameHander::NextLevelContinue));
     flow.nothanksButton = &next.gameObject();
+    // Where NEXT was, once the five-fold coins are paid and the level moves on by itself.
+    Text& countdown = UiNode::text(s.card, "NextLevelCountdown", {0, -260}, {700, 130}, 60, kInk);
+    countdown.gameObject().setActive(false);
+    flow.nextLevelCountdown = &countdown;
     onPress(UiNode::iconButton(s.card, "ReplayButton", {0.5f, 0.5f}, {-150, -450}, 150, "retry"),
             flowCall(&gameHander::ReplayGame));
     onPress(UiNode::iconButton(s.card, "HomeButton", {0.5f, 0.5f}, {150, -450}, 150, "home"),
@@ -107,6 +113,10 @@ void buildResultScreen(GameObject& canvas, gameHander& flow) {
     // Over the card, where the board's confetti under the shade cannot be seen: paper thrown as it opens.
     // Its paper is made with the scene: the win's frame makes nothing.
     UiNode::stretched(s.root, "ResultConfettiPaper").addComponent<UiConfetti>().prepare();
+    // The result screen is the one screen of the game's flow that asks for a banner, when banners are
+    // switched on: at the bottom-left, clear of the card and of the top bar's counters (the top-right
+    // corner would cover the coin counter), and gone with the scene as the player moves on.
+    if (GDK_Settings::IsBannerEnabled()) s.root.addComponent<NewBannerHandler>().bannerBottomLeft = true;
 }
 
 void buildKeyChests(GameObject& canvas, gameHander& flow) {
@@ -326,12 +336,20 @@ void PlayScene::build(const std::vector<Template>& levelTemplates) {
     }
     flow.whitekey = "key_white";
     flow.yellowkey = "key_yellow";
+    // The unlock bar: a track, the fill over it, and at its end the locked vehicle it leads to.
+    GameObject& track = uiChild(canvasObject, "CarProgressTrack", {0.5f, 1.0f}, {-20, -190}, {516, 52});
+    UiNode::image(track, "", {0.05f, 0.1f, 0.2f, 0.45f});
     auto& progress =
-        uiChild(canvasObject, "CarProgress", {0.5f, 1.0f}, {0, -190}, {500, 36}).addComponent<Image>();
+        uiChild(canvasObject, "CarProgress", {0.5f, 1.0f}, {-20, -190}, {500, 36}).addComponent<Image>();
     progress.imageType = Image::Type::Filled;
     progress.fillMethod = Image::FillMethod::Horizontal;
+    progress.color = kGold;
     progress.raycastTarget = false;
     flow.PercentageofCar = &progress;
+    GameObject& prize = uiChild(canvasObject, "CarProgressPrize", {0.5f, 1.0f}, {285, -190}, {90, 90});
+    UiNode::image(prize, "car_white", kWhite);
+    UiNode::image(UiNode::create(prize, "Lock", {1.0f, 0.0f}, {-8, 12}, {44, 44}), "lock", kWhite);
+    UiNode::outlined(canvasObject, "CarProgressCaption", {0.5f, 1.0f}, {-20, -240}, {420, 50}, 32, "NEW CAR");
     manager.plansArrived = &label(canvasObject, "ArrivedCount", {0.0f, 0.0f}, {200, 90}, 48);
 
     GameObject& retry = uiChild(canvasObject, "RetryButton", {1.0f, 0.0f}, {-120, 120}, {160, 160});

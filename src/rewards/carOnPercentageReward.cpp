@@ -4,6 +4,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneInstance.h"
 #include "platform/device/Device.h"
+#include "platform/ui/ScreenNotice.h"
 #include "services/admanager.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
@@ -42,6 +43,7 @@ void carOnPercentageReward::unlockedtheReward() {
         return;
     unlocked[static_cast<std::size_t>(rewardNumber)] = true;
     SaveLoadManager::SaveGame();
+    ScreenNotice::show("VIDEO REWARD: NEW VEHICLE UNLOCKED");
     if (Claimbutton) Claimbutton->setActive(false);
     if (nothanksbutton) nothanksbutton->setActive(false);
     startRoutine(closethisSection());

@@ -4,6 +4,7 @@
 #include "platform/core/SceneInstance.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScreenNotice.h"
 #include "rewards/gameHander.h"
 #include "rewards/singleboxchest.h"
 #include "services/admanager.h"
@@ -64,7 +65,7 @@ void chestboxScript::openchestBox(int i) {
         setLook(*box, true, yellowbg);
         if (gameHander* flow = gameHander::Instance()) {
             flow->updatekeysinShowRoom();
-            if (flow->TotalCoins) flow->TotalCoins->text = std::to_string(save.UserCoins);
+            flow->showBalance();
         }
     }
     if (save.userKeys <= 0) {
@@ -88,6 +89,7 @@ void chestboxScript::GetTheReward() {
     SaveData::Instance->userKeys = kFreeKeys;
     SaveLoadManager::SaveGame();
     if (gameHander* flow = gameHander::Instance()) flow->updatekeysinShowRoom();
+    ScreenNotice::show("VIDEO REWARD: " + std::to_string(kFreeKeys) + " FREE KEYS");
 }
 
 void chestboxScript::OpenChestbox() {

@@ -1,6 +1,7 @@
 #include "rewards/gameHander.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/core/Engine.h"
@@ -10,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/ScreenFader.h"
+#include "platform/ui/ScreenNotice.h"
 #include "rewards/carOnPercentageReward.h"
 #include "rewards/carselection.h"
 #include "rewards/chestboxScript.h"
@@ -66,8 +68,19 @@ void gameHander::start() {
     if (save.userKeys >= kMaxKeys && NewEnvironmentGiftScreen) NewEnvironmentGiftScreen->setActive(true);
     if (PercentageofCar) PercentageofCar->setFillAmount(save.userCarPercentage);
     if (CurrentLevel) CurrentLevel->text = std::to_string(save.LevelUnlocked + 1);
-    if (TotalCoins) TotalCoins->text = std::to_string(save.UserCoins);
+    showBalance();
     updatekeysinShowRoom();
+}
+
+void gameHander::lateUpdate() {
+    showBalance();
+}
+
+void gameHander::showBalance() {
+    const int balance = SaveData::Instance->UserCoins;
+    if (!TotalCoins || balance == coinsShown_) return;
+    coinsShown_ = balance;
+    TotalCoins->text = std::to_string(balance);
 }
 
 void gameHander::UpdateCoins() {
@@ -117,6 +130,12 @@ void gameHander::ButtonPressed() {
     }
 }
 
+std::string gameHander::countdownText(int seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "NEXT LEVEL IN %d", seconds);
+    return text;
+}
+
 std::string gameHander::plusText(int amount) {
     // Formatted, not "+" + to_string(): GCC 12 at -O3 warns falsely about that concatenation.
     char text[16];
@@ -134,7 +153,11 @@ void gameHander::GameCompleted() {
     // Two last arrivals close together can each finish the level; it is won and credited once.
     if (completed_++ > 0) return;
     SaveData& save = *SaveData::Instance;
-    Trace::event("level.completed", {{"levelIndex", std::int64_t(save.LevelUnlocked)},
+    // The win is kept the moment it happens: the index of the level to play is raised and saved now, so
+    // a game closed or killed on the result screen opens the next level. The rules of the result screen
+    // read the index of the level just won.
+    wonIndex_ = save.LevelUnlocked;
+    Trace::event("level.completed", {{"levelIndex", std::int64_t(wonIndex_)},
                                      {"coins", std::int64_t(TotalcoinsCollected)},
                                      {"keys", std::int64_t(totalkeyscollected)}});
     addpercentage();
@@ -142,11 +165,14 @@ void gameHander::GameCompleted() {
     show(GameCompletePanel);
     // A verified save may hold coins near the 32-bit limit: stop there, not past it.
     save.UserCoins = SaveData::creditedUpToTheLimit(save.UserCoins, TotalcoinsCollected);
-    // Saved now, not when the bar has filled: a game closed on the result screen keeps its coins.
+    save.LevelUnlocked = SaveData::creditedUpToTheLimit(wonIndex_, 1);
+    // Saved now, not when the bar has filled: a game closed on the result screen keeps its coins and
+    // its win.
     SaveLoadManager::SaveGame();
+    showBalance();
     if (showEarnedCoins) showEarnedCoins->text = plusText(TotalcoinsCollected);
     startRoutine(showFilledStar());
-    if (save.LevelUnlocked >= 1 && save.LevelUnlocked % kSurpriseEvery == 0) OpenSurpriseBox();
+    if (wonIndex_ >= 1 && wonIndex_ % kSurpriseEvery == 0) OpenSurpriseBox();
 }
 
 void gameHander::addpercentage() {
@@ -163,8 +189,8 @@ Routine gameHander::addpercentageRoutine() {
     SaveData& save = *SaveData::Instance;
     if (PercentageofCar) save.userCarPercentage = PercentageofCar->fillAmount();
     SaveLoadManager::SaveGame();
-    // The index is raised only when the player goes on: interstitials follow won indexes 4, 6, ... 28.
-    bool interstitial = save.LevelUnlocked >= 4 && save.LevelUnlocked % 2 == 0;
+    // Interstitials follow won indexes 4, 6, ... 28.
+    bool interstitial = wonIndex_ >= 4 && wonIndex_ % 2 == 0;
     if (save.userCarPercentage > kUnlockOfferAbove) {
         co_await seconds(kUnlockOfferDelaySeconds);
         show(PercentageBasedRewardPanel);
@@ -205,7 +231,7 @@ Routine gameHander::showFilledStar() {
         show(star2);
         co_await seconds(kStarStepSeconds);
     }
-    if (TotalcoinsCollected > 2 || SaveData::Instance->LevelUnlocked == 0) {
+    if (TotalcoinsCollected > 2 || wonIndex() == 0) {
         show(star1);
         co_await seconds(kStarStepSeconds);
         show(star2);
@@ -243,13 +269,20 @@ void gameHander::MakeCoinsFiveTimes() {
     SaveData::Instance->UserCoins =
         SaveData::creditedUpToTheLimit(SaveData::Instance->UserCoins, 4 * TotalcoinsCollected);
     SaveLoadManager::SaveGame();
+    showBalance();
+    ScreenNotice::show("VIDEO REWARD: " + plusText(5 * TotalcoinsCollected) + " COINS");
     show(ClaimRewardButton, false);
     show(nothanksButton, false);
     startRoutine(ContinuetoNextLevel());
 }
 
 Routine gameHander::ContinuetoNextLevel() {
-    co_await seconds(kNextAfterRewardSeconds);
+    // The level moves on by itself: the card says so, second by second, where NEXT was.
+    if (nextLevelCountdown) nextLevelCountdown->gameObject().setActive(true);
+    for (float left = kNextAfterRewardSeconds; left > 0.0f; left -= 1.0f) {
+        if (nextLevelCountdown) nextLevelCountdown->text = countdownText(static_cast<int>(std::ceil(left)));
+        co_await seconds(std::min(left, 1.0f));
+    }
     NextLevelContinue();
 }
 
@@ -260,6 +293,7 @@ void gameHander::SkipLevelTheRewardVideo() {
 
 void gameHander::CompleteMethodskiplevel() {
     ButtonPressed();
+    if (!leaving_) ScreenNotice::show("VIDEO REWARD: LEVEL SKIPPED");
     NextLevelContinue();
 }
 
@@ -280,9 +314,16 @@ void gameHander::leaveFor(bool raiseLevel, bool continues) {
     if (leaving_) return;
     leaving_ = true;
     ButtonPressed();
-    if (raiseLevel) {
-        SaveData::Instance->LevelUnlocked =
-            SaveData::creditedUpToTheLimit(SaveData::Instance->LevelUnlocked, 1);
+    SaveData& save = *SaveData::Instance;
+    if (completed_ > 0) {
+        // The win raised the index already; a replay is the player's choice to play the won level again.
+        if (!raiseLevel && save.LevelUnlocked != wonIndex_) {
+            save.LevelUnlocked = wonIndex_;
+            SaveLoadManager::SaveGame();
+        }
+    } else if (raiseLevel) {
+        // A level skipped for a video, not won.
+        save.LevelUnlocked = SaveData::creditedUpToTheLimit(save.LevelUnlocked, 1);
         SaveLoadManager::SaveGame();
     }
     GameManager::Instance().ContinuesGame = continues;

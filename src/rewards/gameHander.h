@@ -17,6 +17,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "state/SaveData.h"
 
 class gameHander : public Component {
 public:
@@ -54,6 +55,8 @@ public:
     Ref<Text> showEarnedCoins;
     Ref<GameObject> ClaimRewardButton;
     Ref<GameObject> nothanksButton;
+    // Where NEXT was, once five-fold coins are paid: "NEXT LEVEL IN 2", counting down to the move on.
+    Ref<Text> nextLevelCountdown;
     Ref<GameObject> PercentageBasedRewardPanel;
     Ref<GameObject> surpriseBoxPanel;
     Ref<Canvas> canva;
@@ -66,6 +69,11 @@ public:
 
     void awake() override;
     void start() override;
+    // The coin counter follows the balance: whatever credited or spent coins this frame, the counter
+    // shows the new balance before the frame is drawn.
+    void lateUpdate() override;
+    // Writes the balance into TotalCoins when it differs from what the counter shows.
+    void showBalance();
 
     void UpdateCoins();
     void UpdateKeys();
@@ -96,6 +104,11 @@ public:
     void OffCarGiftScreen();
     // "+N", as the earned-coin texts show an amount.
     static std::string plusText(int amount);
+    // "NEXT LEVEL IN N".
+    static std::string countdownText(int seconds);
+    // The index of the level this visit plays: the one won, once it is won (the record then holds the
+    // next one).
+    int wonIndex() const { return completed_ > 0 ? wonIndex_ : SaveData::Instance->LevelUnlocked; }
     // Whether one of next, replay or home has begun the reload; later presses change nothing.
     bool leaving() const { return leaving_; }
 
@@ -130,7 +143,9 @@ private:
     void leaveFor(bool raiseLevel, bool continues);
 
     int completed_ = 0;
+    int wonIndex_ = 0;
     int keysCredited_ = 0;     // keys of this attempt that raised the balance (not those at the cap)
     int coinsMultiplied_ = 0;  // five-fold rewards paid in this visit (at most one counts)
     bool leaving_ = false;
+    int coinsShown_ = -1;  // the balance TotalCoins shows; -1 before it is first written
 };

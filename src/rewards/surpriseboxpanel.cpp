@@ -6,6 +6,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneInstance.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/ScreenNotice.h"
 #include "rewards/eachstar.h"
 #include "rewards/gameHander.h"
 #include "services/admanager.h"
@@ -41,8 +42,10 @@ void surpriseboxpanel::GetTheReward() {
     if (coinsAmount) coinsAmount->text = gameHander::plusText(coinsamountint);
     SaveData::Instance->UserCoins =
         SaveData::creditedUpToTheLimit(SaveData::Instance->UserCoins, coinsamountint);
-    // Saved at once: the coins are on the screen before the panel has closed.
+    // Saved at once: the coins are on the screen, the panel's and the counter's, as they are credited.
     SaveLoadManager::SaveGame();
+    if (gameHander* flow = gameHander::Instance()) flow->showBalance();
+    ScreenNotice::show("VIDEO REWARD: " + gameHander::plusText(coinsamountint) + " COINS");
     startRoutine(closethePanel());
 }
 
@@ -58,7 +61,5 @@ Routine surpriseboxpanel::closethePanel() {
     }
     co_await seconds(kShowSeconds);
     if (confetti) confetti->setActive(false);
-    flow = gameHander::Instance();
-    if (flow && flow->TotalCoins) flow->TotalCoins->text = std::to_string(SaveData::Instance->UserCoins);
     gameObject().setActive(false);
 }

@@ -236,6 +236,8 @@ void AdmobAds::HandleRewardedAdOpening() {
 
 void AdmobAds::HandleRewardedAdClosed() {
     Log::info("Video Loading failed");
+    // The rewarded event comes before the close: a request still waiting here was closed early.
+    if (auto* facade = admanager::instance()) facade->rewardedVideoUnpaid(admanager::Unpaid::ClosedEarly);
 }
 
 void AdmobAds::HandleUserEarnedReward(const AdReward&) {
@@ -283,8 +285,13 @@ void AdmobAds::OnNimboAdsFinish(const std::string& placement, NimboShowResult re
             break;
         case NimboShowResult::Failed:
             Log::warning("The ad did not finish due to an error.");
+            if (placement != mySurfacingId) return;
+            if (auto* facade = admanager::instance()) facade->rewardedVideoUnpaid(admanager::Unpaid::Failed);
             break;
         case NimboShowResult::Skipped:
+            if (placement != mySurfacingId) return;
+            if (auto* facade = admanager::instance())
+                facade->rewardedVideoUnpaid(admanager::Unpaid::ClosedEarly);
             break;
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/core/Time.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScreenNotice.h"
 #include "shell/GDK_SoundController.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
@@ -109,7 +110,11 @@ void GDK_StoreManager::CloseStore() {
 void GDK_StoreManager::QueuePurchaseVirtualItem(int id) {
     if (id < 0 || id >= static_cast<int>(VirtualItems.size())) return;
     const VirtualItem& item = VirtualItems[std::size_t(id)];
-    if (!CurrencyCheck(item.Price, item.Currency)) return;
+    if (!CurrencyCheck(item.Price, item.Currency)) {
+        // The button does nothing more, but the player learns why.
+        ScreenNotice::show("NOT ENOUGH COINS FOR " + item.Name);
+        return;
+    }
     tempID = id;
     ShowItemPurchasePrompt(item.Name, std::to_string(item.Price), item.Identifier, item.Currency);
 }
@@ -147,13 +152,18 @@ void GDK_StoreManager::PurchaseVirtualItem() {
     // The question stays pending after a purchase, so a second "Purchase" buys again: the coins are
     // counted again too, or the balance could go below zero.
     if (tempCurrency == CurrencyTypes::Coins) {
-        if (!CurrencyCheck(item.Price, CurrencyTypes::Coins)) return;
+        if (!CurrencyCheck(item.Price, CurrencyTypes::Coins)) {
+            ScreenNotice::show("NOT ENOUGH COINS FOR " + item.Name);
+            return;
+        }
         SaveData::Instance->UserCoins -= item.Price;
     }
     if (*tempIdentifer == "onehundred_bullets") Log::info("One Hundred Bullets");
     playEffect(SoundType::VirtualItemPurchased);
     SaveLoadManager::SaveGame();
     UpdateCoins();
+    ScreenNotice::show("BOUGHT " + item.Name + " FOR " + std::to_string(item.Price) + " " +
+                       currencyName(item.Currency));
 }
 
 void GDK_StoreManager::ButtonPressed() {

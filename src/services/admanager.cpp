@@ -7,6 +7,7 @@
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "platform/storage/Prefs.h"
+#include "platform/ui/ScreenNotice.h"
 #include "services/AdmobAds.h"
 #include "services/RewardDispatch.h"
 
@@ -62,7 +63,16 @@ void admanager::ShowRewardedVideAdGeneric(int i) {
     Prefs::setInt(kRewardKey, i);
     pending_ = i;
     AdmobAds* ads = AdmobAds::instance();
-    if (!ads) return;
+    // Either route falls back on the other network, so a video shows when either has one; with no
+    // route set none is ever shown.
+    const bool routed = NimboPriorityRewarded || AdmobPriorityRewarded;
+    if (!ads || !routed ||
+        !(AdNetworks::current().nimbo().isReady(kRewardedPlacement) ||
+          (ads->rewardedAd && ads->rewardedAd->isLoaded()))) {
+        ScreenNotice::show(unpaidLine(Unpaid::NoVideo));
+        // The route is still taken: the service logs what was not ready and the AdMob path starts a load.
+        if (!ads) return;
+    }
     if (NimboPriorityRewarded) {
         if (AdNetworks::current().nimbo().isReady(kRewardedPlacement)) {
             ads->ShowNimboRewardedVideo();
@@ -86,6 +96,27 @@ void admanager::rewardOfRewardedVideo() {
     const int index = *pending_;
     pending_.reset();
     RewardDispatch::pay(index);
+}
+
+const char* admanager::unpaidLine(Unpaid why) {
+    switch (why) {
+        case Unpaid::ClosedEarly:
+            return "NO REWARD: VIDEO CLOSED EARLY";
+        case Unpaid::Failed:
+            return "NO REWARD: THE VIDEO FAILED";
+        case Unpaid::NoVideo:
+            break;
+    }
+    return "NO VIDEO RIGHT NOW, TRY LATER";
+}
+
+void admanager::rewardedVideoUnpaid(Unpaid why) {
+    // A video that paid has taken its request; one that ended without pay takes it too, so nothing
+    // later pays for it.
+    if (!pending_) return;
+    pending_.reset();
+    Trace::event("reward.unpaid", {{"why", std::string_view(unpaidLine(why))}});
+    ScreenNotice::show(unpaidLine(why));
 }
 
 void admanager::showVideoAd() {

@@ -42,6 +42,13 @@ public:
     void showBoxBanner(int i);
     void hideBoxBanner();
 
+    // Why a rewarded video paid nothing; the player is told in one line.
+    enum class Unpaid { NoVideo, ClosedEarly, Failed };
+    static const char* unpaidLine(Unpaid why);
+    // The ad service's word that the rewarded video of the pending request ended without its reward
+    // (closed early, or the network failed): the request is over and the player is told.
+    void rewardedVideoUnpaid(Unpaid why);
+
     // The reward index of the rewarded request waiting for its video, if any.
     std::optional<int> pendingReward() const { return pending_; }
 

@@ -104,7 +104,7 @@ TEST(RewardScreensEndToEndTest, WinningIndexFiveOpensTheSurpriseBoxOverTheResult
     TempDir dir;
     Played p = play(dir, playLevels(6));
     ASSERT_EQ(p.run.status, 0) << p.run.output;
-    EXPECT_EQ(p.dump["saveData"]["LevelUnlocked"], 5);
+    EXPECT_EQ(p.dump["saveData"]["LevelUnlocked"], 6) << "on index 5's result screen the win is kept already";
     EXPECT_THAT(screens(p.dump), Contains("GameCompletePanel"));
     EXPECT_THAT(screens(p.dump), Contains("surpriseBoxPanel"));
 }
@@ -126,7 +126,7 @@ TEST(RewardScreensEndToEndTest, NineWinsOpenTheVehicleUnlockOffer) {
     TempDir dir;
     Played p = play(dir, playLevels(9));
     ASSERT_EQ(p.run.status, 0) << p.run.output;
-    EXPECT_EQ(p.dump["saveData"]["LevelUnlocked"], 8);
+    EXPECT_EQ(p.dump["saveData"]["LevelUnlocked"], 9) << "on index 8's result screen the win is kept already";
     EXPECT_THAT(screens(p.dump), Contains("PercentageBasedRewardPanel"));
     EXPECT_EQ(p.saveFile["userCarPercentage"].numberValue(), 0.0)
         << "the bar starts over once the offer opens";

@@ -5,14 +5,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ResultFixture.h"
+#include "platform/ads/AdNetworks.h"
+#include "platform/ads/StandInAdmob.h"
+#include "platform/input/Screen.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenFader.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiConfetti.h"
 #include "services/RewardDispatch.h"
+#include "shell/GDK_Settings.h"
 
 using fixtures::car;
 using fixtures::line;
@@ -44,7 +52,9 @@ TEST_F(ResultScreenTest, AWinShowsTheEarnedCoinsSavedAtOnceTheStarsAndTheSurpris
         seconds(2.5f);
         int stars = shown(flow().star1) + shown(flow().star2) + shown(flow().star3);
         EXPECT_EQ(stars, c.stars);
-        EXPECT_EQ(SaveData::Instance->LevelUnlocked, c.levelIndex) << "the index is raised only on moving on";
+        EXPECT_EQ(flow().wonIndex(), c.levelIndex);
+        EXPECT_EQ(saveOnDisk()["LevelUnlocked"], c.levelIndex + 1)
+            << "the win is kept: closed or killed now, the next start opens the next level";
         EXPECT_TRUE(shown(flow().GameCompletePanel)) << "the result screen waits for the player";
     }
 }
@@ -124,11 +134,12 @@ TEST_F(ResultScreenTest, FiveFoldCoinsArePaidOnceSavedAtOnceAndTheNextLevelFollo
     EXPECT_EQ(saveOnDisk()["UserCoins"], 135) << "killed right after the reward, the game keeps it";
     EXPECT_FALSE(shown(flow().ClaimRewardButton));
     EXPECT_FALSE(shown(flow().nothanksButton));
+    EXPECT_EQ(saveOnDisk()["LevelUnlocked"], 4) << "the win raised it";
     seconds(1.9f);
-    EXPECT_EQ(SaveData::Instance->LevelUnlocked, 3);
+    EXPECT_FALSE(flow().leaving());
     seconds(0.2f);
-    EXPECT_EQ(SaveData::Instance->LevelUnlocked, 4) << "next, 2.0 s after the reward";
-    EXPECT_EQ(saveOnDisk()["LevelUnlocked"], 4);
+    EXPECT_TRUE(flow().leaving()) << "next, 2.0 s after the reward";
+    EXPECT_EQ(saveOnDisk()["LevelUnlocked"], 4) << "raised once";
     seconds(0.3f);
     EXPECT_EQ(engine_->scenes().loadCount(), loads) << "behind the fader's half second";
     seconds(0.2f);
@@ -227,5 +238,74 @@ TEST_F(ResultScreenTest, TheGiftScreensCloseWithTheirAnimation) {
         frames(1);
         EXPECT_FLOAT_EQ(card.transform().localScale().x, 1.0f);
         EXPECT_FLOAT_EQ(alpha(), 1.0f);
+    }
+}
+
+TEST_F(ResultScreenTest, TheCoinCounterShowsEachCreditInTheFrameItIsCredited) {
+    struct Case {
+        const char* name;
+        int levelIndex;
+        std::function<void()> credit;
+    };
+    const Case cases[] = {
+        {"the win", 3, [] {}},
+        {"five-fold coins", 3, [] { RewardDispatch::pay(5); }},
+        {"the surprise box", 5, [] { RewardDispatch::pay(0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openAt(c.levelIndex, 2, 40);
+        ASSERT_TRUE(win());
+        c.credit();
+        ASSERT_GT(SaveData::Instance->UserCoins, 40);
+        EXPECT_EQ(flow().TotalCoins->text, std::to_string(SaveData::Instance->UserCoins))
+            << "before the next frame is drawn";
+    }
+}
+
+TEST_F(ResultScreenTest, AfterFiveFoldCoinsTheCardCountsDownToTheNextLevelWhereNextWas) {
+    openAt(3, 7, 100);
+    ASSERT_TRUE(win());
+    GameObject* countdown = GameObject::find("NextLevelCountdown");
+    EXPECT_EQ(countdown, nullptr) << "hidden while NEXT is there";
+    RewardDispatch::pay(5);
+    frames(1);
+    countdown = GameObject::find("NextLevelCountdown");
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_EQ(countdown->getComponent<Text>()->text, "NEXT LEVEL IN 2");
+    EXPECT_EQ(RectTransform::of(*countdown).screenRect().center(),
+              RectTransform::of(*flow().nothanksButton).screenRect().center());
+    seconds(1.1f);
+    EXPECT_EQ(countdown->getComponent<Text>()->text, "NEXT LEVEL IN 1");
+    EXPECT_FALSE(flow().leaving());
+    seconds(1.0f);
+    EXPECT_TRUE(flow().leaving());
+}
+
+TEST_F(ResultScreenTest, TheResultScreensBannerCoversNoControlAndGoesWithTheScene) {
+    for (glm::ivec2 size : {glm::ivec2{540, 960}, glm::ivec2{1080, 1920}}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        openAt(2, 0);
+        Screen::setSize(size.x, size.y);
+        ASSERT_TRUE(GDK_Settings::IsBannerEnabled()) << "the game's settings switch banners on";
+        seconds(1.0f);
+        EXPECT_EQ(AdNetworks::current().admobStandIn().bannersShowing(), 0) << "none while playing";
+        ASSERT_TRUE(win());
+        seconds(1.0f);
+        ASSERT_EQ(AdNetworks::current().admobStandIn().bannersShowing(), 1);
+        GameObject* banner = GameObject::find("Banner");
+        ASSERT_NE(banner, nullptr);
+        const Rect at = RectTransform::of(*banner).screenRect();
+        for (Button* button : findObjectsOfType<Button>()) {
+            if (!button->gameObject().activeInHierarchy() || button->gameObject().name == "Ad") continue;
+            const Rect r = RectTransform::of(button->gameObject()).screenRect();
+            const bool apart = r.x >= at.x + at.width || at.x >= r.x + r.width || r.y >= at.y + at.height ||
+                               at.y >= r.y + r.height;
+            EXPECT_TRUE(apart) << button->gameObject().name;
+        }
+        if (AdTestCard* card = AdTestCard::showing()) card->close();
+        frames(1);
+        pressAndReload("nothanksButton");
+        EXPECT_EQ(AdNetworks::current().admobStandIn().bannersShowing(), 0) << "the next level is clear";
     }
 }

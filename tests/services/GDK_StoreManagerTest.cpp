@@ -13,6 +13,7 @@
 #include "platform/core/Time.h"
 #include "platform/log/Log.h"
 #include "platform/storage/FileSystem.h"
+#include "platform/ui/ScreenNotice.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
@@ -151,3 +152,25 @@ TEST_F(StoreTest, ALaterStoreRemovesItself) {
 }
 
 }  // namespace
+
+TEST_F(StoreTest, EveryPurchaseTellsThePlayerWhatItCostOrWhyItDidNot) {
+    struct Case {
+        const char* name;
+        int coinsBefore;
+        std::string told;
+    };
+    const std::string item = store_->VirtualItems[0].Name;
+    const Case cases[] = {
+        {"bought", price(0), "BOUGHT " + item + " FOR " + std::to_string(price(0)) + " Coins"},
+        {"one coin short", price(0) - 1, "NOT ENOUGH COINS FOR " + item},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_->ConfirmItemPurchase("Cancel");
+        coins() = c.coinsBefore;
+        press(0);
+        if (!store_->answers.empty()) store_->ConfirmItemPurchase("Purchase");
+        ASSERT_NE(ScreenNotice::find(), nullptr);
+        EXPECT_EQ(ScreenNotice::find()->line(), c.told);
+    }
+}

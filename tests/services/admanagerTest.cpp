@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/storage/Prefs.h"
+#include "platform/ui/ScreenNotice.h"
 #include "services/AdFixture.h"
 
 namespace {
@@ -230,4 +231,80 @@ TEST_F(admanagerTest, AClosedAdmobInterstitialLoadsTheNext) {
     EXPECT_EQ(log.count("Ad Loaded"), 1u);
     EXPECT_NE(ads().interstitial, first);
     EXPECT_TRUE(ads().interstitial->isLoaded());
+}
+
+TEST_F(admanagerTest, ARewardedVideoThatPaysNothingTellsThePlayerWhyInOneLine) {
+    for (const OutcomeCase& c : kOutcomes) {
+        SCOPED_TRACE(c.name);
+        openFor(c.network, c.outcome);
+        facade().ShowRewardedVideAdGeneric(5);
+        seconds(1.5f);
+        ScreenNotice* notice = ScreenNotice::find();
+        const std::string told = notice && notice->showing() ? notice->line() : "";
+        switch (c.outcome) {
+            case Outcome::Finished:
+                EXPECT_EQ(told, "") << "paid: nothing to excuse";
+                break;
+            case Outcome::Skipped:
+                EXPECT_EQ(told, admanager::unpaidLine(admanager::Unpaid::ClosedEarly));
+                break;
+            case Outcome::Failed:
+                // A failed Nimbo show is told as such; a failed AdMob load leaves no video to show.
+                EXPECT_EQ(told,
+                          admanager::unpaidLine(c.network == Network::Nimbo ? admanager::Unpaid::Failed
+                                                                            : admanager::Unpaid::NoVideo));
+                break;
+            case Outcome::NotReady:
+            case Outcome::NoFill:
+                EXPECT_EQ(told, admanager::unpaidLine(admanager::Unpaid::NoVideo));
+                break;
+        }
+    }
+    // The player closes the card before the end, on either network.
+    for (Network network : {Network::Nimbo, Network::Admob}) {
+        openFor(network, Outcome::Finished);
+        facade().ShowRewardedVideAdGeneric(5);
+        frames(10);
+        ASSERT_NE(AdTestCard::showing(), nullptr);
+        AdTestCard::showing()->close();
+        seconds(0.5f);
+        EXPECT_EQ(RewardDispatch::totalPaid(), 0);
+        ASSERT_NE(ScreenNotice::find(), nullptr);
+        EXPECT_EQ(ScreenNotice::find()->line(), admanager::unpaidLine(admanager::Unpaid::ClosedEarly));
+    }
+}
+
+TEST_F(admanagerTest, WithoutAdsSettingsEveryRewardedVideoPlaysToItsEndAndPays) {
+    // The game's own routes, on the networks as a run without --ads has them.
+    open(AdSettings{}, {.admobInter = true, .admobRewarded = true, .nimboRewarded = true});
+    for (int video = 0; video < 20; ++video) {
+        SCOPED_TRACE(video);
+        facade().ShowRewardedVideAdGeneric(5);
+        frames(1);
+        ASSERT_NE(AdTestCard::showing(), nullptr) << "a video is always there";
+        seconds(static_cast<float>(AdSettings{}.videoSeconds) + 1.0f);
+        EXPECT_EQ(RewardDispatch::paidCount(5), video + 1);
+    }
+}
+
+TEST_F(admanagerTest, OnlyARewardedCardWarnsThatClosingEarlySkipsTheReward) {
+    struct Case {
+        const char* name;
+        bool rewarded;
+    };
+    for (Case c : {Case{"interstitial", false}, Case{"rewarded video", true}}) {
+        SCOPED_TRACE(c.name);
+        open(fairWeather(), {.admobInter = true, .admobRewarded = true});
+        if (c.rewarded) {
+            facade().ShowRewardedVideAdGeneric(5);
+        } else {
+            facade().ShowGenericVideoAd();
+        }
+        frames(1);
+        AdTestCard* card = AdTestCard::showing();
+        ASSERT_NE(card, nullptr);
+        Transform* ad = card->transform().find("Ad");
+        ASSERT_NE(ad, nullptr);
+        EXPECT_EQ(ad->find("Hint") != nullptr, c.rewarded);
+    }
 }

@@ -59,7 +59,9 @@ AdTestCard& AdTestCard::open(const Spec& spec, Ended ended, std::function<void()
     card.spec_ = spec;
     card.ended_ = std::move(ended);
     card.countdown_ = &text(body, "Countdown", "", {0, -420}, 96, light);
-    text(body, "Hint", "closing early skips the reward", {0, -560}, 40, {0.8f, 0.8f, 0.85f, 1.0f});
+    // Only a rewarded video has a reward to lose; an interstitial's close just ends it.
+    if (spec.rewarded)
+        text(body, "Hint", "closing early skips the reward", {0, -560}, 40, {0.8f, 0.8f, 0.85f, 1.0f});
 
     GameObject& closeButton =
         RectTransform::createChild(root, "Close", {1.0f, 1.0f}, {-110, -110}, {140, 140});

@@ -21,6 +21,7 @@ public:
         std::string detail;               // the placement or ad unit, and whether the ad is personalised
         double seconds = 5.0;             // the countdown
         std::optional<double> skipAfter;  // the simulated viewer closes the card then
+        bool rewarded = false;            // a rewarded video: closing early loses its reward
     };
     // finished: watched to the end; else closed early.
     using Ended = std::function<void(bool finished, double watchedSeconds)>;

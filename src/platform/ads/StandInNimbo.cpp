@@ -112,7 +112,7 @@ void StandInNimbo::show(const std::optional<std::string>& placement) {
     std::weak_ptr<bool> alive = alive_;
     AdTestCard::open(
         {title, "placement " + name + ", " + (personalised ? "personalised" : "non-personalised"),
-         networks_.settings().videoSeconds, networks_.skipAfter()},
+         networks_.settings().videoSeconds, networks_.skipAfter(), name == kRewardedPlacement},
         [this, alive, name, title](bool finished, double watched) {
             Log::info("Test ad: " + title +
                       (finished ? std::string(" watched to the end") : " closed after " + seconds(watched)));
