@@ -80,59 +80,62 @@ public:
         const std::string title = "AdMob " + kind_;
         Log::info("Test ad: " + title + " shown for " + seconds(networks.settings().videoSeconds));
         std::weak_ptr<FullScreenAd> self = this->weak_from_this();
+        // Only a rewarded video has a reward that closing early skips.
+        constexpr bool rewarded = requires {
+            this->onAdRewarded;
+        };
         AdTestCard::open(
             {title, adUnitId_ + ", " + personalisation(request_), networks.settings().videoSeconds,
-             networks.skipAfter(), requires { this->onAdRewarded;
-    }},
+             networks.skipAfter(), rewarded},
             [self, title](bool finished, double watched) {
-    Log::info("Test ad: " + title +
-              (finished ? std::string(" watched to the end") : " closed after " + seconds(watched)));
-    if (auto ad = self.lock()) ad->ended(finished);
+                Log::info(
+                    "Test ad: " + title +
+                    (finished ? std::string(" watched to the end") : " closed after " + seconds(watched)));
+                if (auto ad = self.lock()) ad->ended(finished);
             },
             [self] {
-    if (auto ad = self.lock()) ad->clicked();
+                if (auto ad = self.lock()) ad->clicked();
             });
-fireEvent(networks, this->onAdOpening);
-}  // namespace
+        fireEvent(networks, this->onAdOpening);
+    }
 
 private:
-void answerLoad() {
-    auto state = state_.lock();
-    if (!state) return;
-    loading_ = false;
-    if (auto error = state->networks.loadOutcome()) {
-        fireEvent(state->networks, this->onAdFailedToLoad, *error);
-        return;
+    void answerLoad() {
+        auto state = state_.lock();
+        if (!state) return;
+        loading_ = false;
+        if (auto error = state->networks.loadOutcome()) {
+            fireEvent(state->networks, this->onAdFailedToLoad, *error);
+            return;
+        }
+        loaded_ = true;
+        fireEvent(state->networks, this->onAdLoaded);
     }
-    loaded_ = true;
-    fireEvent(state->networks, this->onAdLoaded);
-}
-void ended(bool finished) {
-    auto state = state_.lock();
-    showing_ = false;
-    if (!state) return;
-    if constexpr (requires { this->onAdRewarded; }) {
-        if (finished) fireEvent(state->networks, this->onAdRewarded, AdReward{});
+    void ended(bool finished) {
+        auto state = state_.lock();
+        showing_ = false;
+        if (!state) return;
+        if constexpr (requires { this->onAdRewarded; }) {
+            if (finished) fireEvent(state->networks, this->onAdRewarded, AdReward{});
+        }
+        fireEvent(state->networks, this->onAdClosed);
     }
-    fireEvent(state->networks, this->onAdClosed);
-}
-void clicked() {
-    auto state = state_.lock();
-    if (state && !leftApp_) fireEvent(state->networks, this->onAdLeavingApplication);
-    leftApp_ = true;  // once a show
-}
+    void clicked() {
+        auto state = state_.lock();
+        if (state && !leftApp_) fireEvent(state->networks, this->onAdLeavingApplication);
+        leftApp_ = true;  // once a show
+    }
 
 protected:
-std::weak_ptr<State> state_;
-std::string kind_;
-std::string adUnitId_;
-AdRequest request_;
-bool loading_ = false;
-bool loaded_ = false;
-bool showing_ = false;
-bool leftApp_ = false;
-}
-;
+    std::weak_ptr<State> state_;
+    std::string kind_;
+    std::string adUnitId_;
+    AdRequest request_;
+    bool loading_ = false;
+    bool loaded_ = false;
+    bool showing_ = false;
+    bool leftApp_ = false;
+};
 
 class Interstitial final : public FullScreenAd<AdmobInterstitial> {
 public:
