@@ -228,6 +228,74 @@ TEST_P(LayoutCheck, NoControlOverlapsAnotherOrATextAndNoTextLeavesTheScreen) {
     for (const std::string& fault : layoutFaults(dump["layout"])) ADD_FAILURE() << where << ": " << fault;
 }
 
+namespace {
+
+// A layout as the dump writes it, on a 540 x 960 screen: each element "kind path x y w h", texts with
+// their drawn block after a bar ("text P x y w h | x y w h").
+JsonValue layoutOf(const std::vector<std::string>& elements) {
+    JsonValue list = JsonValue::array();
+    for (const std::string& line : elements) {
+        std::istringstream in(line);
+        std::string kind, path, bar;
+        float r[4], d[4];
+        in >> kind >> path >> r[0] >> r[1] >> r[2] >> r[3];
+        JsonValue e =
+            JsonValue::object({{"kind", kind}, {"path", path}, {"object", path.substr(path.rfind('/') + 1)}});
+        e["rect"] = JsonValue::array({r[0], r[1], r[2], r[3]});
+        if (in >> bar >> d[0] >> d[1] >> d[2] >> d[3])
+            e["drawn"] = JsonValue::array({d[0], d[1], d[2], d[3]});
+        list.push(std::move(e));
+    }
+    return JsonValue::object({{"screen", JsonValue::array({540, 960})}, {"elements", std::move(list)}});
+}
+
+}  // namespace
+
+TEST(LayoutCheckRules, OverlapsAreFaultsUnlessOneElementBelongsToTheOther) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> elements;
+        std::vector<std::string> faults;  // the start of each fault's line
+    };
+    const Case cases[] = {
+        {"a button's own label",
+         {"button P/Ok 100 100 200 60", "text P/Ok/Label 100 100 200 60 | 150 110 100 40"},
+         {}},
+        {"a text laid over a button it does not belong to",
+         {"button P/Ok 100 100 200 60", "text P/Hint 100 140 300 60 | 120 150 260 40"},
+         {"button P/Ok at [100, 100, 200 x 60] overlaps text P/Hint"}},
+        {"two buttons on each other",
+         {"button P/Chest6 75 275 120 120", "button P/FreeKeys 100 235 340 70"},
+         {"button P/Chest6 at [75, 275, 120 x 120] overlaps button P/FreeKeys at [100, 235, 340 x 70]"}},
+        {"buttons whose edges touch",
+         {"button P/A 0 0 100 100", "button P/B 100 0 100 100", "button P/C 0 99 100 50"},
+         {}},
+        {"a control inside another",
+         {"slider P/Volume 0 0 400 80", "button P/Volume/Handle 180 0 40 80"},
+         {}},
+        {"a full-screen ad under its close button",
+         {"button Ad 0 0 540 960", "text Ad/Title 20 400 500 70 | 100 410 340 50",
+          "button Close 450 870 70 70"},
+         {}},
+        {"a text's letters over a button though its rectangle is clear",
+         {"button P/Ok 100 100 200 60", "text P/Note 100 170 200 40 | 100 150 200 80"},
+         {"button P/Ok at [100, 100, 200 x 60] overlaps text P/Note"}},
+        {"texts on each other are no control's",
+         {"text P/A 0 0 200 60 | 0 0 200 60", "text P/B 0 0 200 60 | 0 0 200 60"},
+         {}},
+        {"a text that runs off the screen",
+         {"text P/Long 300 500 200 60 | 280 510 300 40", "text P/Low 0 -2 200 30 | 10 -20 100 40"},
+         {"text P/Long \"\" at [280, 510, 300 x 40] runs off the screen", "text P/Low"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> faults = layoutFaults(layoutOf(c.elements));
+        ASSERT_EQ(faults.size(), c.faults.size()) << ::testing::PrintToString(faults);
+        for (std::size_t i = 0; i < faults.size(); ++i)
+            EXPECT_EQ(faults[i].rfind(c.faults[i], 0), 0u) << faults[i];
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryScreen, LayoutCheck, ::testing::ValuesIn(layoutCases()),
                          [](const ::testing::TestParamInfo<LayoutCase>& info) {
                              return std::string(info.param.screen.name) + "_" +
