@@ -176,7 +176,10 @@ private:
         visitObject(t, here, groups, path);
         for (Transform* child : t.children()) {
             const std::string& name = child->gameObject().name;
-            visit(*child, &here, groups, above ? path + "/" + name : name, above ? panel : name);
+            std::string childPath = above ? path : std::string();
+            if (above) childPath += '/';
+            childPath += name;
+            visit(*child, &here, groups, childPath, above ? panel : name);
         }
     }
 
