@@ -142,6 +142,7 @@ std::vector<GameScreen> gameScreens() {
          "ErrorMessageOkButton"},
         {"CoinStore", "--ads off --level 1 --open store", 0, {wait(1.0)}, "CloseStore"},
         {"KitLevelSelection", "--scene LevelSelection", 0, {wait(1.0)}, "NextButton"},
+        {"KitLevelSelectionAllOpen", "--level 30 --scene LevelSelection", 0, {wait(1.0)}, "29"},
         {"KitPlayerSelection", "--scene PlayerSelection", 0, {wait(1.0)}, "NextPlayer"},
         {"KitBriefing", "--scene GamePlay", 0, {wait(1.0)}, "BriefPlayButton"},
         {"KitPause",
