@@ -143,6 +143,7 @@ std::string StateDump::build(Engine& engine) {
     j["kit"] = KitDump::json(engine);
     j["menu"] = MenuDump::json(engine);
     j["visible"] = VisibleDump::json();
+    j["layout"] = VisibleDump::layout();
     return j.pretty() + "\n";
 }
 

@@ -130,7 +130,8 @@ void buildKeyChests(GameObject& canvas, gameHander& flow) {
                  "ONE KEY OPENS ONE CHEST");
     for (int i = 0; i < 9; ++i) {
         const int column = i % 3, row = i / 3;
-        glm::vec2 at{float(column - 1) * 270.0f, 250.0f - float(row) * 270.0f};
+        // Rows close enough that the free-keys button below the grid clears the bottom row's amounts.
+        glm::vec2 at{float(column - 1) * 260.0f, 285.0f - float(row) * 260.0f};
         GameObject& box = UiNode::create(s.card, "Chest" + std::to_string(i), {0.5f, 0.5f}, at, {240, 240});
         auto& bg = UiNode::image(box, chests.whitebg, {0.93f, 0.95f, 0.99f, 1.0f}, true);
         auto& button = box.addComponent<Button>();
@@ -148,7 +149,7 @@ void buildKeyChests(GameObject& canvas, gameHander& flow) {
         chests.boxes.emplace_back(&box);
     }
     Button& claim =
-        UiNode::button(s.card, "FreeKeysButton", {0, -420}, {680, 140}, kGreen, "3 FREE KEYS", 60);
+        UiNode::button(s.card, "FreeKeysButton", {0, -440}, {680, 140}, kGreen, "3 FREE KEYS", 60);
     UiNode::image(UiNode::create(claim.gameObject(), "VideoIcon", {0.0f, 0.5f}, {75, 0}, {90, 90}), "video",
                   kWhite);
     onPress(claim, [] {
@@ -156,7 +157,7 @@ void buildKeyChests(GameObject& canvas, gameHander& flow) {
     });
     chests.claimbutton = &claim.gameObject();
     Button& decline =
-        UiNode::button(s.card, "ChestsNoThanksButton", {0, -590}, {520, 120}, kBlue, "NO THANKS", 54);
+        UiNode::button(s.card, "ChestsNoThanksButton", {0, -600}, {520, 120}, kBlue, "NO THANKS", 54);
     onPress(decline, flowCall(&gameHander::OffEnvironmentGiftScreen));
     chests.nothanksbutton = &decline.gameObject();
     // Always a way out, keys left or not: the screen comes back at the next level while three are held.

@@ -252,8 +252,10 @@ TEST(AutoplayTest, AHeadlessRunAndARunInAWindowPlayTheSameGame) {
         }
         run.trace = readFile(dir.path / "t");
         run.dump = JsonDocument::parse(readFile(dir.path / "d.json")).value();
-        // The log names the run's own folder, the window and the audio device.
+        // The log names the run's own folder, the window and the audio device; the layout is in the
+        // pixels of each run's own screen.
         run.dump.erase("log");
+        run.dump.erase("layout");
         return run;
     };
     const Run headless = play("--headless", "");
