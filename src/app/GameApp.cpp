@@ -61,6 +61,14 @@ int runHeadless(Engine& engine, const AppOptions& options, const WindowRunner::B
 
 int GameApp::run(const AppOptions& options) {
     if (options.checkLevels) return LevelCheck::run(options.dataDir);
+    // Refused now, before a window opens: at the close the whole session would be lost.
+    if (!options.recordFile.empty()) {
+        if (auto why = InputRecorder::cannotWrite(options.recordFile)) {
+            std::fprintf(stderr, "waymark: --record: %s cannot be written: %s\n", options.recordFile.c_str(),
+                         why->c_str());
+            return 2;
+        }
+    }
     Inputs inputs;
     if (auto failed = readInputs(options, inputs)) return *failed;
     if (inputs.script) {
