@@ -29,7 +29,7 @@ std::string filesUnder(const fs::path& dir) {
 TEST(PlayersSaveEndToEndTest, AutoplayLeavesThePlayersOwnSaveFolderAloneUnlessAFolderIsNamed) {
     struct Case {
         const char* name;
-        const char* env;        // where the player's save lives, under the case's folder
+        const char* env;  // where the player's save lives, under the case's folder
         bool namedOnTheCommandLine;
     };
     const Case cases[] = {

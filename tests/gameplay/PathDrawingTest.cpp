@@ -146,7 +146,8 @@ TEST_F(PathDrawingTest, TapOnTheStartPointLeavesAOneMarkerRouteAndStartsTheRun) 
         const char* name;
         bool oneFrame;  // the press and the release come in the same frame (a quick click, a slow frame)
     };
-    const Case cases[] = {{"released a frame after the press", false}, {"pressed and released in one frame", true}};
+    const Case cases[] = {{"released a frame after the press", false},
+                          {"pressed and released in one frame", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open({fixtures::oneCar()});

@@ -4,8 +4,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -152,8 +152,9 @@ LinkOpener::Backend LinkOpener::desktopOpener() {
             }
             const bool failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
             if (failed && std::chrono::steady_clock::now() - started < kOpenerAnswerSeconds) {
-                const std::string how = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                                          : std::string("it was stopped");
+                const std::string how = WIFEXITED(status)
+                                            ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                            : std::string("it was stopped");
                 MainThread::post([link, how] {
                     Log::error("LinkOpener: xdg-open could not open " + link + " (" + how + ")");
                     tellThePlayer();

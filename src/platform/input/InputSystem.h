@@ -89,7 +89,7 @@ private:
     std::array<std::uint8_t, static_cast<std::size_t>(Key::Count)> keys_{};
     glm::vec2 position_{0.0f};
     bool primaryOnUi_ = false;
-    bool primaryOnUiBefore_ = false;  // the claim of the press held into this frame
-    std::size_t routedPresses_ = 0;   // this frame's presses the UI has said whether it claims
+    bool primaryOnUiBefore_ = false;            // the claim of the press held into this frame
+    std::size_t routedPresses_ = 0;             // this frame's presses the UI has said whether it claims
     std::vector<std::string> reportedUnknown_;  // names already logged
 };

@@ -173,10 +173,12 @@ TEST(LinkOpenerTest, ALinkThatCannotBeOpenedTellsThePlayerOnTheScreen) {
     const Case cases[] = {
         {"a refused link", "https://elsewhere.example/x", "#!/bin/sh\nexit 0\n", true,
          "is not among the allowed ones"},
-        {"no opener on the machine", "https://store.example/x", nullptr, true, "xdg-open could not be started"},
+        {"no opener on the machine", "https://store.example/x", nullptr, true,
+         "xdg-open could not be started"},
         {"an opener that fails", "https://store.example/x", "#!/bin/sh\nexit 4\n", true,
          "xdg-open could not open https://store.example/x (exit status 4)"},
-        {"a good link", "https://store.example/x", "#!/bin/sh\nexit 0\n", false, "Opening https://store.example/x"},
+        {"a good link", "https://store.example/x", "#!/bin/sh\nexit 0\n", false,
+         "Opening https://store.example/x"},
     };
     const char* oldPath = std::getenv("PATH");
     const std::string savedPath = oldPath ? oldPath : "";
