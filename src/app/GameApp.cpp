@@ -12,6 +12,7 @@
 #include "app/InputRecorder.h"
 #include "app/InputScript.h"
 #include "app/LevelCheck.h"
+#include "app/ScratchFolder.h"
 #include "app/ScreenOpener.h"
 #include "app/ScriptPlayer.h"
 #include "app/StateDump.h"
@@ -59,7 +60,15 @@ int runHeadless(Engine& engine, const AppOptions& options, const WindowRunner::B
 }  // namespace
 
 int GameApp::run(const AppOptions& options) {
-    if (options.checkLevels) return LevelCheck::run();
+    if (options.checkLevels) return LevelCheck::run(options.dataDir);
+    // Refused now, before a window opens: at the close the whole session would be lost.
+    if (!options.recordFile.empty()) {
+        if (auto why = InputRecorder::cannotWrite(options.recordFile)) {
+            std::fprintf(stderr, "waymark: --record: %s cannot be written: %s\n", options.recordFile.c_str(),
+                         why->c_str());
+            return 2;
+        }
+    }
     Inputs inputs;
     if (auto failed = readInputs(options, inputs)) return *failed;
     if (inputs.script) {
@@ -75,8 +84,18 @@ int GameApp::run(const AppOptions& options) {
         return status;
     }
     if (options.autoplay) {
+        // The bot's coins and levels are not the player's: unless a folder is named on the command line,
+        // it plays in one of its own. $WAYMARK_DATA_DIR is where the player's own save lives, so it
+        // does not count as naming one.
+        AppOptions played = options;
+        std::optional<ScratchFolder> scratch;
+        if (played.dataDir.empty()) {
+            scratch = ScratchFolder::make("autoplay");
+            if (!scratch) return 2;
+            played.dataDir = scratch->path();
+        }
         auto player = std::make_shared<AutoPlayer>(inputs.levels, options.autoplayFrom, options.autoplayTo);
-        int status = run(options, inputs.levels, [player](float& dt) { return player->beforeFrame(dt); });
+        int status = run(played, inputs.levels, [player](float& dt) { return player->beforeFrame(dt); });
         if (status != 0) return status;
         return player->allWon() ? 0 : 1;
     }

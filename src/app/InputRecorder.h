@@ -22,8 +22,12 @@ public:
     void frame(int frame, float seconds, std::span<const InputEvent> events, glm::ivec2 screen);
 
     std::string text() const;
-    // Written atomically; false (with a logged error) when the file cannot be written.
+    // Written atomically. When the file cannot be written the recording is not lost: it goes to a file of
+    // its own in the temporary folder, and one error line names both; the result is then false.
     bool write(const std::string& path) const;
+    // Why a recording could not be written to `path`, or none: a folder, a FIFO or a device there, a
+    // folder that is missing or takes no new file. Asked before the session starts; it never blocks.
+    static std::optional<std::string> cannotWrite(const std::string& path);
 
     std::size_t frames() const { return frameSeconds_.size(); }
     // How the session began, written for the replay: --level (from 1) and --ads as given.

@@ -1,45 +1,17 @@
 #include "app/LevelCheck.h"
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/AutoPlayer.h"
 #include "app/FreshRun.h"
 #include "app/GameApp.h"
+#include "app/ScratchFolder.h"
 #include "content/LevelCatalog.h"
 #include "content/LevelFile.h"
 #include "platform/storage/FileSystem.h"
 
 namespace {
-
-// "waymark-check-levels-<pid>-XXXXXX" under the system's temporary folder.
-constexpr const char* kScratchPrefix = "waymark-check-levels-";
-
-// Removes the scratch folders of checks that are no longer running (and were run by this user).
-void removeStaleScratchFolders() {
-    std::error_code ec;
-    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (ec) return;
-    const std::string prefix = kScratchPrefix;
-    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) != 0) continue;
-        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-        struct stat info {};
-        if (pid <= 0 || ::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-            info.st_uid != ::getuid())
-            continue;
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still running
-        std::error_code ignored;
-        std::filesystem::remove_all(entry.path(), ignored);
-    }
-}
 
 // Plays one level's solution in a fresh game; the level manager builds it from the saved index.
 AutoPlayer::LevelResult play(const std::vector<LevelSpec>& levels, int levelNumber,
@@ -56,7 +28,7 @@ AutoPlayer::LevelResult play(const std::vector<LevelSpec>& levels, int levelNumb
 
 }  // namespace
 
-int LevelCheck::run(std::FILE* out) {
+int LevelCheck::run(const std::string& dataDir, std::FILE* out) {
     std::string folder = LevelCatalog::folder();
     std::vector<LevelSpec> levels;
     std::fprintf(out, "level  file     %-16s vehicles  result   seconds  coins  keys\n", "name");
@@ -75,12 +47,15 @@ int LevelCheck::run(std::FILE* out) {
     if (broken) return 2;
 
     // The games played here keep quiet; the table says what happened. Their saves go to a private
-    // folder of this check, removed at its end; one that a killed check left behind goes at the next.
-    removeStaleScratchFolders();
-    auto scratchFolder =
-        FileSystem::createTempDirectory(std::string(kScratchPrefix) + std::to_string(::getpid()));
-    if (!scratchFolder) return 2;
-    const std::string scratch = FileSystem::join(*scratchFolder, "game");
+    // folder of this check, removed at its end (one that a killed check left behind goes at the next),
+    // or, with --data-dir, to a folder of the check's own in it, kept for a look afterwards.
+    std::optional<ScratchFolder> scratchFolder;
+    std::string scratch = FileSystem::join(dataDir, kKeptFolder);
+    if (dataDir.empty()) {
+        scratchFolder = ScratchFolder::make("check-levels");
+        if (!scratchFolder) return 2;
+        scratch = FileSystem::join(scratchFolder->path(), "game");
+    }
     bool failed = false;
     for (int n = 1; n <= LevelCatalog::kLevelCount; ++n) {
         const LevelSpec& spec = levels[n - 1];
@@ -92,8 +67,6 @@ int LevelCheck::run(std::FILE* out) {
                      LevelCatalog::fileName(n).c_str(), spec.name.c_str(), spec.vehicles.size(),
                      verdict.c_str(), r.seconds, r.coins, spec.expectedCoins, r.keys, spec.expectedKeys);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(*scratchFolder, ignored);
     std::fprintf(out, "%s\n", failed ? "some levels failed" : "all 30 levels valid and won");
     return failed ? 1 : 0;
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "rewards/settingscript.h"
 #include "shell/GDK_GameController.h"
+#include "shell/GDK_NotificationManager.h"
 #include "state/GameManager.h"
 
 namespace {
@@ -89,6 +90,7 @@ void KitPlayScene::build(const std::vector<LevelSpec>& levels) {
     controller.currentLevel = level;
     controller.CurrentScene = Scenes::GamePlay;
     controller.ShowLevelBriefAtStart = true;
+    GameObject::create("NotificationManager").addComponent<GDK_NotificationManager>();
 
     // The play screen.
     const std::string levelName = "LEVEL " + std::to_string(level);

@@ -75,12 +75,16 @@ void pathcreator::update() {
     gameHander* flow = gameHander::Instance();
     if (!flow || !flow->GameStart || flow->gameComplete || GameManager::Instance().ResultPending) return;
 
-    if (Input::buttonDown("Fire1")) {
+    const bool pressed = Input::buttonDown("Fire1");
+    const bool held = Input::button("Fire1");
+    if (pressed) {
         auto hit = pointerHit();
         if (hit && startPoint && hit->gameObject == startPoint.get()) beginRoute();
     }
 
-    if (Input::button("Fire1")) {
+    // The frame of the press draws even when the finger is up again by its end (a quick click, a slow
+    // frame): a tap on the start point places its one marker there, and its release below sets off.
+    if (held || pressed) {
         // One ray serves every test of this frame: the pointer and the board do not move in between.
         auto hit = pointerHit();
         if (!hit) return;
@@ -104,7 +108,8 @@ void pathcreator::update() {
                 startRun();
             }
         }
-    } else if (Input::buttonUp("Fire1") && canDraw_) {
+    }
+    if (!held && Input::buttonUp("Fire1") && canDraw_) {
         canDraw_ = false;
         Trace::event("route.ended", {{"vehicle", gameObject().name}, {"why", "release"}});
         startRun();

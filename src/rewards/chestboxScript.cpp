@@ -99,3 +99,8 @@ void chestboxScript::OpenChestbox() {
 void chestboxScript::ButtonPressed() {
     playSound(SoundType::ButtonPressed);
 }
+
+Routine chestboxScript::startquitingChestBox() {
+    co_await seconds(kQuitSeconds);
+    gameObject().setActive(false);
+}

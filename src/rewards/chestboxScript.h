@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
 
 class chestboxScript : public Component {
 public:
@@ -28,7 +29,10 @@ public:
     void GetTheReward();
     void OpenChestbox();
     void ButtonPressed();
+    // Hides this screen's own object 2.0 s after it is started; nothing in the game starts it.
+    Routine startquitingChestBox();
 
     static constexpr int kRewardIndex = 2;
     static constexpr int kFreeKeys = 3;
+    static constexpr float kQuitSeconds = 2.0f;
 };

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -163,6 +166,32 @@ TEST(RecordReplayEndToEndTest, WindowSessionDrawnByAnXClientReplaysHeadlessToThe
         EXPECT_EQ(readFile(windowData / "prefs.json"), readFile(data / "prefs.json"));
         // Every game event of the window, in the same frames.
         EXPECT_EQ(readFile(work.path / "window-trace.jsonl"), readFile(trace));
+    }
+}
+
+// A recording that could not be written at the close would lose the whole session: the place is refused
+// as the program starts, in one line, before a window opens (a display is there to open one on).
+TEST(RecordReplayEndToEndTest, ARecordingPlaceThatCannotBeWrittenIsRefusedBeforeAWindowOpens) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir.path / "fifo").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"a folder", dir.str()},
+        {"a missing folder", (dir.path / "missing" / "rec.json").string()},
+        {"a read-only place", "/proc/waymark-rec.json"},
+        {"a FIFO", (dir.path / "fifo").string()},
+        {"a device", "/dev/null"},
+    };
+    const std::string display = haveXvfbRun() ? kUnderVirtualDisplay : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult r = runWaymark("--level 1 --record " + shellQuote(c.path), display + " timeout -s KILL 20");
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_EQ(r.output.rfind("waymark: --record: " + c.path + " cannot be written: ", 0), 0u) << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
     }
 }
 

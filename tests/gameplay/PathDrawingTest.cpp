@@ -142,12 +142,29 @@ TEST_F(PathDrawingTest, PressingAnywhereButTheOwnStartPointBeginsNothing) {
 }
 
 TEST_F(PathDrawingTest, TapOnTheStartPointLeavesAOneMarkerRouteAndStartsTheRun) {
-    open({fixtures::oneCar()});
-    press(onPad({0, 0, -10}));
-    release(onPad({0, 0, -10}));
-    EXPECT_EQ(creatorOf("BlueCar").pointsOnLine.size(), 1u);
-    EXPECT_FALSE(creatorOf("BlueCar").canDraw);
-    EXPECT_TRUE(followerOf("BlueCar").moving);
+    struct Case {
+        const char* name;
+        bool oneFrame;  // the press and the release come in the same frame (a quick click, a slow frame)
+    };
+    const Case cases[] = {{"released a frame after the press", false},
+                          {"pressed and released in one frame", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open({fixtures::oneCar()});
+        const glm::vec2 pad = pixel(onPad({0, 0, -10}));
+        Input::simulatePointerDown(pad);
+        if (!c.oneFrame) frames(1);
+        Input::simulatePointerUp(pad);
+        frames(1);
+        auto& creator = creatorOf("BlueCar");
+        ASSERT_EQ(creator.pointsOnLine.size(), 1u);
+        EXPECT_LT(horizontal(creator.pointsOnLine.front(), startOf("BlueCar")), 0.5f) << "on the start point";
+        EXPECT_EQ(followerOf("BlueCar").pointsToFollow2.size(), 1u);
+        EXPECT_FALSE(creator.canDraw);
+        EXPECT_TRUE(followerOf("BlueCar").moving);
+        frames(30);
+        EXPECT_EQ(creator.pointsOnLine.size(), 1u) << "the route stays once the finger is gone";
+    }
 }
 
 TEST_F(PathDrawingTest, BackOnTheOwnStartPointTheRouteStartsOver) {

@@ -4,12 +4,17 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <string>
 #include <thread>
 
+#include "platform/core/MainThread.h"
 #include "platform/core/RunContext.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
+#include "platform/ui/ScreenNotice.h"
 
 extern char** environ;
 
@@ -39,6 +44,17 @@ bool linkChar(unsigned char c) {
     if (c <= ' ' || c >= 0x7f) return false;  // controls, space, and non-ASCII (look-alike letters)
     constexpr std::string_view kRefused = "\"'`\\$;|<>{}()^";
     return kRefused.find(static_cast<char>(c)) == std::string_view::npos;
+}
+
+// Desktop openers whose end has not been heard yet, in every run.
+std::atomic<int> openersRunning{0};
+
+// An opener that fails later than this has opened something (a browser it waited for) and says no
+// more to the player.
+constexpr auto kOpenerAnswerSeconds = std::chrono::seconds(10);
+
+void tellThePlayer() {
+    ScreenNotice::show(LinkOpener::kNotOpenedNotice);
 }
 
 bool hostChar(char c) {
@@ -89,10 +105,17 @@ bool LinkOpener::open(std::string_view url) {
         }
         if (url.size() > 200) shown += "...";
         Log::error("LinkOpener: refused \"" + shown + "\": " + why);
+        tellThePlayer();
         return false;
     }
     auto& backend = state().backend;
-    return backend ? backend(url) : Device::openUrl(url);
+    const bool opened = backend ? backend(url) : Device::openUrl(url);
+    if (!opened) tellThePlayer();
+    return opened;
+}
+
+int LinkOpener::openersRunning() {
+    return ::openersRunning.load();
 }
 
 void LinkOpener::setBackend(Backend backend) {
@@ -113,16 +136,33 @@ LinkOpener::Backend LinkOpener::desktopOpener() {
         std::string link(url);
         char* argv[] = {program.data(), link.data(), nullptr};
         pid_t pid = 0;
+        // A program that is not on the machine fails here: the exec's fault comes back from the spawn.
         if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
             Log::error("LinkOpener: xdg-open could not be started for " + link);
             return false;
         }
         Log::info("Opening " + link);
-        // The opener hands the link on and ends; someone must collect it.
-        std::thread([pid] {
+        // The opener hands the link on and ends; its answer comes later, on a thread that collects it.
+        // One that gives up (no browser, a refused link) soon is told in the frame after.
+        ++::openersRunning;
+        std::thread waiter = MainThread::startWorker([pid, link] {
+            const auto started = std::chrono::steady_clock::now();
             int status = 0;
-            waitpid(pid, &status, 0);
-        }).detach();
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            const bool failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+            if (failed && std::chrono::steady_clock::now() - started < kOpenerAnswerSeconds) {
+                const std::string how = WIFEXITED(status)
+                                            ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                            : std::string("it was stopped");
+                MainThread::post([link, how] {
+                    Log::error("LinkOpener: xdg-open could not open " + link + " (" + how + ")");
+                    tellThePlayer();
+                });
+            }
+            --::openersRunning;
+        });
+        waiter.detach();
         return true;
     };
 }

@@ -5,7 +5,8 @@
 // user-info, whose host is in the run's allowlist (the kit settings' "LinkHosts"). Anything else is
 // refused with one error line. What opens an accepted link is the run's backend: by default the
 // device's hand-off (Device::openUrl, which records and logs it, as a headless run does); a window
-// installs the desktop's opener (desktopOpener()).
+// installs the desktop's opener (desktopOpener()). A link refused, or one its opener could not open,
+// also tells the player so in one short line on the screen (kNotOpenedNotice); nothing else changes.
 
 #include <functional>
 #include <string>
@@ -30,7 +31,12 @@ public:
     static std::string refusal(std::string_view url);
 
     // Starts the desktop's opener (xdg-open) with the link as its one argument: no shell is involved.
+    // False when it cannot be started; when it ends with a fault soon after, the player is told in the
+    // next frame (its end is waited for on a thread of its own).
     static Backend desktopOpener();
+    // Desktop openers started and not yet ended.
+    static int openersRunning();
 
+    static constexpr const char* kNotOpenedNotice = "THE PAGE COULD NOT BE OPENED";
     static constexpr std::size_t kMaxLinkBytes = 2048;
 };

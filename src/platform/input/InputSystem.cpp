@@ -36,6 +36,8 @@ void InputSystem::sampleInput() {
     for (auto& p : pointers_) p.bits &= kHeld;
     for (auto& k : keys_) k &= kHeld;
     transitions_.clear();
+    primaryOnUiBefore_ = primaryOnUi_;
+    routedPresses_ = 0;
     // Events queued by a callback while we apply go to the next frame.
     applying_.swap(queued_);
     for (const InputEvent& e : applying_) apply(e);
@@ -77,6 +79,29 @@ void InputSystem::apply(const InputEvent& e) {
             break;
         }
     }
+}
+
+void InputSystem::setPrimaryPressOnUi(bool onUi) {
+    primaryOnUi_ = onUi;
+    // The claim belongs to the next press of this frame not yet routed.
+    std::size_t press = 0;
+    for (PrimaryTransition& t : transitions_) {
+        if (!t.down || press++ != routedPresses_) continue;
+        t.onUi = onUi;
+        ++routedPresses_;
+        return;
+    }
+}
+
+bool InputSystem::readPrimary(Phase phase) const {
+    if (phase == Phase::Held) return !primaryOnUi_ && pointerHeld(0);
+    // Each press and release of the frame is the game's or the UI's as its press was.
+    bool onUi = primaryOnUiBefore_;
+    for (const PrimaryTransition& t : transitions_) {
+        if (t.down) onUi = t.onUi;
+        if (!onUi && t.down == (phase == Phase::Down)) return true;
+    }
+    return false;
 }
 
 bool InputSystem::pointerBit(int pointer, std::uint8_t bit) const {
@@ -135,7 +160,7 @@ bool InputSystem::readKey(Key key, Phase phase) const {
 }
 
 bool InputSystem::button(std::string_view name, Phase phase) {
-    if (name == "Fire1") return !primaryOnUi_ && readPointerButton(0, phase, false);
+    if (name == "Fire1") return readPrimary(phase);
     // A second finger is not a right click.
     if (name == "Fire2") return readPointerButton(1, phase, true);
     if (name == "Fire3") return readPointerButton(2, phase, true);

@@ -24,10 +24,12 @@ public:
 
     enum class Phase { Down, Held, Up };
 
-    // A press or release of the primary pointer in this frame, where it happened.
+    // A press or release of the primary pointer in this frame, where it happened. onUi: the press
+    // belongs to the UI (a release's is its press's).
     struct PrimaryTransition {
         bool down = false;
         glm::vec2 position{0.0f};
+        bool onUi = false;
     };
 
     InputSystem();
@@ -53,8 +55,10 @@ public:
     const std::vector<InputEvent>& pending() const { return queued_; }
 
     // The UI claims a press of the primary pointer that began over it; the game then does not see
-    // that press ("Fire1" reads false) until it ends. A new press clears the claim.
-    void setPrimaryPressOnUi(bool onUi) { primaryOnUi_ = onUi; }
+    // that press ("Fire1" reads false) until it ends. A new press clears the claim. The UI routes the
+    // frame's presses in order and says of each whether it is its own; a frame that ends one press and
+    // begins another shows the game what is the game's of both (its release, or the new press).
+    void setPrimaryPressOnUi(bool onUi);
     bool primaryPressOnUi() const { return primaryOnUi_; }
 
     // A named button as the game reads it. An unknown name logs an error (once per name) and reads false.
@@ -76,6 +80,7 @@ private:
     bool keyBit(Key key, std::uint8_t bit) const;
     bool readPointerButton(int pointer, Phase phase, bool onlyMouse) const;
     bool readKey(Key key, Phase phase) const;
+    bool readPrimary(Phase phase) const;
 
     std::vector<InputEvent> queued_;
     std::vector<InputEvent> applying_;
@@ -84,5 +89,7 @@ private:
     std::array<std::uint8_t, static_cast<std::size_t>(Key::Count)> keys_{};
     glm::vec2 position_{0.0f};
     bool primaryOnUi_ = false;
+    bool primaryOnUiBefore_ = false;            // the claim of the press held into this frame
+    std::size_t routedPresses_ = 0;             // this frame's presses the UI has said whether it claims
     std::vector<std::string> reportedUnknown_;  // names already logged
 };

@@ -16,6 +16,7 @@
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
+#include "platform/ui/ScreenNotice.h"
 
 namespace {
 
@@ -156,6 +157,63 @@ TEST(LinkOpenerTest, WithNoAllowedHostsNothingOpens) {
         log.contains("LinkOpener: refused \"https://store.example/tanks\": the host \"store.example\" is "
                      "not among the allowed ones"));
     EXPECT_TRUE(Device::openedUrls().empty());
+}
+
+// A link that does not open tells the player so on the screen, whatever stopped it; one that opens
+// tells nothing. The desktop's opener is a stand-in on PATH (or none at all).
+TEST(LinkOpenerTest, ALinkThatCannotBeOpenedTellsThePlayerOnTheScreen) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        const char* link;
+        const char* opener;  // the stand-in xdg-open's script, or null for none on PATH
+        bool notice;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a refused link", "https://elsewhere.example/x", "#!/bin/sh\nexit 0\n", true,
+         "is not among the allowed ones"},
+        {"no opener on the machine", "https://store.example/x", nullptr, true,
+         "xdg-open could not be started"},
+        {"an opener that fails", "https://store.example/x", "#!/bin/sh\nexit 4\n", true,
+         "xdg-open could not open https://store.example/x (exit status 4)"},
+        {"a good link", "https://store.example/x", "#!/bin/sh\nexit 0\n", false,
+         "Opening https://store.example/x"},
+    };
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = fs::temp_directory_path() / ("waymark-notice-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (c.opener) {
+            std::ofstream(dir / "xdg-open") << c.opener;
+            fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+        }
+        // The stand-in alone, or nothing: the machine's own opener is never started.
+        ::setenv("PATH", dir.c_str(), 1);
+        {
+            Engine engine;
+            LogCapture log;
+            LinkOpener::setAllowedHosts({"store.example"});
+            LinkOpener::setBackend(LinkOpener::desktopOpener());
+            LinkOpener::open(c.link);
+            // The opener's end is heard on its own thread and told in a frame after it.
+            for (int i = 0; i < 500 && LinkOpener::openersRunning() > 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            engine.tick(1.0f / 60.0f);
+            ScreenNotice* notice = ScreenNotice::find();
+            const bool shown = notice && notice->showing();
+            EXPECT_EQ(shown, c.notice);
+            if (c.notice && shown) {
+                EXPECT_EQ(notice->line(), "THE PAGE COULD NOT BE OPENED");
+            }
+            EXPECT_THAT(log.texts(), ::testing::Contains(::testing::HasSubstr(c.logged)));
+        }
+        ::setenv("PATH", savedPath.c_str(), 1);
+        fs::remove_all(dir);
+    }
 }
 
 }  // namespace

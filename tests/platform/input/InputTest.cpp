@@ -8,6 +8,10 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/log/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -59,6 +63,66 @@ TEST(InputTest, PressAndReleaseInOneFrameGiveDownAndUpButNotHeld) {
     Input::simulatePointerDown({20, 20});
     engine.tick(kFrame);
     EXPECT_THAT(watcher.frames, ElementsAre("DU", "-", "DHU"));
+}
+
+// A frame may end one press and begin the next, one on the board and one on a button. The game sees
+// what is its own of both: a release of its press, or a new press of its own, and nothing of the UI's.
+TEST(InputTest, AFrameWithPressesOfTheBoardAndOfTheUiShowsTheGameItsOwn) {
+    const glm::vec2 board{800, 1500};
+    const glm::vec2 onButton{150, 150};
+    struct Event {
+        bool down;
+        bool overButton;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Event>> frames;  // each frame's events, in order
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {
+        {"a tap on the board in one frame", {{{true, false}, {false, false}}, {}}, {"DU", "-"}},
+        {"a tap on the button in one frame", {{{true, true}, {false, true}}, {}}, {"-", "-"}},
+        {"the board's press ends as a press on the button begins",
+         {{{true, false}}, {{false, false}, {true, true}}, {{false, true}}},
+         {"DH", "U", "-"}},
+        {"the button's press ends as a press on the board begins",
+         {{{true, true}}, {{false, true}, {true, false}}, {{false, false}}},
+         {"-", "DH", "U"}},
+        {"a tap on the board, then one on the button, in one frame",
+         {{{true, false}, {false, false}, {true, true}, {false, true}}},
+         {"DU"}},
+        {"a tap on the button, then a press on the board, in one frame",
+         {{{true, true}, {false, true}, {true, false}}, {}},
+         {"DH", "H"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        GameObject& canvas = GameObject::create("Canvas");
+        canvas.addComponent<Canvas>();
+        GameObject& button = GameObject::create("Button");
+        button.transform().setParent(&canvas.transform(), false);
+        auto& rect = RectTransform::of(button);
+        rect.anchorMin = rect.anchorMax = rect.pivot = glm::vec2(0.0f);
+        rect.sizeDelta = {300, 300};
+        button.addComponent<Image>();
+        button.addComponent<Button>();
+        auto& watcher = GameObject::create("watcher").addComponent<ButtonWatcher>();
+        engine.tick(kFrame);
+        watcher.frames.clear();
+        for (const auto& frame : c.frames) {
+            for (const Event& e : frame) {
+                const glm::vec2 at = e.overButton ? onButton : board;
+                if (e.down) {
+                    Input::simulatePointerDown(at);
+                } else {
+                    Input::simulatePointerUp(at);
+                }
+            }
+            engine.tick(kFrame);
+        }
+        EXPECT_EQ(watcher.frames, c.seen);
+    }
 }
 
 TEST(InputTest, EventsQueuedDuringAFrameWaitForTheNext) {

@@ -285,8 +285,8 @@ TEST(UiEventSystemTest, TapWithinOneFrameClicksAndStaysHidden) {
     Input::simulatePointerDown({700, 700});
     engine.tick(kFrame);
     EXPECT_THAT(clicks, ElementsAre("b"));
-    // The last press of the frame is on the board: the game sees it.
-    EXPECT_THAT(board.frames, ElementsAre("DHU"));
+    // The last press of the frame is on the board: the game sees it, and not the button's release.
+    EXPECT_THAT(board.frames, ElementsAre("DH"));
 }
 
 TEST(UiEventSystemTest, AControlThatMovesWhenPressedIsNotUnderATapsReleaseEvenWithinOneFrame) {
