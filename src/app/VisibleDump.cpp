@@ -11,6 +11,7 @@
 #include "gameplay/Tags.h"
 #include "gameplay/endPointHolder.h"
 #include "gameplay/levelManagers.h"
+#include "platform/ads/AdBannerCard.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Screen.h"
 #include "platform/render/gl/GlyphAtlas.h"
@@ -198,6 +199,11 @@ private:
                     firstOnTop = elements.size();
             }
         }
+        // An ad banner takes every press on it (it leads to the ad, not to the game), so it counts as a
+        // control: nothing of the game may lie under it.
+        const Transform* parent = t.parent();
+        if (parent && parent->gameObject().getComponent<AdBannerCard>() && groups.blocks && takesPresses(t))
+            elements.push_back(element("banner", o, path, r));
         for (auto& c : o.components()) {
             if (c->isDestroyed() || !c->enabled()) continue;
             if (auto* control = c->as<Selectable>()) {

@@ -102,6 +102,8 @@ std::vector<GameScreen> gameScreens() {
         {"PlaySettings", kLevelOne, 0, {press("SettingsButton", 0.5), wait(1.0)}, "SettingsCloseButton"},
         {"PlayExitPanel", kLevelOne, 0, {R"({"at": 0.5, "key": "Back"})", wait(1.0)}, "ExitNoButton"},
         {"ResultScreen", kLevelOne, 1, {wait(3.0)}, "nothanksButton"},
+        // As a player meets it: the ads as they are, the banner over the result screen.
+        {"ResultScreenWithBanner", "--level 1", 1, {wait(3.0)}, "Banner"},
         {"ResultAfterTimesFive", kWatchAds, 1, {press("ClaimRewardButton", 3.0), wait(5.6)}, "+10"},
         {"UnlockOffer",
          kLevelOne,

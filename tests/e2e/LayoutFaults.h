@@ -23,7 +23,7 @@ struct LayoutBox {
 
 struct LayoutElement {
     int order = 0;
-    std::string kind;  // "button", "slider", "text"
+    std::string kind;  // "button", "slider", "banner" (an ad's, which takes its presses), "text"
     std::string object, path, panel, canvas, text;
     LayoutBox rect;
     LayoutBox drawn;  // texts: where the letters go; controls: the rectangle
