@@ -51,7 +51,8 @@ void GDK_SoundController::SetVolume(float volume) {
     volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
     int percent = static_cast<int>(std::lround(volume * 100.0f));
     // A drag moves the slider every frame: the file is written when the kept percent changes.
-    if (!Prefs::hasKey(kVolumeKey) || Prefs::getInt(kVolumeKey) != percent) Prefs::setInt(kVolumeKey, percent);
+    if (!Prefs::hasKey(kVolumeKey) || Prefs::getInt(kVolumeKey) != percent)
+        Prefs::setInt(kVolumeKey, percent);
     if (bgAudioSource) bgAudioSource->volume = volume;
     applyStoredVolume();
     GameManager::Instance().Mute = volume <= 0.0f;

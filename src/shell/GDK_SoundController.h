@@ -32,8 +32,9 @@ public:
     AudioClipPtr CountDown;
     AudioClipPtr CurrencyItemPurchase;
     AudioClipPtr VirtualItemPurchase;
-    float MainMenuVolume = 0.0f;  // music volume, 0..1, set when the menu music starts (at most the chosen one)
-    float GamePlayVolume = 0.0f;  // music volume, 0..1, set when the play music starts (at most the chosen one)
+    // Music volumes, 0..1, set when that music starts (never above the chosen volume).
+    float MainMenuVolume = 0.0f;
+    float GamePlayVolume = 0.0f;
 
     // The registered controller, or null.
     static GDK_SoundController* Instance();

@@ -56,8 +56,8 @@ struct Played {
 
 Played play(const TempDir& dir, const std::string& flags) {
     Played r;
-    r.result = runWaymark("--headless --ads off --data-dir " + shellQuote((dir.path / "save").string()) + " " +
-                          flags + " --dump " + shellQuote((dir.path / "dump.json").string()));
+    r.result = runWaymark("--headless --ads off --data-dir " + shellQuote((dir.path / "save").string()) +
+                          " " + flags + " --dump " + shellQuote((dir.path / "dump.json").string()));
     if (std::filesystem::exists(dir.path / "dump.json"))
         r.dump = JsonDocument::parse(readFile(dir.path / "dump.json")).value();
     return r;

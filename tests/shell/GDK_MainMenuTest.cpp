@@ -11,13 +11,13 @@
 #include "content/MenuScreens.h"
 #include "content/PlayScene.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonDocument.h"
 #include "platform/storage/Prefs.h"
-#include "platform/core/Time.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -217,7 +217,8 @@ TEST_F(MainMenuTest, EveryMenuButtonDoesItsOneThing) {
         }
         if (std::string(c.name) != "reset progress") {
             seconds(1.5f);
-            EXPECT_EQ(engine_->scenes().loadCount(), 1) << "no button of the menu but the reset loads a scene";
+            EXPECT_EQ(engine_->scenes().loadCount(), 1)
+                << "no button of the menu but the reset loads a scene";
         }
     }
 }
@@ -253,7 +254,9 @@ TEST_F(MainMenuTest, BackClosesTheScreenOnTopOrOpensTheExitPanelWhereNothingIsOp
              pressButton("PlayButton");
              seconds(0.6f);
          },
-         nullptr, true, {}},
+         nullptr,
+         true,
+         {}},
         {"settings", [this] { pressButton("MenuSettingsButton"); }, "SettingsPanel", false, {}},
         {"rate us", [this] { pressButton("RateUsButton"); }, "RateusPanel", false,
          [] { EXPECT_THAT(Device::openedUrls(), IsEmpty()); }},
@@ -282,8 +285,11 @@ TEST_F(MainMenuTest, BackClosesTheScreenOnTopOrOpensTheExitPanelWhereNothingIsOp
          [] { EXPECT_EQ(SaveData::Instance->userKeys, 3) << "closed unopened, the keys kept"; }},
         {"surprise box", [this] { flow().OpenSurpriseBox(); }, "surpriseBoxPanel", false,
          [] { EXPECT_EQ(SaveData::Instance->UserCoins, 40) << "declined: no coins"; }},
-        {"unlock offer", [this] { flow().PercentageBasedRewardPanel->setActive(true); },
-         "PercentageBasedRewardPanel", false, {}},
+        {"unlock offer",
+         [this] { flow().PercentageBasedRewardPanel->setActive(true); },
+         "PercentageBasedRewardPanel",
+         false,
+         {}},
         {"vehicle gift", [this] { flow().CarGiftScreen->setActive(true); }, "CarGiftScreen", false, {}},
         {"promotion banner",
          [] {
@@ -292,7 +298,9 @@ TEST_F(MainMenuTest, BackClosesTheScreenOnTopOrOpensTheExitPanelWhereNothingIsOp
              cross->isCrossPromoLoaded = true;
              cross->ShowPromo();
          },
-         "PromoBanner(Clone)", false, {}},
+         "PromoBanner(Clone)",
+         false,
+         {}},
         {"coin store", [] { GDK_StoreManager::Instance()->OpenStore(true); }, "StorePanel", false,
          [] { EXPECT_EQ(Time::timeScale(), 1.0f) << "the game's clock runs again"; }},
         {"consent", [this] { pressButton("PrivacyButton"); }, nullptr, true,
@@ -496,7 +504,8 @@ std::string textOf(const std::string& name) {
 TEST_F(MainMenuTest, ResetShowsTheDefaultRecordAndTheNextWinSavesOnlyThatWin) {
     const LevelSpec level = fixtures::oneCar();
     std::vector<LevelSpec> levels(4, level);
-    for (std::size_t i = 0; i < levels.size(); ++i) levels[i].name = "Level" + std::to_string(i + 1) + "Board";
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        levels[i].name = "Level" + std::to_string(i + 1) + "Board";
     startShell(std::nullopt, levels);
     writeOldProgress();
     openMenu();
@@ -519,11 +528,12 @@ TEST_F(MainMenuTest, ResetShowsTheDefaultRecordAndTheNextWinSavesOnlyThatWin) {
         {"first key", [] { return spriteOf("Key0"); }, "key_white"},
         {"unlock bar", [this] { return std::to_string(flow().PercentageofCar->fillAmount()); },
          std::to_string(0.0f)},
-        {"the title view, as on a fresh start", [this] { return std::to_string(shown(menu().MainMenuPanel)); },
-         "1"},
+        {"the title view, as on a fresh start",
+         [this] { return std::to_string(shown(menu().MainMenuPanel)); }, "1"},
         {"the board's level", [this] { return manager().Currentlevel ? manager().Currentlevel->name : ""; },
          "Level1Board(Clone)"},
-        {"effects heard again", [] { return std::to_string(GDK_SoundController::Instance()->sfxAudioSource->volume); },
+        {"effects heard again",
+         [] { return std::to_string(GDK_SoundController::Instance()->sfxAudioSource->volume); },
          std::to_string(1.0f)},
     };
     for (const Seen& s : seen) EXPECT_EQ(s.now(), s.expected) << s.what;
