@@ -226,8 +226,12 @@ void GDK_MainMenu::ResetGame() {
     GameManager& run = GameManager::Instance();
     run.ContinuesGame = false;
     run.ResultPending = false;
-    // Nothing is drawn or driven under the curtain: a win there would add to the fresh record.
-    if (auto* flow = gameHander::Instance()) flow->GameStart = false;
+    // Nothing is drawn or driven under the curtain: a win there would be the old board's, credited to the
+    // fresh record. The level is over as a won one is: routes and vehicles stand still.
+    if (auto* flow = gameHander::Instance()) {
+        flow->GameStart = false;
+        flow->gameComplete = true;
+    }
     ScreenFader::instance().coverLoadReveal(FadeDuration, kPlayScene, FadeDuration);
 }
 

@@ -649,4 +649,28 @@ TEST_F(MainMenuTest, AStoredVolumeThatIsNotAPercentFallsBackToFull) {
     }
 }
 
+// A vehicle on its way when the reset is asked stops under the curtain: a win there would be the old
+// board's, credited to the fresh record. (The settings' fade can be long; a slow one shows it.)
+TEST_F(MainMenuTest, NothingDrivesUnderTheResetsCurtain) {
+    const LevelSpec level = fixtures::oneCar();
+    startShell(std::nullopt, {level});
+    openMenu(/*continues=*/true);
+    acceptConsent();
+    menu().FadeDuration = 4.0f;
+    glm::vec3 home = vehicle("BlueCar").transform().position();
+    drawSolution(level);
+    seconds(0.5f);
+    ASSERT_GT(glm::distance(home, vehicle("BlueCar").transform().position()), 0.5f) << "on its way";
+    menu().ResetGame();
+    glm::vec3 at = vehicle("BlueCar").transform().position();
+    seconds(1.0f);
+    EXPECT_LT(glm::distance(at, vehicle("BlueCar").transform().position()), 0.01f);
+    untilFaderIdle();
+    SaveLoadManager::FinishSaving();
+    JsonValue save = saveOnDisk();
+    EXPECT_EQ(save["UserCoins"], 0);
+    EXPECT_EQ(save["userCarPercentage"].numberValue(), 0.0);
+    EXPECT_FALSE(shown(flow().GameCompletePanel));
+}
+
 }  // namespace
