@@ -53,17 +53,18 @@ void GDK_SoundController::SetVolume(float volume) {
     // A drag moves the slider every frame: the file is written when the kept percent changes.
     if (!Prefs::hasKey(kVolumeKey) || Prefs::getInt(kVolumeKey) != percent)
         Prefs::setInt(kVolumeKey, percent);
-    if (bgAudioSource) bgAudioSource->volume = volume;
-    applyStoredVolume();
-    GameManager::Instance().Mute = volume <= 0.0f;
+    applyVolume(volume, /*setMusic=*/true);
 }
 
 void GDK_SoundController::applyStoredVolume() {
-    float volume = StoredVolume();
+    // Music that plays on from an earlier scene keeps its level, up to a volume chosen since.
+    applyVolume(StoredVolume(), /*setMusic=*/false);
+}
+
+void GDK_SoundController::applyVolume(float volume, bool setMusic) {
     bool soundOn = !SaveData::Instance || SaveData::Instance->sound;
     if (sfxAudioSource) sfxAudioSource->volume = soundOn ? volume : 0.0f;
-    // Music that plays on from an earlier scene follows a volume chosen since.
-    if (bgAudioSource && bgAudioSource->volume > volume) bgAudioSource->volume = volume;
+    if (bgAudioSource) bgAudioSource->volume = setMusic ? volume : std::min(bgAudioSource->volume, volume);
     GameManager::Instance().Mute = volume <= 0.0f;
 }
 

@@ -41,7 +41,7 @@ public:
 
     // The chosen volume, 0..1: the stored percent, or full volume when none is stored or it is not one.
     static float StoredVolume();
-    // Keeps the volume (rounded to a whole percent) and sets both sources to it as the slider does; the
+    // Keeps the volume (as a whole percent) and sets both sources to it, as the slider does; the
     // effects stay silent while the sound switch is off.
     void SetVolume(float volume);
     // The effect source at the chosen volume while the stored sound switch is on, else silent.
@@ -63,6 +63,7 @@ public:
     void PlaySingleSFX(SoundType audioType);
 
 private:
+    void applyVolume(float volume, bool setMusic);
     float musicVolume(float level) const;
 
     int sceneListener_ = 0;
