@@ -5,6 +5,7 @@
 #include "content/UiNode.h"
 #include "content/UiPalette.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/BackKeyButtons.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -185,4 +186,33 @@ void MenuScreens::buildMenuPanels(GameObject& canvas, GDK_MainMenu& menu) {
     onPress(UiNode::button(exit.card, "ExitNoButton", {0, -260}, {460, 120}, kBlue, "STAY", 54),
             menuCall(&GDK_MainMenu::CloseExitScreen));
     menu.ExitScreen = &exit.root;
+}
+
+void MenuScreens::wireBackKey(GameObject& canvas, GDK_MainMenu& menu) {
+    auto& back = canvas.addComponent<BackKeyButtons>();
+    // Topmost first, as they are drawn: the store's canvas over the play screen's, and on that the
+    // promotion banner, the menu's panels, the gift screens over the result screen, and the vehicles'
+    // message over the vehicles.
+    back.panels = {
+        {"PurchasePrompt", "Answer1"},  // the store's question: cancel
+        {"StorePanel", "CloseStore"},
+        {"PromoBanner(Clone)", "Close"},
+        {"ExitScreen", "ExitNoButton"},  // STAY
+        // The consent is answered, never skipped: Back brings the exit panel over it.
+        {"GDPRScreen", ""},
+        {"RateusPanel", "RateLaterButton"},
+        {"NoInternetMessage", "NoInternetMessageOkButton"},
+        {"NewEnvironmentGiftScreen", "ChestsCloseButton"},
+        {"CarGiftScreen", "CarGiftCloseButton"},
+        {"surpriseBoxPanel", "SurpriseNoThanksButton"},
+        {"PercentageBasedRewardPanel", "UnlockNoThanksButton"},
+        // Each of its buttons moves on: Back leaves the choice to the player and offers the exit.
+        {"GameCompletePanel", ""},
+        {"ErrorMessage", "ErrorMessageOkButton"},
+        {"carSelection", "CarSelectionCloseButton"},
+        {"SettingsPanel", "SettingsCloseButton"},
+    };
+    back.otherwise = [m = Ref<GDK_MainMenu>(&menu)] {
+        if (m) m->OpenExitScreen();
+    };
 }

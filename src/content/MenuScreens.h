@@ -1,8 +1,9 @@
 #pragma once
 // MenuScreens: the main menu's part of the play scene: the title view and the in-play view, the volume
 // slider and reset in the settings panel, and the menu's panels (vehicles, messages, rate us, consent,
-// exit), each button bound to its GDK_MainMenu operation. The exit panel is built last: Back opens it
-// over anything else on the screen.
+// exit), each button bound to its GDK_MainMenu operation. The back key closes the screen on top as its
+// close or no-thanks button would; where nothing is open it opens the exit panel, built last so that it
+// lies over everything else.
 
 #include <glm/glm.hpp>
 
@@ -18,6 +19,8 @@ public:
     static void buildVolumeAndReset(GameObject& card, GDK_MainMenu& menu);
     // Above every other screen of the play scene.
     static void buildMenuPanels(GameObject& canvas, GDK_MainMenu& menu);
+    // The back key over the whole play scene, once every screen of it is built.
+    static void wireBackKey(GameObject& canvas, GDK_MainMenu& menu);
 
     // Calls an operation of the scene's menu, as a button bound in the scene would.
     template <class Op>

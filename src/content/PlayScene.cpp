@@ -426,6 +426,7 @@ void PlayScene::build(const std::vector<Template>& levelTemplates) {
     // The kit's outside services: nothing in the game's flow opens them; screen controls and --open do.
     ServiceScreens::buildCrossPromotion(canvasObject);
     ServiceScreens::buildStore();
+    MenuScreens::wireBackKey(canvasObject, menu);
 }
 
 void PlayScene::fitCameraToBoard(Camera& camera, glm::vec2 boardSize) {

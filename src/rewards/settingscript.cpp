@@ -25,7 +25,13 @@ void settingscript::start() {
     updateSoundVibrateStatus();
 }
 
+void settingscript::onEnable() {
+    // Each time the panel opens: the record may have changed under it (a reset, another scene's panel).
+    if (hasStarted()) updateSoundVibrateStatus();
+}
+
 void settingscript::updateSoundVibrateStatus() {
+    if (!SaveData::Instance) return;
     const SaveData& save = *SaveData::Instance;
     picture(Sound, save.sound ? soundOn : soundOff);
     picture(vibration, save.vibration ? vibrationOn : vibrationOff);
@@ -40,7 +46,7 @@ void settingscript::SoundOnOff() {
         save.sound = false;
     } else {
         ButtonPressed();
-        effectsVolume(1.0f);
+        effectsVolume(GDK_SoundController::StoredVolume());
         picture(Sound, soundOn);
         save.sound = true;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // settingscript: the sound and vibration switches of the settings panel. Each is a button whose picture
-// shows the stored state; the sound switch mutes or restores the effects at once. A change is saved at
-// once, so a switch set just before the game closes keeps its state.
+// shows the stored state, read again each time the panel opens; the sound switch mutes the effects at
+// once or gives them back the chosen volume. A change is saved at once, so a switch set just before the
+// game closes keeps its state.
 
 #include <string>
 
@@ -19,6 +20,7 @@ public:
     std::string vibrationOff;
 
     void start() override;
+    void onEnable() override;
 
     void updateSoundVibrateStatus();
     void SoundOnOff();

@@ -71,10 +71,8 @@ void GDK_MainMenu::start() {
 }
 
 void GDK_MainMenu::update() {
-    if (Input::buttonDown("Back")) {
-        // Held down it stays one press: the exit screen opens once.
-        OpenExitScreen();
-    }
+    // Back is the scene's BackKeyButtons: it closes the screen on top, and opens the exit screen only
+    // where nothing else is open.
     if (Input::button("Fire1") && dragtodraw && dragtodraw->activeSelf()) dragtodraw->setActive(false);
 }
 
@@ -85,10 +83,8 @@ void GDK_MainMenu::buttonEffect() {
 }
 
 void GDK_MainMenu::StartGameCustomized() {
-    if (GameManager::Instance().IsSFXControllerAvailable() && VolumeSlider) {
-        auto* sound = GDK_SoundController::Instance();
-        if (sound->sfxAudioSource) VolumeSlider->setValueWithoutNotify(sound->sfxAudioSource->volume);
-    }
+    // The volume the player chose, not the effect source's: the sound switch silences that one.
+    if (VolumeSlider) VolumeSlider->setValueWithoutNotify(GDK_SoundController::StoredVolume());
     bool playing = GameManager::Instance().ContinuesGame;
     show(GamePlayPanel, playing);
     show(MainMenuPanel, !playing);
@@ -189,11 +185,8 @@ void GDK_MainMenu::PrivacyDialogue() {
 
 void GDK_MainMenu::ChangeVolume() {
     if (!GameManager::Instance().IsSFXControllerAvailable() || !VolumeSlider) return;
-    auto* sound = GDK_SoundController::Instance();
-    float v = VolumeSlider->value();
-    if (sound->bgAudioSource) sound->bgAudioSource->volume = v;
-    if (sound->sfxAudioSource) sound->sfxAudioSource->volume = v;
-    GameManager::Instance().Mute = v <= 0.0f;
+    // Kept for later scenes and runs; Mute follows it.
+    GDK_SoundController::Instance()->SetVolume(VolumeSlider->value());
 }
 
 void GDK_MainMenu::showpromo(int i) {
@@ -220,6 +213,26 @@ void GDK_MainMenu::ResetGame() {
     SaveLoadManager::ResetSavedGame();
     SaveData::Instance = std::make_shared<SaveData>();
     SaveLoadManager::LoadGame();
+    // Everything this scene shows was read from the old record, and some of it would be written back
+    // (the unlock bar's fill is saved as the progress at the next win): the scene is loaded again behind
+    // the fader, as the next load would do anyway, and opens as on a fresh start.
+    if (StartLoadNextScene) return;
+    if (SceneManager::instance().buildIndexOf(kPlayScene) < 0) {
+        Log::error(std::string("GDK_MainMenu: no scene named \"") + kPlayScene +
+                   "\" in the build list; the reset shows from the next load");
+        return;
+    }
+    StartLoadNextScene = true;
+    GameManager& run = GameManager::Instance();
+    run.ContinuesGame = false;
+    run.ResultPending = false;
+    // Nothing is drawn or driven under the curtain: a win there would be the old board's, credited to the
+    // fresh record. The level is over as a won one is: routes and vehicles stand still.
+    if (auto* flow = gameHander::Instance()) {
+        flow->GameStart = false;
+        flow->gameComplete = true;
+    }
+    ScreenFader::instance().coverLoadReveal(FadeDuration, kPlayScene, FadeDuration);
 }
 
 void GDK_MainMenu::PlayLevelsMode() {

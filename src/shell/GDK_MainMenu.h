@@ -4,7 +4,8 @@
 // controller's GameStart. It also owns the settings, rate-us, exit, consent and vehicle panels, the
 // volume slider, the outward links and the reset of the progress. It loads the run's progress when the
 // scene is created, so it must be created before the level manager.
-// Back (the phone's back key, Escape on a desktop) opens the exit screen from anywhere in the scene.
+// RESET PROGRESS resets the save and loads the scene again behind the fader, so that what the player
+// sees and every later save come from the default record.
 
 #include <functional>
 #include <string>
@@ -91,6 +92,7 @@ public:
 
     static constexpr float kCloseSeconds = 0.5f;         // a panel's close animation, then it is hidden
     static constexpr float kSwitchToPlaySeconds = 0.5f;  // title view to in-play view after StartGame
+    static constexpr const char* kPlayScene = "Level1";  // the scene the menu shares with the level
 
 private:
     void buttonEffect();

@@ -1,8 +1,12 @@
 #include "shell/GDK_SoundController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneInstance.h"
+#include "platform/storage/Prefs.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 
@@ -22,11 +26,11 @@ void GDK_SoundController::awake() {
     GameManager::setSFXControllerProbe([] { return GDK_SoundController::Instance() != nullptr; });
     // The save is loaded by the scene that holds the menu, which may come after this controller's.
     sceneListener_ = Engine::current().scenes().addLoadedListener(
-        [this](const std::string&, int) { applyStoredSoundSwitch(); });
+        [this](const std::string&, int) { applyStoredVolume(); });
 }
 
 void GDK_SoundController::start() {
-    applyStoredSoundSwitch();
+    applyStoredVolume();
 }
 
 void GDK_SoundController::onDestroy() {
@@ -37,8 +41,35 @@ void GDK_SoundController::onDestroy() {
     sceneListener_ = 0;
 }
 
-void GDK_SoundController::applyStoredSoundSwitch() {
-    if (SaveData::Instance && !SaveData::Instance->sound && sfxAudioSource) sfxAudioSource->volume = 0.0f;
+float GDK_SoundController::StoredVolume() {
+    constexpr int kFull = 100;
+    int percent = Prefs::getInt(kVolumeKey, kFull);
+    return percent < 0 || percent > kFull ? 1.0f : float(percent) / float(kFull);
+}
+
+void GDK_SoundController::SetVolume(float volume) {
+    volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    int percent = static_cast<int>(std::lround(volume * 100.0f));
+    // A drag moves the slider every frame: the file is written when the kept percent changes.
+    if (!Prefs::hasKey(kVolumeKey) || Prefs::getInt(kVolumeKey) != percent)
+        Prefs::setInt(kVolumeKey, percent);
+    applyVolume(volume, /*setMusic=*/true);
+}
+
+void GDK_SoundController::applyStoredVolume() {
+    // Music that plays on from an earlier scene keeps its level, up to a volume chosen since.
+    applyVolume(StoredVolume(), /*setMusic=*/false);
+}
+
+void GDK_SoundController::applyVolume(float volume, bool setMusic) {
+    bool soundOn = !SaveData::Instance || SaveData::Instance->sound;
+    if (sfxAudioSource) sfxAudioSource->volume = soundOn ? volume : 0.0f;
+    if (bgAudioSource) bgAudioSource->volume = setMusic ? volume : std::min(bgAudioSource->volume, volume);
+    GameManager::Instance().Mute = volume <= 0.0f;
+}
+
+float GDK_SoundController::musicVolume(float level) const {
+    return std::min(level, StoredVolume());
 }
 
 void GDK_SoundController::PlayMusicLoop(SoundType soundtype) {
@@ -47,12 +78,12 @@ void GDK_SoundController::PlayMusicLoop(SoundType soundtype) {
     if (soundtype == SoundType::GamePlayMusic) {
         music->stop();
         music->clip = GamePlayClip;
-        music->volume = GamePlayVolume;
+        music->volume = musicVolume(GamePlayVolume);
         music->play();
     } else if (soundtype == SoundType::MenuMusic) {
         music->stop();
         music->clip = MainMenuClip;
-        music->volume = MainMenuVolume;
+        music->volume = musicVolume(MainMenuVolume);
         music->play();
     }
 }

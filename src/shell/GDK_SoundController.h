@@ -5,8 +5,12 @@
 // - Music plays on bgAudioSource: a request starts music only when none is playing, so the first music
 //   asked for plays on through later scenes until it is stopped.
 // - Effects play on sfxAudioSource, one at a time: a new effect cuts off the one still sounding.
-// - The player's stored sound switch (SaveData::sound) off mutes the effects when the controller starts
-//   and whenever a scene has loaded, as the settings panel does when it is switched off.
+// - The volume the player chose is a preference ("Volume", a whole percent), kept across scenes and runs:
+//   the effects play at it and the music never louder than it. The stored sound switch (SaveData::sound)
+//   off mutes the effects. Both are applied when the controller starts and whenever a scene has loaded,
+//   so a save loaded or reset in the meantime is heard as it is shown.
+
+#include <string_view>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
@@ -28,11 +32,22 @@ public:
     AudioClipPtr CountDown;
     AudioClipPtr CurrencyItemPurchase;
     AudioClipPtr VirtualItemPurchase;
-    float MainMenuVolume = 0.0f;  // music volume, 0..1, set when the menu music starts
-    float GamePlayVolume = 0.0f;  // music volume, 0..1, set when the play music starts
+    // Music volumes, 0..1, set when that music starts (never above the chosen volume).
+    float MainMenuVolume = 0.0f;
+    float GamePlayVolume = 0.0f;
 
     // The registered controller, or null.
     static GDK_SoundController* Instance();
+
+    // The chosen volume, 0..1: the stored percent, or full volume when none is stored or it is not one.
+    static float StoredVolume();
+    // Keeps the volume (as a whole percent) and sets both sources to it, as the slider does; the
+    // effects stay silent while the sound switch is off.
+    void SetVolume(float volume);
+    // The effect source at the chosen volume while the stored sound switch is on, else silent.
+    void applyStoredVolume();
+
+    static constexpr std::string_view kVolumeKey = "Volume";
 
     void awake() override;
     void start() override;
@@ -48,7 +63,8 @@ public:
     void PlaySingleSFX(SoundType audioType);
 
 private:
-    void applyStoredSoundSwitch();
+    void applyVolume(float volume, bool setMusic);
+    float musicVolume(float level) const;
 
     int sceneListener_ = 0;
 };

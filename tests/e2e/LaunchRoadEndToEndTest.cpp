@@ -55,8 +55,8 @@ TEST(LaunchRoadEndToEndTest, PlainLaunchGoesThroughTheSplashAndLoadingScreensToT
     }
 }
 
-// Splash, loading, menu, consent, play, draw, win, result, next, draw, win, home, settings, Back to
-// the exit panel, exit.
+// Splash, loading, menu, consent, play, draw, win, result, next, draw, win, home, settings, Back that
+// closes them, Back to the exit panel, exit.
 TEST(LaunchRoadEndToEndTest, AnEveningFromLaunchToTheExitPanelEndsWellWithTheSaveWhole) {
     TempDir dir;
     const std::string save = (dir.path / "save").string();
@@ -67,8 +67,7 @@ TEST(LaunchRoadEndToEndTest, AnEveningFromLaunchToTheExitPanelEndsWellWithTheSav
     JsonValue dump = JsonDocument::parse(readFile(dir.path / "dump.json")).value();
     EXPECT_THAT(strings(dump["menu"]["scenesBuilt"]),
                 ElementsAreArray({"SplashScreen", "LoadingScreen", "Level1", "Level1", "Level1"}));
-    EXPECT_THAT(strings(dump["menu"]["panels"]),
-                ElementsAreArray({"MainMenuPanel", "SettingsPanel", "ExitScreen"}));
+    EXPECT_THAT(strings(dump["menu"]["panels"]), ElementsAreArray({"MainMenuPanel", "ExitScreen"}));
     EXPECT_LT(dump["gameSeconds"].numberValue(), 40.0) << "the exit ended the run, not a timer";
 
     // Two levels won, the second left by home: the index raised twice, the coins of both, on disk.

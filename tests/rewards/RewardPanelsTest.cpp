@@ -284,3 +284,36 @@ TEST_F(RewardPanelsTest, SoundAndVibrationSwitchesShowTheStoredStateAndAreSavedA
     seconds(GDK_MainMenu::kCloseSeconds);  // its close animation plays first
     EXPECT_FALSE(shown("SettingsPanel"));
 }
+
+// The switches show the record as it is each time the panel opens, whatever changed it while the panel
+// was closed (a reset, the kit's own settings screen, a save loaded again).
+TEST_F(RewardPanelsTest, TheSwitchesShowTheRecordAtEachOpen) {
+    struct Case {
+        bool sound;
+        bool vibration;
+        const char* soundSprite;
+        const char* vibrationSprite;
+    } cases[] = {
+        {false, true, "sound_off_grey", "vibration"},
+        {true, false, "sound", "vibration_off_grey"},
+        {false, false, "sound_off_grey", "vibration_off_grey"},
+        {true, true, "sound", "vibration"},
+    };
+    openAt(0, 0);
+    auto sprite = [](const char* name) { return GameObject::find(name)->getComponent<Image>()->sprite; };
+    pressButton("SettingsButton");
+    pressButton("SettingsCloseButton");
+    seconds(GDK_MainMenu::kCloseSeconds);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("sound ") + (c.sound ? "on" : "off") + ", vibration " +
+                     (c.vibration ? "on" : "off"));
+        SaveData::Instance->sound = c.sound;
+        SaveData::Instance->vibration = c.vibration;
+        pressButton("SettingsButton");
+        ASSERT_TRUE(shown("SettingsPanel"));
+        EXPECT_EQ(sprite("SoundButton"), c.soundSprite);
+        EXPECT_EQ(sprite("VibrationButton"), c.vibrationSprite);
+        pressButton("SettingsCloseButton");
+        seconds(GDK_MainMenu::kCloseSeconds);
+    }
+}

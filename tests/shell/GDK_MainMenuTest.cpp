@@ -11,13 +11,20 @@
 #include "content/MenuScreens.h"
 #include "content/PlayScene.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonDocument.h"
+#include "platform/storage/Prefs.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "services/CrossPromotionManager.h"
 #include "services/GDK_PrivacyUpdater.h"
+#include "services/GDK_StoreManager.h"
+#include "shell/GDK_Settings.h"
 #include "shell/GDK_SoundController.h"
 #include "shell/ShellFixture.h"
 
@@ -208,7 +215,11 @@ TEST_F(MainMenuTest, EveryMenuButtonDoesItsOneThing) {
             EXPECT_EQ(SaveData::Instance->UserCoins, 40);
             EXPECT_EQ(saveOnDisk()["LevelUnlocked"], 3);
         }
-        EXPECT_EQ(engine_->scenes().loadCount(), 1) << "no button of the menu loads a scene";
+        if (std::string(c.name) != "reset progress") {
+            seconds(1.5f);
+            EXPECT_EQ(engine_->scenes().loadCount(), 1)
+                << "no button of the menu but the reset loads a scene";
+        }
     }
 }
 
@@ -224,43 +235,117 @@ TEST_F(MainMenuTest, ExitQuitsWithTheSaveWhole) {
     EXPECT_EQ(saveOnDisk()["LevelUnlocked"], 2);
 }
 
-// Back opens the exit panel over whatever screen is up, once however long it is held.
-TEST_F(MainMenuTest, BackOpensTheExitScreenOnEveryScreen) {
+// Back closes the screen on top as its close or no-thanks button would; the exit panel opens only where
+// nothing else is open, and Back on it is STAY. A screen busy with its own show (the locks flashing, a
+// box springing open) keeps the key; one that cannot be closed (the consent, the result screen) gets the
+// exit panel over it.
+TEST_F(MainMenuTest, BackClosesTheScreenOnTopOrOpensTheExitPanelWhereNothingIsOpen) {
     struct Case {
         const char* name;
         std::function<void()> reach;
-    } cases[] = {
-        {"title view", [] {}},
+        const char* closes;  // the screen Back takes away, or null
+        bool exitPanel;      // the exit panel is up afterwards
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases = {
+        {"title view", [] {}, nullptr, true, {}},
         {"in play",
          [this] {
              pressButton("PlayButton");
              seconds(0.6f);
-         }},
-        {"settings", [this] { pressButton("MenuSettingsButton"); }},
-        {"rate us", [this] { pressButton("RateUsButton"); }},
-        {"vehicles", [this] { pressButton("VehiclesButton"); }},
-        {"consent", [this] { pressButton("PrivacyButton"); }},
+         },
+         nullptr,
+         true,
+         {}},
+        {"settings", [this] { pressButton("MenuSettingsButton"); }, "SettingsPanel", false, {}},
+        {"rate us", [this] { pressButton("RateUsButton"); }, "RateusPanel", false,
+         [] { EXPECT_THAT(Device::openedUrls(), IsEmpty()); }},
+        {"vehicles", [this] { pressButton("VehiclesButton"); }, "carSelection", false, {}},
+        {"too few coins over the vehicles",
+         [this] {
+             pressButton("VehiclesButton");
+             pressButton("BuyVehicleButton");
+         },
+         "ErrorMessage", false, [this] { EXPECT_TRUE(shown("carSelection")) << "only the message goes"; }},
+        {"vehicles while the locks flash",
+         [this] {
+             SaveData::Instance->UserCoins = 600;
+             pressButton("VehiclesButton");
+             pressButton("BuyVehicleButton");
+         },
+         nullptr, false, [this] { EXPECT_TRUE(shown("carSelection")) << "the purchase goes on"; }},
+        {"no internet", [this] { menu().OpenNoInternetMessage(); }, "NoInternetMessage", false, {}},
+        {"key chests",
+         [this] {
+             SaveData::Instance->userKeys = 3;
+             openMenu();
+             acceptConsent();
+         },
+         "NewEnvironmentGiftScreen", false,
+         [] { EXPECT_EQ(SaveData::Instance->userKeys, 3) << "closed unopened, the keys kept"; }},
+        {"surprise box", [this] { flow().OpenSurpriseBox(); }, "surpriseBoxPanel", false,
+         [] { EXPECT_EQ(SaveData::Instance->UserCoins, 40) << "declined: no coins"; }},
+        {"unlock offer",
+         [this] { flow().PercentageBasedRewardPanel->setActive(true); },
+         "PercentageBasedRewardPanel",
+         false,
+         {}},
+        {"vehicle gift", [this] { flow().CarGiftScreen->setActive(true); }, "CarGiftScreen", false, {}},
+        {"promotion banner",
+         [] {
+             auto* cross = CrossPromotionManager::Instance();
+             GDK_Settings::AddSpriteToInterstitialimages("promo");
+             cross->isCrossPromoLoaded = true;
+             cross->ShowPromo();
+         },
+         "PromoBanner(Clone)",
+         false,
+         {}},
+        {"coin store", [] { GDK_StoreManager::Instance()->OpenStore(true); }, "StorePanel", false,
+         [] { EXPECT_EQ(Time::timeScale(), 1.0f) << "the game's clock runs again"; }},
+        {"consent", [this] { pressButton("PrivacyButton"); }, nullptr, true,
+         [this] { EXPECT_TRUE(shown(menu().GDPRScreen)) << "never answered by Back"; }},
         {"result screen",
          [this] {
              flow().GameCompleted();
              frames(2);
-         }},
+         },
+         nullptr, true, [this] { EXPECT_TRUE(shown(flow().GameCompletePanel)); }},
+        {"exit panel: stay",
+         [this] {
+             menu().OpenExitScreen();
+             frames(1);
+         },
+         "ExitScreen", false, [] { EXPECT_FALSE(Application::quitRequested()); }},
     };
-    for (const auto& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        startShell();
+        startShell(3);
         openMenu();
+        SaveData::Instance->UserCoins = 40;
         acceptConsent();
         c.reach();
+        frames(1);
+        if (c.closes) {
+            ASSERT_TRUE(shown(c.closes));
+        }
         Input::simulateKeyDown(Key::Back);
-        frames(30);  // held
+        frames(30);  // held: one press
         Input::simulateKeyUp(Key::Back);
         frames(1);
-        EXPECT_TRUE(shown(menu().ExitScreen));
-        // Drawn last: the exit panel's own buttons take the finger.
-        pressButton("ExitNoButton");
-        seconds(GDK_MainMenu::kCloseSeconds);
-        EXPECT_FALSE(shown(menu().ExitScreen));
+        seconds(GDK_MainMenu::kCloseSeconds + 0.1f);
+        if (c.closes) {
+            EXPECT_FALSE(shown(c.closes));
+        }
+        EXPECT_EQ(shown(menu().ExitScreen), c.exitPanel);
+        if (c.check) c.check();
+        if (c.exitPanel) {
+            // Drawn last: the exit panel's own buttons take the finger, and Back again is STAY.
+            back();
+            seconds(GDK_MainMenu::kCloseSeconds);
+            EXPECT_FALSE(shown(menu().ExitScreen));
+        }
+        EXPECT_FALSE(Application::quitRequested());
     }
 }
 
@@ -386,6 +471,206 @@ TEST_F(MainMenuTest, PlayModesLoadTheirSceneOnceOrStayWhenItIsMissing) {
             EXPECT_EQ(GameManager::Instance().NextSceneToLoad, Scenes::GamePlay);
         }
     }
+}
+
+// A player well on: level 4, 1013 coins, a bar a third full, two keys, a second vehicle bought and
+// selected, sound and vibration off. Written as a run of theirs would have left it.
+void writeOldProgress() {
+    SaveData& save = *SaveData::Instance;
+    save.LevelUnlocked = 3;
+    save.UserCoins = 1013;
+    save.userCarPercentage = 0.33f;
+    save.userKeys = 2;
+    save.isPlayerUnlocked[1] = true;
+    save.selectedcar = 1;
+    save.sound = false;
+    save.vibration = false;
+    SaveLoadManager::SaveGame();
+    SaveData::Instance = std::make_shared<SaveData>();
+}
+
+std::string spriteOf(const std::string& name) {
+    GameObject* o = GameObject::find(name);
+    return o && o->getComponent<Image>() ? o->getComponent<Image>()->sprite : "(hidden)";
+}
+
+std::string textOf(const std::string& name) {
+    GameObject* o = GameObject::find(name);
+    return o && o->getComponent<Text>() ? o->getComponent<Text>()->text : "(hidden)";
+}
+
+// After RESET PROGRESS everything on the screen and every later save come from the default record: the
+// level, the coins, the keys, the bar, the vehicles and both switches, and the next win adds to that alone.
+TEST_F(MainMenuTest, ResetShowsTheDefaultRecordAndTheNextWinSavesOnlyThatWin) {
+    const LevelSpec level = fixtures::oneCar();
+    std::vector<LevelSpec> levels(4, level);
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        levels[i].name = "Level" + std::to_string(i + 1) + "Board";
+    startShell(std::nullopt, levels);
+    writeOldProgress();
+    openMenu();
+    acceptConsent();
+    ASSERT_EQ(textOf("CoinBalance"), "1013");
+    ASSERT_FLOAT_EQ(GDK_SoundController::Instance()->sfxAudioSource->volume, 0.0f) << "stored sound off";
+    pressButton("MenuSettingsButton");
+    pressButton("ResetButton");
+    pressButton("ResetButton");
+    untilFaderIdle();
+
+    struct Seen {
+        const char* what;
+        std::function<std::string()> now;
+        std::string expected;
+    };
+    const std::vector<Seen> seen = {
+        {"level number", [] { return textOf("LevelNumber"); }, "1"},
+        {"coin counter", [] { return textOf("CoinBalance"); }, "0"},
+        {"first key", [] { return spriteOf("Key0"); }, "key_white"},
+        {"unlock bar", [this] { return std::to_string(flow().PercentageofCar->fillAmount()); },
+         std::to_string(0.0f)},
+        {"the title view, as on a fresh start",
+         [this] { return std::to_string(shown(menu().MainMenuPanel)); }, "1"},
+        {"the board's level", [this] { return manager().Currentlevel ? manager().Currentlevel->name : ""; },
+         "Level1Board(Clone)"},
+        {"effects heard again",
+         [] { return std::to_string(GDK_SoundController::Instance()->sfxAudioSource->volume); },
+         std::to_string(1.0f)},
+    };
+    for (const Seen& s : seen) EXPECT_EQ(s.now(), s.expected) << s.what;
+    pressButton("MenuSettingsButton");
+    EXPECT_EQ(spriteOf("SoundButton"), "sound");
+    EXPECT_EQ(spriteOf("VibrationButton"), "vibration");
+    pressButton("SettingsCloseButton");
+    seconds(GDK_MainMenu::kCloseSeconds);
+    pressButton("VehiclesButton");
+    EXPECT_EQ(spriteOf("Lock"), "lock") << "the second vehicle is locked again";
+    pressButton("BuyVehicleButton");
+    EXPECT_TRUE(shown(menu().ErrorMessage));
+    EXPECT_EQ(textOf("CoinBalance"), "0") << "too few coins, and the counter says why";
+    pressButton("ErrorMessageOkButton");
+    pressButton("CarSelectionCloseButton");
+
+    pressButton("PlayButton");
+    seconds(GDK_MainMenu::kSwitchToPlaySeconds);
+    drawSolution(level);
+    for (int f = 0; f < 1200 && !shown(flow().GameCompletePanel); ++f) frames(1);
+    ASSERT_TRUE(shown(flow().GameCompletePanel));
+    seconds(1.0f);
+    SaveLoadManager::FinishSaving();
+    JsonValue save = saveOnDisk();
+    EXPECT_EQ(save["LevelUnlocked"], 0);
+    EXPECT_EQ(save["UserCoins"], 0);
+    EXPECT_EQ(save["userKeys"], 0);
+    EXPECT_NEAR(save["userCarPercentage"].numberValue(), 0.11, 1e-6);
+    EXPECT_EQ(save["selectedcar"], 0);
+    EXPECT_FALSE(save["isPlayerUnlocked"][1].boolValue());
+    EXPECT_TRUE(save["sound"].boolValue());
+    EXPECT_TRUE(save["vibration"].boolValue());
+    pressButton("nothanksButton");
+    untilFaderIdle();
+    SaveLoadManager::FinishSaving();
+    EXPECT_EQ(saveOnDisk()["LevelUnlocked"], 1);
+}
+
+// The chosen volume is a preference: kept across scenes, the sound switch and runs, and every slider
+// shows it. A stored value that is not a percent falls back to full volume.
+TEST_F(MainMenuTest, TheChosenVolumeIsKeptAndShownAcrossScenesSwitchesAndRuns) {
+    struct Case {
+        const char* name;
+        std::function<void()> between;
+        float slider;   // what the slider shows afterwards
+        float effects;  // the effect source's volume afterwards
+    };
+    const std::vector<Case> cases = {
+        {"the scene loaded again", [this] { openMenu(true); }, 0.5f, 0.5f},
+        {"sound switched off and on",
+         [this] {
+             pressButton("SoundButton");
+             pressButton("SoundButton");
+             openMenu(true);
+         },
+         0.5f, 0.5f},
+        {"sound off, then the scene loaded again",
+         [this] {
+             pressButton("SoundButton");
+             openMenu(true);
+         },
+         0.5f, 0.0f},
+        {"a new run on the same folder",
+         [this] {
+             engine_.reset();
+             engine_ = std::make_unique<Engine>(Engine::Options{.dataDir = dir_.string()});
+             GDK_MainMenu::setShellShown(true);
+             GameScenes::registerAll(engine_->scenes(), {fixtures::oneCar()});
+             openMenu(true);
+         },
+         0.5f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startShell();
+        openMenu();
+        acceptConsent();
+        pressButton("MenuSettingsButton");
+        menu().VolumeSlider->setValue(0.5f);
+        c.between();
+        pressButton("SettingsButton");
+        EXPECT_FLOAT_EQ(menu().VolumeSlider->value(), c.slider);
+        auto* sound = GDK_SoundController::Instance();
+        EXPECT_FLOAT_EQ(sound->sfxAudioSource->volume, c.effects);
+        EXPECT_LE(sound->bgAudioSource->volume, 0.5f) << "the music no louder than chosen";
+        EXPECT_EQ(Prefs::getInt("Volume", -1), 50);
+    }
+}
+
+TEST_F(MainMenuTest, AStoredVolumeThatIsNotAPercentFallsBackToFull) {
+    struct Case {
+        const char* name;
+        std::optional<int> stored;
+        float volume;
+        bool mute;
+    } cases[] = {
+        {"nothing stored", std::nullopt, 1.0f, false},
+        {"silent", 0, 0.0f, true},
+        {"a percent", 37, 0.37f, false},
+        {"below zero", -5, 1.0f, false},
+        {"above a hundred", 250, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startShell();
+        if (c.stored) Prefs::setInt("Volume", *c.stored);
+        openMenu(true);
+        auto* sound = GDK_SoundController::Instance();
+        EXPECT_FLOAT_EQ(menu().VolumeSlider->value(), c.volume);
+        EXPECT_FLOAT_EQ(sound->sfxAudioSource->volume, c.volume);
+        EXPECT_LE(sound->bgAudioSource->volume, c.volume);
+        EXPECT_EQ(GameManager::Instance().Mute, c.mute);
+    }
+}
+
+// A vehicle on its way when the reset is asked stops under the curtain: a win there would be the old
+// board's, credited to the fresh record. (The settings' fade can be long; a slow one shows it.)
+TEST_F(MainMenuTest, NothingDrivesUnderTheResetsCurtain) {
+    const LevelSpec level = fixtures::oneCar();
+    startShell(std::nullopt, {level});
+    openMenu(/*continues=*/true);
+    acceptConsent();
+    menu().FadeDuration = 4.0f;
+    glm::vec3 home = vehicle("BlueCar").transform().position();
+    drawSolution(level);
+    seconds(0.5f);
+    ASSERT_GT(glm::distance(home, vehicle("BlueCar").transform().position()), 0.5f) << "on its way";
+    menu().ResetGame();
+    glm::vec3 at = vehicle("BlueCar").transform().position();
+    seconds(1.0f);
+    EXPECT_LT(glm::distance(at, vehicle("BlueCar").transform().position()), 0.01f);
+    untilFaderIdle();
+    SaveLoadManager::FinishSaving();
+    JsonValue save = saveOnDisk();
+    EXPECT_EQ(save["UserCoins"], 0);
+    EXPECT_EQ(save["userCarPercentage"].numberValue(), 0.0);
+    EXPECT_FALSE(shown(flow().GameCompletePanel));
 }
 
 }  // namespace

@@ -6,13 +6,48 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ScreenFader.h"
 
+namespace {
+
+// The object of that name under `root`, depth first, shown or not.
+GameObject* under(GameObject& root, const std::string& name) {
+    for (Transform* child : root.transform().children()) {
+        GameObject& o = child->gameObject();
+        if (o.name == name) return &o;
+        if (GameObject* found = under(o, name)) return found;
+    }
+    return nullptr;
+}
+
+bool pressable(const Button* b) {
+    return b && b->gameObject().activeInHierarchy() && b->isInteractable();
+}
+
+}  // namespace
+
 void BackKeyButtons::update() {
     if (!Input::keyDown(Key::Back)) return;
     if (ScreenFader::instance().busy() || ScreenFader::instance().coverage() > 0.0f) return;
+    press();
+}
+
+void BackKeyButtons::press() {
+    for (const Panel& p : panels) {
+        GameObject* panel = GameObject::find(p.panel);
+        if (!panel) continue;
+        if (p.close.empty()) {
+            if (otherwise) otherwise();
+            return;
+        }
+        GameObject* close = under(*panel, p.close);
+        auto* button = close ? close->getComponent<Button>() : nullptr;
+        if (pressable(button)) button->onClick.invoke();
+        return;
+    }
     for (const Ref<Button>& b : buttons) {
         if (b && b->isInteractable()) {
             b->onClick.invoke();
             return;
         }
     }
+    if (otherwise) otherwise();
 }

@@ -78,3 +78,32 @@ TEST(BackKeyButtonsTest, TheKeyDoesNothingWhileTheFaderWorksOrWhileItIsHeld) {
     s.engine.tick(kFrame);
     EXPECT_EQ(s.clicks, std::vector<std::string>{"Close"}) << "one press per key press";
 }
+
+// Panels named topmost first: the first one shown keeps the key, pressing its close button when a finger
+// could, doing nothing while it cannot, and handing the key on when the panel has none to press.
+TEST(BackKeyButtonsTest, TheTopmostShownPanelKeepsTheKey) {
+    struct Case {
+        const char* name;
+        bool panelOpen;
+        bool closeShown;
+        const char* closeName;  // the panel's close button as listed
+        std::vector<std::string> clicks;
+    };
+    const Case cases[] = {
+        {"its close button", true, true, "Close", {"Close"}},
+        {"its close button hidden for a while: nothing", true, false, "Close", {}},
+        {"a panel Back does not close: handed on", true, true, "", {"otherwise"}},
+        {"a closed panel is passed over", false, true, "Close", {"Back"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s;
+        s.keys->panels = {{"NotThere", "Close"}, {"Panel", c.closeName}};
+        s.keys->buttons = {s.back};
+        s.keys->otherwise = [&s] { s.clicks.push_back("otherwise"); };
+        s.close->transform().parent()->gameObject().setActive(c.panelOpen);
+        s.close->gameObject().setActive(c.closeShown);
+        s.backKey();
+        EXPECT_EQ(s.clicks, c.clicks);
+    }
+}
