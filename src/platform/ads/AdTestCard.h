@@ -11,6 +11,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/Canvas.h"
 
 class Text;
 
@@ -38,7 +39,7 @@ public:
     void close();
     double remainingSeconds() const;
 
-    static constexpr int kSortingOrder = 1000;
+    static constexpr int kSortingOrder = Canvas::kDeviceOverlayOrder;
 
 private:
     void end(bool finished);

@@ -1,10 +1,15 @@
 #include "platform/ui/BackKeyButtons.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/input/Key.h"
+#include "platform/input/Screen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/ScreenFader.h"
+#include "platform/ui/UiEventSystem.h"
 
 namespace {
 
@@ -27,7 +32,16 @@ bool pressable(const Button* b) {
 void BackKeyButtons::update() {
     if (!Input::keyDown(Key::Back)) return;
     if (ScreenFader::instance().busy() || ScreenFader::instance().coverage() > 0.0f) return;
+    if (underDeviceOverlay()) return;
     press();
+}
+
+bool BackKeyButtons::underDeviceOverlay() {
+    auto* ui = Engine::current().findSystem<UiEventSystem>();
+    if (!ui) return false;
+    Graphic* top = ui->raycast({Screen::width() * 0.5f, Screen::height() * 0.5f});
+    Canvas* canvas = top ? top->canvas() : nullptr;
+    return canvas && canvas->sortingOrder >= Canvas::kDeviceOverlayOrder;
 }
 
 void BackKeyButtons::press() {

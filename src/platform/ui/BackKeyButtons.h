@@ -2,7 +2,7 @@
 // BackKeyButtons: the back key (Escape on a desktop) presses a screen's Back button. It clicks the first
 // of its buttons that a finger could press now (active, interactable), so one list serves a screen with
 // panels over it: the topmost panel's close button first, the screen's own Back last. While the screen
-// fader works the key does nothing, as the fader's curtain takes every press then.
+// fader works, or a full-screen ad of the device is up, the key does nothing: they take every press then.
 // A screen with panels that come and go (made from a template, kept from an earlier scene) lists them by
 // object name in `panels`, topmost first, looked at before `buttons`: the first one shown takes the key.
 // It presses that panel's close button; while the panel has its close button hidden or held (its own
@@ -34,4 +34,8 @@ public:
 
     // What one press of the key does now, as update() does it when the key goes down.
     void press();
+
+private:
+    // A device canvas (an ad over the game) takes the presses at the middle of the screen.
+    static bool underDeviceOverlay();
 };

@@ -25,6 +25,9 @@ public:
     // Used by ConstantPixelSize.
     float constantScaleFactor = 1.0f;
     int sortingOrder = 0;
+    // Canvases from here up are the device's, not the game's: a full-screen ad, the fader's curtain.
+    // While one of them takes the presses, the game's screens are not the player's to work.
+    static constexpr int kDeviceOverlayOrder = 1000;
     Ref<Camera> worldCamera;
     float planeDistance = 100.0f;
 

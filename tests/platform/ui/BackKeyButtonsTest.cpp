@@ -79,6 +79,31 @@ TEST(BackKeyButtonsTest, TheKeyDoesNothingWhileTheFaderWorksOrWhileItIsHeld) {
     EXPECT_EQ(s.clicks, std::vector<std::string>{"Close"}) << "one press per key press";
 }
 
+TEST(BackKeyButtonsTest, AFullScreenAdOfTheDeviceKeepsTheKeyFromTheGameAndAGameCanvasDoesNot) {
+    struct Case {
+        const char* name;
+        int sortingOrder;
+        std::vector<std::string> clicks;
+    };
+    const Case cases[] = {
+        {"an ad over the game", Canvas::kDeviceOverlayOrder, {}},
+        {"a screen of the game's own over this one", 20, {"Close"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s;
+        Canvas& over = ui_scene::makeCanvas("Over", c.sortingOrder);
+        ui_scene::makeImage("Cover", over.gameObject(), {0, 0, 1080, 1920});
+        s.engine.tick(kFrame);
+        s.backKey();
+        EXPECT_EQ(s.clicks, c.clicks);
+        destroyImmediate(over.gameObject());
+        s.engine.tick(kFrame);
+        s.backKey();
+        EXPECT_EQ(s.clicks.back(), "Close") << "the key is the screen's again once the ad has gone";
+    }
+}
+
 // Panels named topmost first: the first one shown keeps the key, pressing its close button when a finger
 // could, doing nothing while it cannot, and handing the key on when the panel has none to press.
 TEST(BackKeyButtonsTest, TheTopmostShownPanelKeepsTheKey) {
