@@ -22,26 +22,6 @@ constexpr float kSamePlaceMetres = 4.0f;
 // A vehicle counts as at the end of its route this far beyond its follower's own radius (rounding).
 constexpr float kRouteEndSlackMetres = 0.05f;
 
-constexpr std::string_view kindName(BoardMarkKind kind) {
-    switch (kind) {
-        case BoardMarkKind::Sand:
-            return "sand";
-        case BoardMarkKind::WrongSpot:
-            return "wrongSpot";
-        case BoardMarkKind::StoppedShort:
-            return "stoppedShort";
-        case BoardMarkKind::Crash:
-            return "crash";
-        case BoardMarkKind::Hurdle:
-            return "hurdle";
-        case BoardMarkKind::TeachSand:
-            return "teachSand";
-        case BoardMarkKind::TeachCrossing:
-            return "teachCrossing";
-    }
-    return "unknown";
-}
-
 bool isTeaching(BoardMarkKind kind) {
     return kind == BoardMarkKind::TeachSand || kind == BoardMarkKind::TeachCrossing;
 }
@@ -183,7 +163,7 @@ void BoardHint::show(BoardMarkKind kind, const glm::vec3& at, std::string_view a
     if (!chosen) return;
     const std::string_view said = advice.empty() ? std::string_view(message.advice) : advice;
     chosen->show(kind, message.headline, said, at, message.seconds, message.colour);
-    Trace::event("board.mark", {{"kind", kindName(kind)},
+    Trace::event("board.mark", {{"kind", nameOf(kind)},
                                 {"headline", std::string_view(message.headline)},
                                 {"advice", said},
                                 {"position", at}});

@@ -17,6 +17,26 @@ constexpr float kRingSmallest = 0.7f;
 constexpr float kRingLargest = 1.35f;
 }  // namespace
 
+std::string_view nameOf(BoardMarkKind kind) {
+    switch (kind) {
+        case BoardMarkKind::Sand:
+            return "sand";
+        case BoardMarkKind::WrongSpot:
+            return "wrongSpot";
+        case BoardMarkKind::StoppedShort:
+            return "stoppedShort";
+        case BoardMarkKind::Crash:
+            return "crash";
+        case BoardMarkKind::Hurdle:
+            return "hurdle";
+        case BoardMarkKind::TeachSand:
+            return "teachSand";
+        case BoardMarkKind::TeachCrossing:
+            return "teachCrossing";
+    }
+    return "unknown";
+}
+
 void BoardMark::awake() {
     // Texts keep room for the longest message: showing one copies into what is there.
     if (headline) headline->text.reserve(kLongestText);

@@ -16,6 +16,8 @@
 
 // What a mark tells; the level's first meeting with sand or crossing routes is taught by the same marks.
 enum class BoardMarkKind { Sand, WrongSpot, StoppedShort, Crash, Hurdle, TeachSand, TeachCrossing };
+// "sand", "wrongSpot", ...: the kind's name in the trace and the dump.
+std::string_view nameOf(BoardMarkKind kind);
 
 class BoardMark : public Component {
 public:

@@ -22,8 +22,8 @@ public:
     static constexpr float kGlideSeconds = 1.6f;
     static constexpr float kRestSeconds = 0.6f;
     // The fingertip floats this high over the board, and dips onto it as it presses.
-    static constexpr float kHoverMetres = 1.2f;
-    static constexpr float kPressedMetres = 0.5f;
+    static constexpr float kHoverMetres = 1.6f;
+    static constexpr float kPressedMetres = 0.9f;
 
 private:
     void place(float secondsIn) const;

@@ -261,3 +261,69 @@ TEST_F(BoardHintTest, ACarThatStopsOnAnotherColoursSpotIsToldAgainAsItStops) {
     EXPECT_EQ(said(Kind::WrongSpot), "WRONG SPOT / DRAW TO THE BLUE CIRCLE");
     EXPECT_FALSE(controllerOf("BlueCar").Arrived);
 }
+
+TEST_F(BoardHintTest, TheFirstLevelsTeachDrawingSandAndCrossingEachOnceInOrder) {
+    auto catalog = LevelCatalog::loadAll(std::string(WAYMARK_DATA_ROOT) + "/levels");
+    ASSERT_FALSE(catalog.error) << *catalog.error;
+    struct Visit {
+        int level;  // from 1
+        bool hand;  // the tutorial's fingertip and the drag hint
+        std::vector<std::string> lessons;
+    };
+    // A new player going through the levels in order in one run, the play scene built for each.
+    const Visit visits[] = {
+        {1, true, {}},
+        {2, false, {}},
+        {3, false, {"SAND STOPS THE LINE / DRAW ROUND THE SAND"}},
+        {3, false, {}},  // played again: not told twice
+        {4, false, {}},
+        {5, false, {}},  // sand again, and two cars side by side: nothing new
+        {6, false, {"THE ROUTES CROSS HERE / DRAW THEM SO THE CARS DO NOT MEET"}},
+        {6, false, {}},
+    };
+    startRun(0);
+    for (const Visit& v : visits) {
+        SCOPED_TRACE("level " + std::to_string(v.level));
+        if (SaveData::Instance) SaveData::Instance->LevelUnlocked = v.level - 1;
+        openScene(catalog.levels);
+        std::vector<std::string> shown;
+        for (Kind k : {Kind::TeachSand, Kind::TeachCrossing}) {
+            if (hint().shown(k)) shown.push_back(said(k));
+        }
+        EXPECT_EQ(shown, v.lessons);
+        ASSERT_NE(GDK_MainMenu::Instance(), nullptr);
+        const bool dragHint = GDK_MainMenu::Instance()->dragtodraw->activeSelf();
+        const bool hand = manager().LevelTutorial && manager().LevelTutorial->activeSelf();
+        EXPECT_EQ(dragHint, v.hand);
+        EXPECT_EQ(hand, v.hand);
+        // The first touch takes every lesson away, as it takes the tutorial.
+        Input::simulatePointerDown(pixel({0, 0, 0}));
+        frames(1);
+        Input::simulatePointerUp(pixel({0, 0, 0}));
+        frames(1);
+        EXPECT_EQ(hint().shown(Kind::TeachSand), nullptr);
+        EXPECT_EQ(hint().shown(Kind::TeachCrossing), nullptr);
+        EXPECT_FALSE(manager().LevelTutorial && manager().LevelTutorial->activeSelf());
+    }
+    EXPECT_EQ(Prefs::getInt(BoardHint::kTaughtSandKey), 1);
+    EXPECT_EQ(Prefs::getInt(BoardHint::kTaughtCrossingKey), 1);
+}
+
+TEST_F(BoardHintTest, TheTutorialsFingertipGlidesFromTheCarToItsSpot) {
+    LevelSpec first = fixtures::oneCar();
+    first.tutorial = true;
+    open({first});
+    GameObject* tip = manager().LevelTutorial.get();
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(tip->activeSelf());
+    float nearest = 1e9f, farthest = 0.0f;
+    const glm::vec3 spot{0, 0, 10};
+    for (int i = 0; i < 60 * 3; ++i) {
+        frames(1);
+        const float d = horizontal(tip->transform().position(), spot);
+        nearest = std::min(nearest, d);
+        farthest = std::max(farthest, d);
+    }
+    EXPECT_LT(nearest, 0.5f) << "it reaches the spot";
+    EXPECT_GT(farthest, 15.0f) << "from the car's front";
+}
