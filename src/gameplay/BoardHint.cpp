@@ -19,6 +19,8 @@ namespace {
 // One event reported twice in a frame (both cars of a crash, a car's two contact volumes) is one mark
 // when the two places are this close, in metres.
 constexpr float kSamePlaceMetres = 4.0f;
+// A car that stops this close to where sand ended its line stops because of it: that mark says why.
+constexpr float kCauseMetres = 8.0f;
 // A vehicle counts as at the end of its route this far beyond its follower's own radius (rounding).
 constexpr float kRouteEndSlackMetres = 0.05f;
 
@@ -104,10 +106,15 @@ void BoardHint::watchForStops() {
         const endPointHolder* spot = spotUnder(*w.vehicle);
         if (spot && spot->endpointcolor != colourOf(*w.vehicle)) {
             show(BoardMarkKind::WrongSpot, spot->transform().position(), towards(*w.vehicle));
-        } else {
+        } else if (!toldWhyNear(at)) {
             show(BoardMarkKind::StoppedShort, at, towards(*w.vehicle));
         }
     }
+}
+
+bool BoardHint::toldWhyNear(const glm::vec3& at) const {
+    const BoardMark* sand = shown(BoardMarkKind::Sand);
+    return sand && horizontal(sand->where(), at) <= kCauseMetres;
 }
 
 void BoardHint::sandEndedLine(const glm::vec3& at) {

@@ -67,6 +67,8 @@ private:
     void show(BoardMarkKind kind, const glm::vec3& at, std::string_view advice = {});
     void teachWhatIsNew();
     void watchForStops();
+    // Whether a mark showing near the place already says why a car stopped there (sand ended its line).
+    bool toldWhyNear(const glm::vec3& at) const;
     // A spot that the vehicle stands on (touches), or null.
     const endPointHolder* spotUnder(const GameObject& vehicle) const;
     planecolors colourOf(const GameObject& vehicle) const;

@@ -90,8 +90,10 @@ void BoardMark::place() {
     // Inside the band the controls leave free; on a screen too short for it, in its middle.
     const glm::vec2 half = kBadgeSize * 0.5f;
     const float low = kBottomControls + half.y, high = units.y - kTopControls - half.y;
+    // Above the place, lowered as far as the top controls ask while it still clears the place; else
+    // below it.
     glm::vec2 at = spot + glm::vec2(0.0f, kBadgeLift);
-    if (at.y > high) at.y = spot.y - kBadgeLift;
+    if (at.y > high) at.y = high - half.y >= spot.y + kClearOfPlace ? high : spot.y - kBadgeLift;
     at.y = low <= high ? std::clamp(at.y, low, high) : units.y * 0.5f;
     const float left = kSideMargin + half.x, right = units.x - kSideMargin - half.x;
     at.x = left <= right ? std::clamp(at.x, left, right) : units.x * 0.5f;

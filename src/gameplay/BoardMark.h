@@ -45,6 +45,8 @@ public:
     // Canvas units between the badge's middle and the place it marks: above it, clear of a spot or a
     // car there, or below it where the top controls leave no room above.
     static constexpr float kBadgeLift = 190.0f;
+    // The least room between the place and the badge's edge when the badge is lowered to fit.
+    static constexpr float kClearOfPlace = 60.0f;
     // The badge's size in canvas units (the reference screen is 1080 wide).
     static constexpr glm::vec2 kBadgeSize{840.0f, 140.0f};
     // Kept free at the top and the bottom of the screen, in canvas units: the counters, the unlock bar

@@ -327,3 +327,13 @@ TEST_F(BoardHintTest, TheTutorialsFingertipGlidesFromTheCarToItsSpot) {
     EXPECT_LT(nearest, 0.5f) << "it reaches the spot";
     EXPECT_GT(farthest, 15.0f) << "from the car's front";
 }
+
+TEST_F(BoardHintTest, ACarStoppedBySandIsToldWhyOnceBySandsOwnMark) {
+    open({withSand()});
+    stroke(line({0, 0, -10}, {0, 0, 10}));
+    watch(Kind::StoppedShort, [this] { return !followerOf("BlueCar").moving; });
+    untilEvent();
+    ASSERT_TRUE(eventFrame_) << "the car never stopped";
+    EXPECT_NE(hint().shown(Kind::Sand), nullptr);
+    EXPECT_FALSE(markFrame_) << "the sand's mark already says why it stopped there";
+}
