@@ -611,7 +611,6 @@ void buildBoardHints(GameObject& level, const LevelSpec& spec) {
         ring.layer = Layers::IgnoreRaycast;
         addMesh(ring, boardRingMesh());
         ring.getComponent<MeshRenderer>()->castShadows = false;
-        ring.setActive(false);
 
         GameObject& badge =
             UiNode::create(canvasObject, "BoardMark", {0.0f, 0.0f}, {0, 0}, BoardMark::kBadgeSize);
@@ -620,7 +619,8 @@ void buildBoardHints(GameObject& level, const LevelSpec& spec) {
             Text& t = UiNode::text(badge, name, at, size, fontSize, UiNode::kWhite);
             t.outline = true;
             t.outlineColor = {0.05f, 0.1f, 0.2f, 0.85f};
-            t.raycastTarget = false;  // a finger on the words draws on the board beneath
+            t.raycastTarget = false;                  // a finger on the words draws on the board beneath
+            t.text.reserve(BoardMark::kLongestText);  // a message copied in never grows it
             return t;
         };
         Text& headline = words("BoardMarkHeadline", {0, 26}, {800, 60}, 50);
@@ -630,7 +630,8 @@ void buildBoardHints(GameObject& level, const LevelSpec& spec) {
         mark.face = &face;
         mark.headline = &headline;
         mark.advice = &advice;
-        badge.setActive(false);
+        // Built shown, so that every part wakes with the level; BoardHint hides them before the first
+        // frame is drawn, and showing one later wakes nothing.
         hint.marks.emplace_back(&mark);
     }
 }

@@ -48,6 +48,7 @@ BoardHint* BoardHint::Instance() {
 }
 
 void BoardHint::start() {
+    // Made shown, so that they woke with the level: hidden before the first frame is drawn.
     for (auto& mark : marks) {
         if (mark) mark->hide();
     }

@@ -37,12 +37,6 @@ std::string_view nameOf(BoardMarkKind kind) {
     return "unknown";
 }
 
-void BoardMark::awake() {
-    // Texts keep room for the longest message: showing one copies into what is there.
-    if (headline) headline->text.reserve(kLongestText);
-    if (advice) advice->text.reserve(kLongestText);
-}
-
 void BoardMark::show(BoardMarkKind kind, std::string_view headlineText, std::string_view adviceText,
                      const glm::vec3& where, float seconds, const glm::vec4& colour) {
     kind_ = kind;

@@ -2,7 +2,7 @@
 // BoardMark: one short message on the board. A ring pulses on the ground where something happened and
 // a badge above it says what happened and what to do. The badge follows its place on the screen but
 // stays inside the band between the play screen's top and bottom controls, so it never covers one.
-// Marks are made hidden with the level and shown again for each event, so showing one makes no object.
+// Marks are made with the level and shown again for each event, so showing one makes no object.
 
 #include <string_view>
 
@@ -26,7 +26,6 @@ public:
     Ref<Text> headline;
     Ref<Text> advice;
 
-    void awake() override;
     void lateUpdate() override;
 
     // Shows the mark at `where` (a world point on the board) for `seconds`, or until hide() when 0, its
@@ -59,7 +58,7 @@ public:
     // Fading in as it is shown and out before it hides by itself.
     static constexpr float kFadeInSeconds = 0.15f;
     static constexpr float kFadeOutSeconds = 0.4f;
-    // Room for the longest message, kept from the start so that a message never grows the texts.
+    // Room for the longest message, kept in the texts from the start so that a message never grows them.
     static constexpr std::size_t kLongestText = 48;
 
 private:
