@@ -61,6 +61,13 @@ void BoardHint::start() {
 }
 
 void BoardHint::update() {
+    // A won level has nothing left to tell, and its result screen comes over the board.
+    if (gameHander* flow = gameHander::Instance(); flow && flow->gameComplete) {
+        for (auto& mark : marks) {
+            if (mark && mark->showing()) mark->hide();
+        }
+        return;
+    }
     // A lesson stays until the player's next touch, as the level's tutorial does.
     if (Input::buttonDown("Fire1")) {
         for (auto& mark : marks) {
@@ -89,16 +96,14 @@ void BoardHint::teachWhatIsNew() {
 }
 
 void BoardHint::watchForStops() {
-    gameHander* flow = gameHander::Instance();
-    const bool over = flow && flow->gameComplete;
     for (Watched& w : watched_) {
         if (!w.vehicle) continue;
         VehicleParts parts(*w.vehicle);
         if (!parts.follower) continue;
-        const bool driving = !over && parts.follower->moving && !parts.follower->pointsToFollow2.empty();
+        const bool driving = parts.follower->moving && !parts.follower->pointsToFollow2.empty();
         const bool stopped = w.driving && !driving;
         w.driving = driving;
-        if (!stopped || over) continue;
+        if (!stopped) continue;
         if (parts.controller && parts.controller->Arrived) continue;
         // Thrown by a crash or a hurdle: that mark says it.
         if (parts.body && !parts.body->isKinematic()) continue;

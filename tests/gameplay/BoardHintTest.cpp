@@ -337,3 +337,16 @@ TEST_F(BoardHintTest, ACarStoppedBySandIsToldWhyOnceBySandsOwnMark) {
     EXPECT_NE(hint().shown(Kind::Sand), nullptr);
     EXPECT_FALSE(markFrame_) << "the sand's mark already says why it stopped there";
 }
+
+TEST_F(BoardHintTest, AWonLevelTakesEveryMarkOffTheBoardBeforeItsResultScreen) {
+    LevelSpec s = withHelper();
+    s.sand.push_back({{6, 0, -4}, {4, 2}});  // on the helping car's lane
+    open({s});
+    stroke(line({6, 0, -10}, {6, 0, 0}));
+    ASSERT_NE(hint().shown(Kind::Sand), nullptr) << "sand ended the helping car's line";
+    stroke(line({0, 0, -10}, {0, 0, 10}));
+    for (int i = 0; i < 60 * 3 && !flow().gameComplete; ++i) step();
+    ASSERT_TRUE(flow().gameComplete) << "the level was never won";
+    step();
+    EXPECT_EQ(hint().shown(Kind::Sand), nullptr);
+}
