@@ -6,6 +6,7 @@
 #include "app/VisibleDump.h"
 
 #include "content/LevelBuilder.h"
+#include "gameplay/BoardHint.h"
 #include "gameplay/levelManagers.h"
 #include "gameplay/pathcreator.h"
 #include "gameplay/pathfollowScript.h"
@@ -101,6 +102,18 @@ JsonValue playJson() {
         }
     }
     j["vehicles"] = std::move(vehicles);
+    // The board's marks showing, as the player reads them.
+    JsonValue marks = JsonValue::array();
+    if (BoardHint* hint = BoardHint::Instance()) {
+        for (auto& mark : hint->marks) {
+            if (!mark || !mark->showing()) continue;
+            marks.push(JsonValue::object({{"kind", std::string(nameOf(mark->kind()))},
+                                          {"headline", mark->headline ? mark->headline->text : ""},
+                                          {"advice", mark->advice ? mark->advice->text : ""},
+                                          {"position", vec3(mark->where())}}));
+        }
+    }
+    j["marks"] = std::move(marks);
     return j;
 }
 

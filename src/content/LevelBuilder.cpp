@@ -1,16 +1,22 @@
 #include "content/LevelBuilder.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <tuple>
 #include <utility>
 
+#include "content/UiNode.h"
+#include "gameplay/BoardHint.h"
 #include "gameplay/GlyphMark.h"
 #include "gameplay/LevelManageeach.h"
 #include "gameplay/Tags.h"
 #include "gameplay/TruckAddition.h"
+#include "gameplay/TutorialHand.h"
 #include "gameplay/endPointHolder.h"
 #include "gameplay/pathcreator.h"
 #include "gameplay/pathfollowScript.h"
@@ -29,6 +35,9 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "rewards/carTypeSelection.h"
 #include "state/SaveData.h"
 
@@ -509,6 +518,159 @@ Template LevelBuilder::sparksTemplate() {
 
 namespace {
 
+// A flat ring lying on the board, `radius` across its middle: a mark's ripple where something happened.
+MeshPtr boardRingMesh() {
+    return shared(std::string("board-ring"), [] {
+        constexpr int kSegments = 32;
+        constexpr float kInner = 1.25f, kOuter = 1.75f, kLift = 0.08f;
+        auto ring = std::make_shared<Mesh>();
+        ring->name = "board-ring";
+        for (int i = 0; i < kSegments; ++i) {
+            float a = glm::two_pi<float>() * float(i) / float(kSegments);
+            glm::vec3 dir(std::sin(a), 0.0f, std::cos(a));
+            ring->vertices.push_back(dir * kInner + glm::vec3(0.0f, kLift, 0.0f));
+            ring->vertices.push_back(dir * kOuter + glm::vec3(0.0f, kLift, 0.0f));
+            ring->normals.insert(ring->normals.end(), 2, glm::vec3(0.0f, 1.0f, 0.0f));
+        }
+        for (int i = 0; i < kSegments; ++i) {
+            auto in0 = std::uint32_t(2 * i), out0 = in0 + 1;
+            auto in1 = std::uint32_t(2 * ((i + 1) % kSegments)), out1 = in1 + 1;
+            // Facing up, clockwise seen from above (left-handed, y up).
+            for (std::uint32_t v : {in0, out0, out1, in0, out1, in1}) ring->indices.push_back(v);
+        }
+        return ring;
+    });
+}
+
+// Where the reference routes of two different vehicles first cross on the board, if they do: such a
+// level asks the player to time the cars so that they do not meet.
+std::optional<glm::vec3> firstCrossing(const LevelSpec& spec) {
+    auto cross = [](glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; };
+    auto meet = [&](glm::vec3 p0, glm::vec3 p1, glm::vec3 q0, glm::vec3 q1) -> std::optional<glm::vec3> {
+        glm::vec2 p(p0.x, p0.z), r(p1.x - p0.x, p1.z - p0.z), q(q0.x, q0.z), s(q1.x - q0.x, q1.z - q0.z);
+        float d = cross(r, s);
+        if (std::abs(d) < 1e-6f) return std::nullopt;  // parallel lanes never cross
+        float t = cross(q - p, s) / d, u = cross(q - p, r) / d;
+        if (t < 0.0f || t > 1.0f || u < 0.0f || u > 1.0f) return std::nullopt;
+        glm::vec2 at = p + r * t;
+        return glm::vec3(at.x, 0.0f, at.y);
+    };
+    for (std::size_t i = 0; i < spec.solution.size(); ++i) {
+        for (std::size_t j = i + 1; j < spec.solution.size(); ++j) {
+            const RouteSpec &a = spec.solution[i], &b = spec.solution[j];
+            if (a.vehicle == b.vehicle) continue;
+            for (std::size_t m = 1; m < a.points.size(); ++m) {
+                for (std::size_t n = 1; n < b.points.size(); ++n) {
+                    if (auto at = meet(a.points[m - 1], a.points[m], b.points[n - 1], b.points[n])) return at;
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The board's marks: what happened and what to do, made hidden with the level and shown again for each
+// event (BoardHint). Their badges lie on a canvas of their own, under the play screen and its panels.
+void buildBoardHints(GameObject& level, const LevelSpec& spec) {
+    constexpr int kMarks = 4;  // a crash, a stop and a lesson or two at once
+    GameObject& canvasObject = child(level, "BoardHints");
+    canvasObject.layer = Layers::UI;
+    auto& canvas = canvasObject.addComponent<Canvas>();
+    canvas.sortingOrder = -1;
+    canvasObject.addComponent<RectTransform>();
+    auto& hint = canvasObject.addComponent<BoardHint>();
+
+    using Kind = BoardMarkKind;
+    constexpr glm::vec4 kSand{0.80f, 0.52f, 0.10f, 0.94f}, kSpot{0.16f, 0.27f, 0.62f, 0.94f},
+        kHit{0.82f, 0.22f, 0.20f, 0.94f}, kLesson{0.16f, 0.55f, 0.30f, 0.94f};
+    auto say = [&](Kind kind, const char* headline, const char* advice, glm::vec4 colour, float seconds) {
+        hint.messages[static_cast<std::size_t>(kind)] = {headline, advice, colour, seconds};
+    };
+    say(Kind::Sand, "SAND STOPS THE LINE", "DRAW ROUND IT", kSand, 2.5f);
+    say(Kind::WrongSpot, "WRONG SPOT", "", kSpot, 3.0f);
+    say(Kind::StoppedShort, "STOPPED SHORT", "", kSpot, 3.0f);
+    say(Kind::Crash, "CRASH!", "DRAW AGAIN: KEEP THE CARS APART", kHit, 2.5f);
+    say(Kind::Hurdle, "HURDLE HIT", "DRAW ROUND IT", kHit, 2.0f);
+    say(Kind::TeachSand, "SAND STOPS THE LINE", "DRAW ROUND THE SAND", kLesson, 0.0f);
+    say(Kind::TeachCrossing, "THE ROUTES CROSS HERE", "DRAW THEM SO THE CARS DO NOT MEET", kLesson, 0.0f);
+    for (planecolors c : {planecolors::blue, planecolors::green, planecolors::yellow, planecolors::red}) {
+        hint.towardsSpot[static_cast<std::size_t>(c)] = "DRAW TO THE " + upper(LevelBuilder::nameOf(c)) +
+                                                        " " +
+                                                        upper(LevelBuilder::nameOf(LevelBuilder::shapeOf(c)));
+    }
+    if (!spec.sand.empty()) hint.sandToTeach = spec.sand.front().center;
+    hint.crossingToTeach = firstCrossing(spec);
+
+    for (int i = 0; i < kMarks; ++i) {
+        GameObject& ring = child(level, "BoardMarkRing");
+        ring.layer = Layers::IgnoreRaycast;
+        addMesh(ring, boardRingMesh());
+        ring.getComponent<MeshRenderer>()->castShadows = false;
+
+        GameObject& badge =
+            UiNode::create(canvasObject, "BoardMark", {0.0f, 0.0f}, {0, 0}, BoardMark::kBadgeSize);
+        Image& face = UiNode::image(badge, "pill", kSpot);
+        auto words = [&](const char* name, glm::vec2 at, glm::vec2 size, int fontSize) -> Text& {
+            Text& t = UiNode::text(badge, name, at, size, fontSize, UiNode::kWhite);
+            t.outline = true;
+            t.outlineColor = {0.05f, 0.1f, 0.2f, 0.85f};
+            t.raycastTarget = false;                  // a finger on the words draws on the board beneath
+            t.text.reserve(BoardMark::kLongestText);  // a message copied in never grows it
+            return t;
+        };
+        Text& headline = words("BoardMarkHeadline", {0, 26}, {800, 60}, 50);
+        Text& advice = words("BoardMarkAdvice", {0, -34}, {800, 48}, 36);
+        auto& mark = badge.addComponent<BoardMark>();
+        mark.ring = &ring;
+        mark.face = &face;
+        mark.headline = &headline;
+        mark.advice = &advice;
+        // Built shown, so that every part wakes with the level; BoardHint hides them before the first
+        // frame is drawn, and showing one later wakes nothing.
+        hint.marks.emplace_back(&mark);
+    }
+}
+
+// The first level's lesson: a fingertip glides from the first car's pad to its spot along a faint line.
+void buildTutorial(GameObject& level, const LevelSpec& spec, LevelManageeach& each) {
+    const VehicleSpec& first = spec.vehicles.front();
+    glm::vec3 from{first.start.x, 0.0f, first.start.z}, to = from;
+    for (const SpotSpec& s : spec.spots) {
+        if (s.colour == first.colour) {
+            to = {s.position.x, 0.0f, s.position.z};
+            break;
+        }
+    }
+    // From the front of the car, which would hide a fingertip on its pad.
+    constexpr float kAheadOfCarMetres = 2.6f;
+    if (glm::distance(from, to) > 2.0f * kAheadOfCarMetres)
+        from += glm::normalize(to - from) * kAheadOfCarMetres;
+    // The fingertip itself is the tutorial object; its line lies on the board in world space.
+    GameObject& hint = child(level, "TutorialHand", from + glm::vec3(0.0f, TutorialHand::kHoverMetres, 0.0f));
+    hint.layer = Layers::IgnoreRaycast;
+    addMesh(hint, sphereMesh(0.5f, 1, {1.0f, 0.85f, 0.7f, 1.0f}));
+    GameObject& lineObject = child(hint, "TutorialPath");
+    lineObject.layer = Layers::IgnoreRaycast;
+    auto& line = lineObject.addComponent<LineRenderer>();
+    line.startWidth = line.endWidth = 0.35f;
+    line.startColor = {1.0f, 1.0f, 1.0f, 0.75f};
+    line.endColor = {1.0f, 1.0f, 1.0f, 0.35f};
+    line.useWorldSpace = true;
+    line.setPositionCount(2);
+    line.setPositions({from + glm::vec3(0.0f, 0.05f, 0.0f), to + glm::vec3(0.0f, 0.05f, 0.0f)});
+    auto& hand = hint.addComponent<TutorialHand>();
+    hand.finger = &hint;
+    hand.from = from;
+    hand.to = to;
+    each.Tutorial = &hint;
+    hint.setActive(false);  // the menu shows it once play starts on the first level
+}
+
 void buildLevel(GameObject& level, const LevelSpec& spec) {
     auto& each = level.addComponent<LevelManageeach>();
     each.SpawnableConfetti = LevelBuilder::confettiTemplate();
@@ -544,15 +706,9 @@ void buildLevel(GameObject& level, const LevelSpec& spec) {
         star.addComponent<starRotate>();
         each.Stars.push_back(&star);
     }
-    if (spec.tutorial && !spec.vehicles.empty()) {
-        const VehicleSpec& first = spec.vehicles.front();
-        GameObject& hint = child(level, "TutorialHand", {first.start.x + 1.5f, 1.5f, first.start.z - 1.0f});
-        hint.layer = Layers::IgnoreRaycast;
-        addMesh(hint, sphereMesh(0.5f, 1, {1.0f, 0.85f, 0.7f, 1.0f}));
-        each.Tutorial = &hint;
-        hint.setActive(false);  // the menu shows it once play starts on the first level
-    }
+    if (spec.tutorial && !spec.vehicles.empty()) buildTutorial(level, spec, each);
     for (int i = 0; i < std::max(spec.sceneries, 1); ++i) buildScenery(level, spec, i, each.Environments);
+    buildBoardHints(level, spec);
 }
 
 }  // namespace

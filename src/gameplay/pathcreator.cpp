@@ -3,9 +3,11 @@
 #include <limits>
 #include <optional>
 
+#include "gameplay/BoardHint.h"
 #include "gameplay/GlyphMark.h"
 #include "gameplay/Tags.h"
 #include "gameplay/VehicleParts.h"
+#include "gameplay/endPointHolder.h"
 #include "gameplay/levelManagers.h"
 #include "gameplay/pathfollowScript.h"
 #include "gameplay/planeController.h"
@@ -105,6 +107,7 @@ void pathcreator::update() {
                 canDraw_ = false;
                 Trace::event("route.ended",
                              {{"vehicle", gameObject().name}, {"why", onSpot ? "spot" : "sand"}});
+                tellWhyTheLineEnded(*target, onSpot, hit->point);
                 startRun();
             }
         }
@@ -204,6 +207,16 @@ void pathcreator::addMarker(const glm::vec3& hitPoint) {
     if (linerenderer) {
         linerenderer->setPositionCount(static_cast<int>(pointsOnLine_.size()));
         linerenderer->setPositions(pointsOnLine_);
+    }
+}
+
+void pathcreator::tellWhyTheLineEnded(const GameObject& target, bool onSpot, const glm::vec3& at) const {
+    BoardHint* hint = BoardHint::Instance();
+    if (!hint) return;
+    if (!onSpot) {
+        hint->sandEndedLine(at);
+    } else if (auto* spot = target.getComponent<endPointHolder>()) {
+        hint->lineEndedOnSpot(gameObject(), *spot);
     }
 }
 

@@ -63,6 +63,8 @@ private:
     void restartAtStartPoint();
     void addMarker(const glm::vec3& hitPoint);
     void startRun();
+    // The board's mark for a line that sand or another colour's spot ended.
+    void tellWhyTheLineEnded(const GameObject& target, bool onSpot, const glm::vec3& at) const;
     const Template& trailTemplate() const;
     // A hidden marker of an erased route shown again at `at`, or a new one from `cube`.
     GameObject& takeMarker(const glm::vec3& at);

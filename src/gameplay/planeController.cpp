@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gameplay/BoardHint.h"
 #include "gameplay/Tags.h"
 #include "gameplay/VehicleParts.h"
 #include "gameplay/endPointHolder.h"
@@ -91,14 +92,14 @@ void planeController::crashInto(GameObject& other) {
         "vehicle.crashed",
         {{"vehicle", gameObject().name}, {"other", other.name}, {"position", transform().position()}});
     vibrateIfAllowed();
-    gameHander* flow = gameHander::Instance();
-    if (flow) {
+    Collider* volume = other.getComponent<MeshCollider>();
+    const glm::vec3 at =
+        volume ? volume->closestPointOnBounds(other.transform().position()) : other.transform().position();
+    if (gameHander* flow = gameHander::Instance()) {
         flow->crashSounds.showForSeconds(kCrashSoundSeconds);
-        Collider* volume = other.getComponent<MeshCollider>();
-        glm::vec3 at = volume ? volume->closestPointOnBounds(other.transform().position())
-                              : other.transform().position();
         flow->crashSparks.showForSeconds(kCrashSparksSeconds, at);
     }
+    if (BoardHint* hint = BoardHint::Instance()) hint->crashed(at);
     VehicleParts me(gameObject());
     VehicleParts them(other);
     // Nothing reads these switches before the next physics step, so one vehicle after the other is
@@ -123,6 +124,7 @@ void planeController::hitHurdle(GameObject& hurdle) {
     if (gameHander* flow = gameHander::Instance()) {
         flow->hurdleSounds.showForSeconds(kHurdleSoundSeconds);
     }
+    if (BoardHint* hint = BoardHint::Instance()) hint->hitHurdle(gameObject());
 }
 
 bool planeController::isCounted() const {
