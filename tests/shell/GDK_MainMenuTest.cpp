@@ -558,7 +558,7 @@ TEST_F(MainMenuTest, ResetShowsTheDefaultRecordAndTheNextWinSavesOnlyThatWin) {
     seconds(1.0f);
     SaveLoadManager::FinishSaving();
     JsonValue save = saveOnDisk();
-    EXPECT_EQ(save["LevelUnlocked"], 0);
+    EXPECT_EQ(save["LevelUnlocked"], 1) << "the win is kept as it happens";
     EXPECT_EQ(save["UserCoins"], 0);
     EXPECT_EQ(save["userKeys"], 0);
     EXPECT_NEAR(save["userCarPercentage"].numberValue(), 0.11, 1e-6);
