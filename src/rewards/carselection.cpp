@@ -6,6 +6,7 @@
 #include "platform/core/SceneInstance.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScreenNotice.h"
 #include "rewards/gameHander.h"
 #include "services/admanager.h"
 #include "shell/GDK_MainMenu.h"
@@ -116,10 +117,10 @@ void carselection::Unlockrandom() {
         ++pendingUnlocks_;
         startRoutine(unlocking());
         save.UserCoins -= kPrice;
-        gameHander* flow = gameHander::Instance();
-        if (flow && flow->TotalCoins) flow->TotalCoins->text = std::to_string(save.UserCoins);
-        // The payment is kept at once; the vehicle when its locks have flashed.
+        // The payment is kept at once; the vehicle when its locks have flashed. The counter follows the
+        // balance in this frame.
         SaveLoadManager::SaveGame();
+        ScreenNotice::show(kBoughtNotice);
         return;
     }
     Log::info(kNotEnoughCoins);
@@ -137,6 +138,7 @@ void carselection::unlockwithvideo() {
 void carselection::CompleteMethod() {
     if (lockedLeft() <= 0) return;
     ++pendingUnlocks_;
+    ScreenNotice::show(kVideoNotice);
     // A screen closed under the video cannot flash its locks; the video was watched, so the vehicle opens.
     if (!gameObject().activeInHierarchy()) {
         unlockFirstLocked();

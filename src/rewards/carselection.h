@@ -46,6 +46,9 @@ public:
     static constexpr int kSweeps = 2;
     static constexpr float kSelectedScale = 1.2f;
     static inline const char* const kNotEnoughCoins = "ou dont have enough money ";
+    // What the player is told when the next vehicle is paid for, by coins or by a video.
+    static inline const char* const kBoughtNotice = "BOUGHT THE NEXT VEHICLE FOR 500 COINS";
+    static inline const char* const kVideoNotice = "VIDEO REWARD: THE NEXT VEHICLE OPENS";
 
 private:
     Routine unlocking();

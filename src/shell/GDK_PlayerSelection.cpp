@@ -4,6 +4,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScreenNotice.h"
 #include "platform/ui/Text.h"
 #include "shell/GDK_Settings.h"
 #include "shell/GDK_SoundController.h"
@@ -117,14 +118,19 @@ void GDK_PlayerSelection::PurchasePlayer() {
         const PlayerAttributes& player = Players[currentPlayer];
         SaveData& save = *SaveData::Instance;
         // A player already bought is not paid for twice.
-        if (player.VirtualItemBasedUnlock() && !unlockEntry(currentPlayer) &&
-            save.UserCoins >= player.VirtualItemPrice) {
-            save.UserCoins -= player.VirtualItemPrice;
-            if (static_cast<std::size_t>(currentPlayer) >= save.isPlayerUnlocked.size()) {
-                save.isPlayerUnlocked.resize(currentPlayer + 1, false);
+        if (player.VirtualItemBasedUnlock() && !unlockEntry(currentPlayer)) {
+            const std::string price = std::to_string(player.VirtualItemPrice) + " COINS";
+            if (save.UserCoins >= player.VirtualItemPrice) {
+                save.UserCoins -= player.VirtualItemPrice;
+                if (static_cast<std::size_t>(currentPlayer) >= save.isPlayerUnlocked.size()) {
+                    save.isPlayerUnlocked.resize(currentPlayer + 1, false);
+                }
+                save.isPlayerUnlocked[currentPlayer] = true;
+                KitFlow::playEffect(SoundType::VirtualItemPurchased);
+                ScreenNotice::show("BOUGHT " + player.GetPlayerName() + " FOR " + price);
+            } else {
+                ScreenNotice::show("NOT ENOUGH COINS: " + player.GetPlayerName() + " COSTS " + price);
             }
-            save.isPlayerUnlocked[currentPlayer] = true;
-            KitFlow::playEffect(SoundType::VirtualItemPurchased);
         }
     }
     SaveLoadManager::SaveGame();

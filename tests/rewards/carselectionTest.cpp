@@ -13,9 +13,11 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScreenNotice.h"
 #include "rewards/carTypeSelection.h"
 #include "rewards/carselection.h"
 #include "services/RewardDispatch.h"
+#include "services/admanager.h"
 
 namespace {
 
@@ -114,6 +116,9 @@ TEST_F(carselectionTest, BuyingForCoinsChargesAndUnlocksOnlyWhenItCanAndSaysWhen
         EXPECT_EQ(saveOnDisk()["UserCoins"], c.coinsAfter) << "the payment is on disk at once";
         EXPECT_EQ(flow().TotalCoins->text, std::to_string(c.coinsAfter));
         EXPECT_EQ(shown("ErrorMessage"), c.tooFew);
+        ScreenNotice* notice = ScreenNotice::find();
+        EXPECT_EQ(notice ? notice->line() : "", c.opens >= 0 ? carselection::kBoughtNotice : "")
+            << "a payment is told as it is taken";
         EXPECT_EQ(log.count("ou dont have enough money "), c.tooFew ? 1u : 0u);
         seconds(0.2f * float(c.locked.size()) + 0.1f);
         std::vector<bool> expected = before;
@@ -182,6 +187,11 @@ TEST_F(carselectionTest, AVideoWatchedToTheEndOpensTheNextVehicleForFreeAndOneCl
         if (AdTestCard* card = AdTestCard::showing()) card->close();
         seconds(0.3f);
         EXPECT_EQ(RewardDispatch::paidCount(carselection::kRewardIndex), finished ? 1 : 0);
+        ASSERT_TRUE(ScreenNotice::find());
+        EXPECT_EQ(ScreenNotice::find()->line(), finished
+                                                    ? carselection::kVideoNotice
+                                                    : admanager::unpaidLine(admanager::Unpaid::ClosedEarly))
+            << "the player is told what the video paid";
         seconds(1.7f);  // eight locks, twice
         EXPECT_EQ(unlockedOnDisk()[1], finished);
         EXPECT_FALSE(unlockedOnDisk()[2]);

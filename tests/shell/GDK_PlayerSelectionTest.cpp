@@ -11,6 +11,7 @@
 #include "platform/storage/JsonDocument.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScreenNotice.h"
 #include "platform/ui/Text.h"
 #include "shell/GDK_PlayerSelection.h"
 #include "shell/KitFixture.h"
@@ -69,13 +70,14 @@ TEST_F(PlayerSelectionTest, APlayerSoldForCoinsIsBoughtWithEnoughAndNotWithTooFe
         int player, coins;
         bool bought;
         int coinsAfter;
+        const char* notice;  // what the player is told
     };
     // Red Comet costs 150, Yellow Cab 300.
     const Case cases[] = {
-        {"exactly the price", 1, 150, true, 0},
-        {"one coin short", 1, 149, false, 149},
-        {"more than enough", 3, 1000, true, 700},
-        {"none", 3, 0, false, 0},
+        {"exactly the price", 1, 150, true, 0, "BOUGHT Red Comet FOR 150 COINS"},
+        {"one coin short", 1, 149, false, 149, "NOT ENOUGH COINS: Red Comet COSTS 150 COINS"},
+        {"more than enough", 3, 1000, true, 700, "BOUGHT Yellow Cab FOR 300 COINS"},
+        {"none", 3, 0, false, 0, "NOT ENOUGH COINS: Yellow Cab COSTS 300 COINS"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,6 +87,8 @@ TEST_F(PlayerSelectionTest, APlayerSoldForCoinsIsBoughtWithEnoughAndNotWithTooFe
         EXPECT_TRUE(shown("PlayerInfo"));
         EXPECT_FALSE(selection().SelectionUI.PlayLevel->isInteractable());
         pressButton("PurchaseButton");
+        ASSERT_TRUE(ScreenNotice::find());
+        EXPECT_EQ(ScreenNotice::find()->line(), c.notice);
         EXPECT_EQ(SaveData::Instance->UserCoins, c.coinsAfter);
         EXPECT_EQ(saveOnDisk()["UserCoins"].intValue(), c.coinsAfter) << "saved at once, bought or not";
         EXPECT_EQ(unlockedOnDisk()[c.player], c.bought);
