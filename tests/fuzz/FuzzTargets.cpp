@@ -11,9 +11,12 @@
 #include <string>
 
 #include "app/InputScript.h"
+#include "app/ScriptPlayer.h"
 #include "content/LevelFile.h"
+#include "platform/core/Engine.h"
 #include "platform/core/RunContext.h"
 #include "platform/image/PngDecoder.h"
+#include "platform/render/Camera.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/Prefs.h"
@@ -126,6 +129,27 @@ int inputScript(const std::uint8_t* data, std::size_t size) {
         if (events[i].time < events[i - 1].time) broken("events are in time order");
     }
     if (result.script().endTime() > InputScript::kMaxSeconds) broken("a script lasts at most kMaxSeconds");
+    return 0;
+}
+
+int scriptPlay(const std::uint8_t* data, std::size_t size) {
+    auto result = InputScript::parse("s.json", text(data, size));
+    if (!result.ok()) return 0;
+    Engine engine({.dataDir = scratchFolder()});
+    // A camera looking at the board, so that world points land on the screen.
+    GameObject& eye = GameObject::create("Main Camera");
+    eye.tag = Camera::kMainCameraTag;
+    eye.addComponent<Camera>();
+    eye.transform().setPosition({0.0f, 20.0f, -20.0f});
+    ScriptPlayer player(result.script());
+    // Ten seconds of play: far enough for every stroke due in them to be drawn out.
+    constexpr int kFrames = 600;
+    for (int i = 0; i < kFrames && player.beforeFrame(float(InputScript::kFrameSeconds)); ++i) {
+        if (player.eventCount() > InputScript::kMaxEvents) broken("a played script makes at most kMaxEvents");
+        if (player.endTime() > InputScript::kMaxSeconds) broken("a played script lasts at most kMaxSeconds");
+        engine.tick(float(InputScript::kFrameSeconds));
+    }
+    if (!player.error().empty() && player.error().rfind("steps[", 0) != 0) broken("a fault names its step");
     return 0;
 }
 

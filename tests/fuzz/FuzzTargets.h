@@ -25,6 +25,10 @@ int prefs(const std::uint8_t* data, std::size_t size);
 int levelFile(const std::uint8_t* data, std::size_t size);
 // An input script; an accepted one stays within the event and time caps.
 int inputScript(const std::uint8_t* data, std::size_t size);
+// An input script played on a bare board for a bounded number of frames: whatever its strokes through
+// named points draw out, it stays within the event and time caps, and a step that cannot be played is
+// named.
+int scriptPlay(const std::uint8_t* data, std::size_t size);
 // The kit settings asset.
 int kitSettings(const std::uint8_t* data, std::size_t size);
 // A downloaded promotion file; an accepted one names only https addresses, and at least one picture.
@@ -37,6 +41,7 @@ inline constexpr Target kTargets[] = {
     {"prefs", "tests/fuzz/seeds/prefs", prefs},
     {"level", "data/levels", levelFile},
     {"script", "docs/examples", inputScript},
+    {"play", "docs/examples", scriptPlay},
     {"settings", "data/resources/TalvikDevKit", kitSettings},
     {"promo", "tests/fuzz/seeds/promo", promoFile},
     {"png", "tests/fuzz/seeds/png", pngPicture},
