@@ -161,8 +161,10 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
         Engine engine({.dataDir = options.dataDir});
         // What is there only to be seen is not made for a run that never draws (see runHeadless).
         engine.setFramesDrawn(!options.headless);
-        if (!options.traceFile.empty() && !Trace::toFile(options.traceFile)) {
-            std::fprintf(stderr, "waymark: --trace: %s cannot be written\n", options.traceFile.c_str());
+        std::string traceFault;
+        if (!options.traceFile.empty() && !Trace::toFile(options.traceFile, &traceFault)) {
+            std::fprintf(stderr, "waymark: --trace: %s cannot be written (%s)\n", options.traceFile.c_str(),
+                         traceFault.c_str());
             Log::removeSink(terminal);
             return 2;
         }

@@ -190,6 +190,29 @@ void loseUnsynced(FileSystem::WriteStep step, const std::string& tempPath, const
 
 }  // namespace
 
+int FileSystem::openForWriting(const std::string& path, std::string* error) {
+    auto fail = [&](std::string reason) {
+        if (error) *error = std::move(reason);
+        return -1;
+    };
+    // O_NONBLOCK: a FIFO with no reader fails at once (ENXIO) where a plain open waits for one for ever.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd < 0) return fail(errno == ENXIO ? "not a regular file" : osError(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int err = errno;
+        ::close(fd);
+        return fail(S_ISREG(info.st_mode) ? osError(err) : "not a regular file");
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::ftruncate(fd, 0) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail(osError(err));
+    }
+    return fd;
+}
+
 std::optional<std::string> FileSystem::readBounded(const std::string& path, std::size_t maxBytes,
                                                    ReadFault* fault) {
     return readWhole<std::string>(path, maxBytes, fault);

@@ -34,6 +34,10 @@ public:
                                                               std::string* error = nullptr,
                                                               std::size_t maxBytes = kMaxReadBytes);
 
+    // A file to write as it goes (a trace), emptied, or -1 and the reason in `error`. Only a regular file
+    // is taken: a FIFO or a device is refused before anything waits on it ("not a regular file").
+    static int openForWriting(const std::string& path, std::string* error = nullptr);
+
     static bool exists(const std::string& path);
     // True when the file was removed; a missing file is not an error and gives false without a log line.
     static bool remove(const std::string& path);
