@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -158,6 +159,10 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
     Log::addSink(terminal);
     int status = 0;
     {
+        // A headless run ends on SIGTERM, SIGHUP or SIGINT as a window closed does: the frame, the saves,
+        // the dump, and then the status that says which signal it was.
+        std::optional<Application::EndSignals> endSignals;
+        if (options.headless) endSignals.emplace();
         Engine engine({.dataDir = options.dataDir});
         // What is there only to be seen is not made for a run that never draws (see runHeadless).
         engine.setFramesDrawn(!options.headless);
@@ -197,6 +202,7 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
                 std::fprintf(stderr, "waymark: no window can be opened here; running headless\n");
             }
         }
+        if (!windowed && !endSignals) endSignals.emplace();
         status = windowed ? *windowed : runHeadless(engine, options, beforeFrame);
         if (recorder && recorder->frames() > 0 && !recorder->write(options.recordFile) && status == 0)
             status = 1;
@@ -216,6 +222,10 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
         if (status == 0 && SaveLoadManager::AnySaveFailed()) {
             std::fprintf(stderr, "waymark: progress of this run could not be saved (see above)\n");
             status = 1;
+        }
+        if (const int signal = endSignals ? Application::endSignal() : 0) {
+            std::fprintf(stderr, "waymark: ended by signal %d (%s)\n", signal, strsignal(signal));
+            status = 128 + signal;
         }
     }
     Log::removeSink(terminal);

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 
 #include "platform/core/RunContext.h"
 #include "platform/log/Log.h"
@@ -17,6 +19,16 @@
 #endif
 
 namespace {
+
+// Set from a signal handler: the process's, not a run's (finding the run is no work for a handler).
+std::atomic<int> endSignalSeen{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+void onEndSignal(int signal) {
+    int none = 0;
+    endSignalSeen.compare_exchange_strong(none, signal);
+}
 
 // The run's own choices; its options give the first ones.
 struct ApplicationState {
@@ -142,5 +154,22 @@ void Application::quit() {
     state().quit = true;
 }
 bool Application::quitRequested() {
-    return state().quit;
+    return state().quit || endSignalSeen.load() != 0;
+}
+
+Application::EndSignals::EndSignals() {
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    // Interrupted writes go on; the handler is gone once it has run, so a second signal ends the program.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &action, &before_[i]);
+}
+
+Application::EndSignals::~EndSignals() {
+    for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &before_[i], nullptr);
+}
+
+int Application::endSignal() {
+    return endSignalSeen.load();
 }

@@ -3,6 +3,7 @@
 // The folders and the request belong to the run: Engine::Options give an engine its folders before
 // its first scene builds, and the setters change the current run's.
 
+#include <csignal>
 #include <string>
 
 class Application {
@@ -31,4 +32,20 @@ public:
     // Asks the app loop to end after the current frame; the loop polls quitRequested().
     static void quit();
     static bool quitRequested();
+
+    // While one lives, SIGTERM, SIGHUP and SIGINT ask the run to end as quit() does, so that the frame
+    // is finished and the saves land before the program goes; a second one ends it at once. The
+    // handlers before it come back with its end.
+    class EndSignals {
+    public:
+        EndSignals();
+        ~EndSignals();
+        EndSignals(const EndSignals&) = delete;
+        EndSignals& operator=(const EndSignals&) = delete;
+
+    private:
+        struct sigaction before_[3];
+    };
+    // The first of those signals that came, or 0; the program then ends with status 128 + it.
+    static int endSignal();
 };
