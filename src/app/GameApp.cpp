@@ -25,6 +25,7 @@
 #include "platform/log/Trace.h"
 #include "platform/net/WebRequest.h"
 #include "platform/storage/Application.h"
+#include "platform/storage/Prefs.h"
 #include "shell/GDK_MainMenu.h"
 #include "shell/GDK_Settings.h"
 #include "state/GameManager.h"
@@ -221,6 +222,10 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
         // The log said why; a run whose progress did not reach the disk must not look like a good one.
         if (status == 0 && SaveLoadManager::AnySaveFailed()) {
             std::fprintf(stderr, "waymark: progress of this run could not be saved (see above)\n");
+            status = 1;
+        }
+        if (status == 0 && Prefs::unsaved()) {
+            std::fprintf(stderr, "waymark: a preference of this run could not be saved (see above)\n");
             status = 1;
         }
         if (const int signal = endSignals ? Application::endSignal() : 0) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "e2e/RunBinary.h"
 
 using ::testing::HasSubstr;
@@ -42,6 +44,28 @@ TEST(SpecialFilesEndToEndTest, AFifoForAnyFileFlagIsRefusedAndNothingWaitsOnIt) 
             EXPECT_THAT(r.output, HasSubstr("not a regular file"));
         }
     }
+}
+
+// The glyph switch pressed twice where the preferences cannot be written (the file there is refused and
+// cannot be moved aside): the run says so once and ends with status 1, as for the save file.
+TEST(SpecialFilesEndToEndTest, APreferenceThatCannotBeWrittenEndsTheRunWithStatusOne) {
+    TempDir dir;
+    const auto data = dir.path / "data";
+    std::filesystem::create_directories(data / "prefs.json" / "inside");
+    std::filesystem::create_directories(data / "prefs.json.rejected" / "inside");
+    const auto script = dir.path / "glyphs.json";
+    writeFile(script,
+              R"({"steps": [{"at": 0.5, "press": "GlyphsButton"}, {"after": 0.5, "press": "GlyphsButton"},
+                                     {"after": 0.5, "wait": true}]})");
+    RunResult r = runWaymark("--headless --level 1 --script " + shellQuote(script.string()) + " --data-dir " +
+                                 shellQuote(data.string()),
+                             "timeout -s KILL 60");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("waymark: a preference of this run could not be saved"));
+    std::size_t said = 0;
+    for (std::size_t at = 0; (at = r.output.find("preferences not saved", at)) != std::string::npos; ++at)
+        ++said;
+    EXPECT_EQ(said, 1u) << r.output;
 }
 
 }  // namespace
