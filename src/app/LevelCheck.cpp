@@ -77,9 +77,16 @@ int LevelCheck::run(std::FILE* out) {
     // The games played here keep quiet; the table says what happened. Their saves go to a private
     // folder of this check, removed at its end; one that a killed check left behind goes at the next.
     removeStaleScratchFolders();
+    std::string fault;
     auto scratchFolder =
-        FileSystem::createTempDirectory(std::string(kScratchPrefix) + std::to_string(::getpid()));
-    if (!scratchFolder) return 2;
+        FileSystem::createTempDirectory(std::string(kScratchPrefix) + std::to_string(::getpid()), &fault);
+    if (!scratchFolder) {
+        // Not a level's fault (that is status 2): the check could not be run here.
+        std::fflush(out);
+        std::fprintf(stderr, "waymark: --check-levels: no folder for the games it plays: %s\n",
+                     fault.c_str());
+        return 1;
+    }
     const std::string scratch = FileSystem::join(*scratchFolder, "game");
     bool failed = false;
     for (int n = 1; n <= LevelCatalog::kLevelCount; ++n) {

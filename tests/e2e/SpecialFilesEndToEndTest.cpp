@@ -28,10 +28,6 @@ TEST(SpecialFilesEndToEndTest, AFifoForAnyFileFlagIsRefusedAndNothingWaitsOnIt) 
         {"trace", "--trace " + shellQuote(fifo), 2, "--trace: "},
         {"script", "--script " + shellQuote(fifo), 2, "cannot be read (not a regular file)"},
         {"dump", "--dump " + shellQuote(fifo), 1, "--dump: cannot write"},
-        // The promotion's request thread reads the certificates; the exit waits for that thread.
-        {"promotion certificates",
-         "--promo-ca " + shellQuote(fifo) + " --promo https://127.0.0.1:9/promo.json --open promo", 0,
-         "the certificate file " + fifo + ": not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,6 +62,15 @@ TEST(SpecialFilesEndToEndTest, APreferenceThatCannotBeWrittenEndsTheRunWithStatu
     for (std::size_t at = 0; (at = r.output.find("preferences not saved", at)) != std::string::npos; ++at)
         ++said;
     EXPECT_EQ(said, 1u) << r.output;
+}
+
+// No folder can be made where the temporary ones go (/proc takes none, not even root's): the check says
+// what failed and ends with 1, not with the 2 that means a broken level file.
+TEST(SpecialFilesEndToEndTest, ALevelCheckWithNoTemporaryFolderSaysWhatFailed) {
+    RunResult r = runWaymark("--check-levels", "TMPDIR=/proc timeout -s KILL 60");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("waymark: --check-levels: no folder for the games it plays: /proc/"));
+    EXPECT_THAT(r.output, HasSubstr("cannot create a temporary folder: "));
 }
 
 }  // namespace

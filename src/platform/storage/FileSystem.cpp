@@ -445,13 +445,18 @@ bool FileSystem::keepRejected(const std::string& path, const std::optional<std::
     return ok;
 }
 
-std::optional<std::string> FileSystem::createTempDirectory(std::string_view prefix) {
+std::optional<std::string> FileSystem::createTempDirectory(std::string_view prefix, std::string* error) {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     if (ec) base = "/tmp";
     std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
-        Log::error(pattern + ": cannot create a temporary folder: " + osError(errno));
+        std::string why = pattern + ": cannot create a temporary folder: " + osError(errno);
+        if (error) {
+            *error = std::move(why);
+        } else {
+            Log::error(why);
+        }
         return std::nullopt;
     }
     return pattern;
