@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/InputScript.h"
 #include "app/ScriptPlayer.h"
@@ -16,6 +18,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/RunContext.h"
 #include "platform/image/PngDecoder.h"
+#include "platform/image/PngWriter.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
@@ -187,7 +190,36 @@ int promoFile(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
+namespace {
+
+// A picture within the promotion's limits, its size and pixels taken from the input, must decode to the
+// very pixels written: a refusal of a valid picture is as much a fault as a crash.
+void validPictureDecodes(const std::uint8_t* data, std::size_t size) {
+    if (size < 6) return;
+    const PngLimits& limits = CrossPromotionManager::kPictureLimits;
+    const int width = 1 + int((data[0] | data[1] << 8) % limits.maxSide);
+    const int tallest = int(std::min<std::size_t>(limits.maxSide, limits.maxPixels / std::size_t(width)));
+    const int height = 1 + int((data[2] | data[3] << 8) % tallest);
+    const int channels = data[4] % 2 ? 4 : 3;
+    std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * std::size_t(channels));
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = data[5 + i % (size - 5)];
+    auto png = PngWriter::encode(width, height, channels, pixels);
+    if (!png) broken("a picture within the limits can be written");
+    const DecodedPng decoded = PngDecoder::decode(*png, limits);
+    if (!decoded.ok()) broken("a valid picture within the limits decodes");
+    if (decoded.width != width || decoded.height != height) broken("a valid picture keeps its size");
+    for (std::size_t p = 0; p < std::size_t(width) * std::size_t(height); ++p) {
+        for (int c = 0; c < channels; ++c) {
+            if (decoded.rgba[p * 4 + std::size_t(c)] != pixels[p * std::size_t(channels) + std::size_t(c)])
+                broken("a valid picture keeps its pixels");
+        }
+    }
+}
+
+}  // namespace
+
 int pngPicture(const std::uint8_t* data, std::size_t size) {
+    validPictureDecodes(data, size);
     const PngLimits limits{.maxSide = 2048, .maxPixels = 2048u * 2048u, .maxChunkBytes = 1u << 20};
     const DecodedPng png = PngDecoder::decode(std::span(data, size), limits);
     if (!png.ok()) {

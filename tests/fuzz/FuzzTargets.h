@@ -33,7 +33,8 @@ int scriptPlay(const std::uint8_t* data, std::size_t size);
 int kitSettings(const std::uint8_t* data, std::size_t size);
 // A downloaded promotion file; an accepted one names only https addresses, and at least one picture.
 int promoFile(const std::uint8_t* data, std::size_t size);
-// A downloaded or cached picture; a decoded one is as large as it says and within the limits.
+// A downloaded or cached picture; a decoded one is as large as it says and within the limits. A valid
+// picture within the promotion's limits, made from the input's first bytes, decodes to its own pixels.
 int pngPicture(const std::uint8_t* data, std::size_t size);
 
 inline constexpr Target kTargets[] = {
