@@ -26,6 +26,7 @@
 #include "platform/net/WebRequest.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/Prefs.h"
+#include "platform/ui/ScreenNotice.h"
 #include "shell/GDK_MainMenu.h"
 #include "shell/GDK_Settings.h"
 #include "state/GameManager.h"
@@ -39,6 +40,17 @@ namespace {
 void startAtLevel(int levelNumber) {
     GameManager::Instance().InitializeGame();
     SaveData::Instance->LevelUnlocked = levelNumber - 1;
+}
+
+constexpr const char* kSharedFolderNotice = "ANOTHER GAME IS OPEN: NO SAVING";
+
+// The data folder for this game alone; false, said in a line, when another game plays on it and this
+// one keeps its progress in memory.
+bool claimDataFolder() {
+    if (Application::claimDataFolder()) return true;
+    Log::warning(Application::persistentDataPath() +
+                 ": another game is playing on this folder; this one plays on without saving");
+    return false;
 }
 
 int runHeadless(Engine& engine, const AppOptions& options, const WindowRunner::BeforeFrame& beforeFrame) {
@@ -174,6 +186,7 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
             Log::removeSink(terminal);
             return 2;
         }
+        const bool shared = !claimDataFolder();
         // Saves asked for in a frame are written off it; every one has landed before the run ends. A
         // traced run writes them in the frame, so their lines come in the same place every run.
         SaveLoadManager::SaveInBackground(options.traceFile.empty());
@@ -181,6 +194,7 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
             Log::removeSink(terminal);
             return *failed;
         }
+        if (shared && !options.headless) ScreenNotice::show(kSharedFolderNotice);
         std::shared_ptr<bool> snapshotFailed;
         if (!options.dumpAt.empty()) {
             GameObject& o = GameObject::create("DumpSchedule");

@@ -177,13 +177,15 @@ Routine CrossPromotionManager::LoadImageFromUrl(std::string UrlText, int index) 
     const std::string file = CacheFile(index);
     std::string fault = "it cannot be encoded";
     TexturePtr shown;
-    if (!png.empty() && FileSystem::writeAtomic(file, asText(png), &fault)) {
+    // Another game plays on this folder and keeps its cache: this one shows the picture from memory.
+    const bool keep = !Application::dataFolderShared();
+    if (keep && !png.empty() && FileSystem::writeAtomic(file, asText(png), &fault)) {
         auto bytes = FileSystem::readBytes(file, &fault);
         auto texture = std::make_shared<Texture2D>(2, 2);
         if (bytes && texture->loadImage(asBytes(*bytes), &fault, kPictureLimits)) shown = std::move(texture);
     }
     if (!shown) {
-        if (!cacheFaultSaid_)
+        if (keep && !cacheFaultSaid_)
             Log::warning("CrossPromotion: " + file + ": the picture cannot be kept (" + fault +
                          "); shown from memory");
         cacheFaultSaid_ = true;

@@ -95,6 +95,8 @@ bool answered(const std::string& path, bool written, const std::string& reason, 
 // False (said once) while the file there may not be written over.
 bool mayWrite(const std::string& path) {
     SaveState& s = state();
+    // Another game plays on this folder: this one keeps its progress in memory (said as it started).
+    if (Application::dataFolderShared()) return false;
     if (!s.held) return true;
     if (s.lastFault != "held") {
         Log::error(path +

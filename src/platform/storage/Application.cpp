@@ -1,10 +1,13 @@
 #include "platform/storage/Application.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +22,8 @@
 #endif
 
 namespace {
+
+constexpr const char* kLockFileName = "waymark.lock";
 
 // Set from a signal handler: the process's, not a run's (finding the run is no work for a handler).
 std::atomic<int> endSignalSeen{0};
@@ -47,6 +52,14 @@ struct ApplicationState {
     Inputs dataPathFrom;
     bool dataPathKnown = false;
     std::string dataPath;
+    int folderLock = -1;  // the claimed data folder's lock file, locked while open
+    bool folderShared = false;
+
+    ApplicationState(const ApplicationState&) = delete;
+    ApplicationState& operator=(const ApplicationState&) = delete;
+    ~ApplicationState() {
+        if (folderLock >= 0) ::close(folderLock);
+    }
 };
 
 ApplicationState& state() {
@@ -155,6 +168,27 @@ void Application::quit() {
 }
 bool Application::quitRequested() {
     return state().quit || endSignalSeen.load() != 0;
+}
+
+bool Application::claimDataFolder() {
+    ApplicationState& s = state();
+    if (s.folderLock >= 0) return true;
+    const std::string path = FileSystem::join(persistentDataPath(), kLockFileName);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
+    if (fd < 0) return true;  // nothing to share: the saves there fail on their own and say why
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        s.folderLock = fd;
+        s.folderShared = false;
+        return true;
+    }
+    const int err = errno;
+    ::close(fd);
+    s.folderShared = err == EWOULDBLOCK;
+    return !s.folderShared;
+}
+
+bool Application::dataFolderShared() {
+    return state().folderShared;
 }
 
 Application::EndSignals::EndSignals() {

@@ -33,6 +33,14 @@ public:
     static void quit();
     static bool quitRequested();
 
+    // Takes the data folder for this game: an advisory lock (flock) on "waymark.lock" there, held while the
+    // run lives and let go by the system when the process ends, however it ends, so a game that died
+    // never keeps the next one out. False when another running game holds it: this run then writes
+    // nothing there (dataFolderShared()), so neither can write the other's progress over with an older
+    // record. A folder that cannot take the lock file is not shared: its saves fail and say so.
+    static bool claimDataFolder();
+    static bool dataFolderShared();
+
     // While one lives, SIGTERM, SIGHUP and SIGINT ask the run to end as quit() does, so that the frame
     // is finished and the saves land before the program goes; a second one ends it at once. The
     // handlers before it come back with its end.

@@ -116,6 +116,8 @@ void Prefs::deleteAll() {
 
 bool Prefs::save() {
     Store& s = loaded();
+    // Another game plays on this folder: the values stay in memory (said as this one started).
+    if (Application::dataFolderShared()) return false;
     if (s.held) {
         if (!s.heldSaid)
             Log::error(filePath() +

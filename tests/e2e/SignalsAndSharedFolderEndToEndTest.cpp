@@ -1,5 +1,6 @@
 // A headless run told to end by SIGTERM, SIGHUP or SIGINT ends as a closed window does: the frame
 // finishes, the saves land, the dump is written, and the status is the conventional 128 + the signal.
+// A second game on the folder of a running one says so and writes nothing there.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ int waitBounded(pid_t pid) {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -WTERMSIG(raw);
 }
 
-TEST(EndSignalsEndToEndTest, AHeadlessRunEndsOnASignalWithItsSavesAndDump) {
+TEST(SignalsAndSharedFolderEndToEndTest, AHeadlessRunEndsOnASignalWithItsSavesAndDump) {
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
         TempDir dir;
@@ -73,6 +74,34 @@ TEST(EndSignalsEndToEndTest, AHeadlessRunEndsOnASignalWithItsSavesAndDump) {
         EXPECT_EQ(next.status, 0) << next.output;
         EXPECT_THAT(next.output, Not(HasSubstr("rejected")));
     }
+}
+
+// The second game wins a level, which would save; the first game's file stays as the first left it.
+TEST(SignalsAndSharedFolderEndToEndTest, ASecondGameOnTheFolderSaysSoAndWritesNothing) {
+    TempDir dir;
+    const auto data = dir.path / "data", out = dir.path / "first.txt";
+    pid_t first = start({"--headless", "--data-dir", data.string(), "--seconds", "80000"}, out);
+    ASSERT_GT(first, 0);
+    for (int i = 0; i < 3000 && !std::filesystem::exists(data / "SaveFile.json"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string before = readFile(data / "SaveFile.json");
+    RunResult second =
+        runWaymark("--headless --autoplay 1 --data-dir " + shellQuote(data.string()), "timeout -s KILL 120");
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_THAT(second.output, HasSubstr(data.string() + ": another game is playing on this folder; this one "
+                                                         "plays on without saving"));
+    EXPECT_THAT(second.output, Not(HasSubstr("Saving Contents")));
+    EXPECT_EQ(readFile(data / "SaveFile.json"), before);
+    EXPECT_FALSE(std::filesystem::exists(data / "prefs.json"));
+    ::kill(first, SIGTERM);
+    EXPECT_EQ(waitBounded(first), 128 + SIGTERM) << readFile(out);
+    // The first gone, the next game has the folder and saves.
+    RunResult next =
+        runWaymark("--headless --autoplay 1 --data-dir " + shellQuote(data.string()), "timeout -s KILL 120");
+    EXPECT_EQ(next.status, 0) << next.output;
+    EXPECT_THAT(next.output, Not(HasSubstr("another game")));
+    EXPECT_THAT(next.output, HasSubstr("Saving Contents"));
 }
 
 }  // namespace
