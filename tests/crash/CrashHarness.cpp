@@ -262,12 +262,15 @@ int sharedRuns(const std::string& folder, int games, int rounds, std::mt19937& r
             pids.push_back(pid);
             reads.push_back(fds[0]);
         }
+        std::size_t victim = pids.size();
         if (killOne) {
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 5000));
-            ::kill(pids[random() % pids.size()], SIGKILL);
+            victim = random() % pids.size();
+            ::kill(pids[victim], SIGKILL);
             ++killed;
         }
-        int holders = 0, best = -1;
+        // A holder killed lets the folder go: one game that starts after may take it, in turn.
+        int holders = 0, best = -1, allowed = 1;
         bool failed = false;
         for (std::size_t g = 0; g < pids.size(); ++g) {
             int n = 0;
@@ -279,18 +282,23 @@ int sharedRuns(const std::string& folder, int games, int rounds, std::mt19937& r
             }
             ::close(reads[g]);
             holders += held;
+            if (held && g == victim) allowed = 2;
             int status = 0;
             if (!waitBounded(pids[g], status, 60.0)) failed = true;
-            if (WIFEXITED(status) && WEXITSTATUS(status) != 0) failed = true;
+            if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+                std::fprintf(stderr, "crash_harness: %d games, round %d: game %zu exited with %d\n", games,
+                             r + 1, g + 1, WEXITSTATUS(status));
+                failed = true;
+            }
         }
         const Start start = startGame(folder);
         const bool verified = !start.refused && start.saveNumber >= 0 && start.temporariesAfter == 0;
         // The last told save is on disk, or the one after it when its writer died writing it.
         const bool kept = best < 0 || start.saveNumber == best || start.saveNumber == best + 1;
-        oneHolder += holders <= 1;
+        oneHolder += holders <= allowed;
         unverified += !verified;
         takenBack += verified && !kept;
-        if (failed || holders > 1 || !verified || !kept) {
+        if (failed || holders > allowed || !verified || !kept) {
             ++wrong;
             std::fprintf(stderr,
                          "crash_harness: %d games, round %d: %d held the folder, the last told save %d, the "
@@ -300,9 +308,8 @@ int sharedRuns(const std::string& folder, int games, int rounds, std::mt19937& r
         }
     }
     std::printf(
-        "crash harness: %d rounds of %d games at once on one folder (%d with one killed): one game saved in "
-        "%d, "
-        "a file that did not verify %d times, progress taken back by an older record %d times\n",
+        "crash harness: %d rounds of %d games at once on one folder (%d with one killed): one game at a time "
+        "saved in %d, a file that did not verify %d times, progress taken back by an older record %d times\n",
         rounds, games, killed, oneHolder, unverified, takenBack);
     return wrong;
 }

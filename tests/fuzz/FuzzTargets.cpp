@@ -197,10 +197,13 @@ namespace {
 void validPictureDecodes(const std::uint8_t* data, std::size_t size) {
     if (size < 6) return;
     const PngLimits& limits = CrossPromotionManager::kPictureLimits;
-    const int width = 1 + int((data[0] | data[1] << 8) % limits.maxSide);
-    const int tallest = int(std::min<std::size_t>(limits.maxSide, limits.maxPixels / std::size_t(width)));
+    // Up to the limits one time in 256; else up to 64 x 64, so that the decoder's own fuzzing keeps its pace.
+    const bool large = data[4] == 0x5a;
+    const std::size_t side = large ? limits.maxSide : 64, most = large ? limits.maxPixels : 64 * 64;
+    const int width = 1 + int((data[0] | data[1] << 8) % side);
+    const int tallest = int(std::min<std::size_t>(side, most / std::size_t(width)));
     const int height = 1 + int((data[2] | data[3] << 8) % tallest);
-    const int channels = data[4] % 2 ? 4 : 3;
+    const int channels = data[5] % 2 ? 4 : 3;
     std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * std::size_t(channels));
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = data[5 + i % (size - 5)];
     auto png = PngWriter::encode(width, height, channels, pixels);

@@ -41,7 +41,8 @@ std::string filePath() {
 
 void loadFile(Store& s) {
     const std::string path = filePath();
-    FileSystem::removeStaleTemporaries(path);  // left by a game killed mid-write
+    // Left by a game killed mid-write; not while another game plays on the folder and may be writing.
+    if (!Application::dataFolderShared()) FileSystem::removeStaleTemporaries(path);
     if (!FileSystem::exists(path)) return;
     auto refuse = [&](const std::optional<std::string>& text, const std::string& fault, const char* outcome) {
         s.held = !FileSystem::keepRejected(
