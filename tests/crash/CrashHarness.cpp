@@ -98,16 +98,22 @@ Start startGame(const std::string& folder) {
     return start;
 }
 
+// A game's start on the current run: the save loaded, saving in the background or at once from now on;
+// the number of the save it loaded.
+int loadAndSaveFrom(bool background) {
+    SaveData::Instance = std::make_shared<SaveData>();
+    SaveLoadManager::LoadGame();
+    SaveLoadManager::SaveInBackground(background);
+    return saveNumberOf(*SaveData::Instance);
+}
+
 // The game: starts, then saves for ever, writing each finished save's number to `report`. In the
 // background, as the program saves, each save is written by the run's writer thread; the loop waits for
 // it to land before it tells, so that "finished" still means on disk.
 [[noreturn]] void play(const std::string& folder, int report, bool background) {
     RunContext run(RunOptions{.dataDir = folder});
     RunContext::setCurrent(&run);
-    SaveData::Instance = std::make_shared<SaveData>();
-    SaveLoadManager::LoadGame();
-    SaveLoadManager::SaveInBackground(background);
-    int n = saveNumberOf(*SaveData::Instance);
+    int n = loadAndSaveFrom(background);
     for (++n;; ++n) {
         SaveData::Instance = std::make_shared<SaveData>(recordAfter(n));
         if (!SaveLoadManager::SaveGame()) ::_exit(3);
@@ -124,10 +130,7 @@ Start startGame(const std::string& folder) {
     Application::EndSignals endSignals;
     RunContext run(RunOptions{.dataDir = folder});
     RunContext::setCurrent(&run);
-    SaveData::Instance = std::make_shared<SaveData>();
-    SaveLoadManager::LoadGame();
-    SaveLoadManager::SaveInBackground(background);
-    int n = saveNumberOf(*SaveData::Instance);
+    int n = loadAndSaveFrom(background);
     if (::write(report, &n, sizeof n) != sizeof n) ::_exit(4);
     while (!Application::quitRequested()) {
         SaveData::Instance = std::make_shared<SaveData>(recordAfter(++n));
@@ -150,10 +153,7 @@ Start startGame(const std::string& folder) {
     RunContext run(RunOptions{.dataDir = folder});
     RunContext::setCurrent(&run);
     const bool holds = Application::claimDataFolder();
-    SaveData::Instance = std::make_shared<SaveData>();
-    SaveLoadManager::LoadGame();
-    SaveLoadManager::SaveInBackground(background);
-    int n = saveNumberOf(*SaveData::Instance);
+    int n = loadAndSaveFrom(background);
     if (!holds) {
         const int shared = -2;
         if (::write(report, &shared, sizeof shared) != sizeof shared) ::_exit(4);
