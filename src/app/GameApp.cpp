@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,8 @@
 #include "platform/log/Trace.h"
 #include "platform/net/WebRequest.h"
 #include "platform/storage/Application.h"
+#include "platform/storage/Prefs.h"
+#include "platform/ui/ScreenNotice.h"
 #include "shell/GDK_MainMenu.h"
 #include "shell/GDK_Settings.h"
 #include "state/GameManager.h"
@@ -38,6 +41,17 @@ namespace {
 void startAtLevel(int levelNumber) {
     GameManager::Instance().InitializeGame();
     SaveData::Instance->LevelUnlocked = levelNumber - 1;
+}
+
+constexpr const char* kSharedFolderNotice = "ANOTHER GAME IS OPEN: NO SAVING";
+
+// The data folder for this game alone; false, said in a line, when another game plays on it and this
+// one keeps its progress in memory.
+bool claimDataFolder() {
+    if (Application::claimDataFolder()) return true;
+    Log::warning(Application::persistentDataPath() +
+                 ": another game is playing on this folder; this one plays on without saving");
+    return false;
 }
 
 int runHeadless(Engine& engine, const AppOptions& options, const WindowRunner::BeforeFrame& beforeFrame) {
@@ -90,8 +104,14 @@ int GameApp::run(const AppOptions& options) {
         AppOptions played = options;
         std::optional<ScratchFolder> scratch;
         if (played.dataDir.empty()) {
-            scratch = ScratchFolder::make("autoplay");
-            if (!scratch) return 2;
+            std::string fault;
+            scratch = ScratchFolder::make("autoplay", &fault);
+            if (!scratch) {
+                // Not a wrong flag (that is status 2): the run could not be made here.
+                std::fprintf(stderr, "waymark: --autoplay: no folder for the games it plays: %s\n",
+                             fault.c_str());
+                return 1;
+            }
             played.dataDir = scratch->path();
         }
         auto player = std::make_shared<AutoPlayer>(inputs.levels, options.autoplayFrom, options.autoplayTo);
@@ -177,14 +197,21 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
     Log::addSink(terminal);
     int status = 0;
     {
+        // A headless run ends on SIGTERM, SIGHUP or SIGINT as a window closed does: the frame, the saves,
+        // the dump, and then the status that says which signal it was.
+        std::optional<Application::EndSignals> endSignals;
+        if (options.headless) endSignals.emplace();
         Engine engine({.dataDir = options.dataDir});
         // What is there only to be seen is not made for a run that never draws (see runHeadless).
         engine.setFramesDrawn(!options.headless);
-        if (!options.traceFile.empty() && !Trace::toFile(options.traceFile)) {
-            std::fprintf(stderr, "waymark: --trace: %s cannot be written\n", options.traceFile.c_str());
+        std::string traceFault;
+        if (!options.traceFile.empty() && !Trace::toFile(options.traceFile, &traceFault)) {
+            std::fprintf(stderr, "waymark: --trace: %s cannot be written (%s)\n", options.traceFile.c_str(),
+                         traceFault.c_str());
             Log::removeSink(terminal);
             return 2;
         }
+        const bool shared = !claimDataFolder();
         // Saves asked for in a frame are written off it; every one has landed before the run ends. A
         // traced run writes them in the frame, so their lines come in the same place every run.
         SaveLoadManager::SaveInBackground(options.traceFile.empty());
@@ -192,6 +219,7 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
             Log::removeSink(terminal);
             return *failed;
         }
+        if (shared && !options.headless) ScreenNotice::show(kSharedFolderNotice);
         std::shared_ptr<bool> snapshotFailed;
         if (!options.dumpAt.empty()) {
             GameObject& o = GameObject::create("DumpSchedule");
@@ -214,6 +242,7 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
                 std::fprintf(stderr, "waymark: no window can be opened here; running headless\n");
             }
         }
+        if (!windowed && !endSignals) endSignals.emplace();
         status = windowed ? *windowed : runHeadless(engine, options, beforeFrame);
         if (recorder && recorder->frames() > 0 && !recorder->write(options.recordFile) && status == 0)
             status = 1;
@@ -233,6 +262,14 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
         if (status == 0 && SaveLoadManager::AnySaveFailed()) {
             std::fprintf(stderr, "waymark: progress of this run could not be saved (see above)\n");
             status = 1;
+        }
+        if (status == 0 && Prefs::unsaved()) {
+            std::fprintf(stderr, "waymark: a preference of this run could not be saved (see above)\n");
+            status = 1;
+        }
+        if (const int signal = endSignals ? Application::endSignal() : 0) {
+            std::fprintf(stderr, "waymark: ended by signal %d (%s)\n", signal, strsignal(signal));
+            status = 128 + signal;
         }
     }
     Log::removeSink(terminal);

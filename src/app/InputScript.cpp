@@ -181,6 +181,14 @@ double InputScript::addStroke(const std::vector<glm::vec3>& worldPoints, double 
     return events.back().time;
 }
 
+double InputScript::strokeEvents(const std::vector<glm::vec3>& worldPoints) {
+    if (worldPoints.empty()) return 0.0;
+    double count = 2;
+    for (std::size_t p = 1; p < worldPoints.size(); ++p)
+        count += std::max(1.0, std::ceil(double(glm::distance(worldPoints[p - 1], worldPoints[p]))));
+    return count;
+}
+
 InputScript::Result InputScript::parse(std::string_view fileName, std::string_view text) {
     JsonDocument document = JsonDocument::parse(text, kLimits, std::string(fileName));
     if (!document.ok()) return {document.error()};
@@ -282,10 +290,7 @@ InputScript::Result InputScript::parse(std::string_view fileName, std::string_vi
             }
             if (!document.ok()) break;
             // Counted before it is added: a few far-apart points would otherwise make millions of events.
-            double strokeEvents = 2;
-            for (std::size_t p = 1; p < pts.size(); ++p)
-                strokeEvents += std::max(1.0, std::ceil(double(glm::distance(pts[p - 1], pts[p]))));
-            if (double(script.events.size()) + strokeEvents > double(kMaxEvents)) {
+            if (double(script.events.size()) + strokeEvents(pts) > double(kMaxEvents)) {
                 s.fail(tooLong());
                 break;
             }

@@ -78,6 +78,9 @@ public:
     // Appends a stroke through world points starting at `time`, one event a frame; returns the time
     // of its last event.
     double addStroke(const std::vector<glm::vec3>& worldPoints, double time, double frameSeconds);
+    // How many events addStroke would make of these points, counted without making them: a few
+    // far-apart points make millions.
+    static double strokeEvents(const std::vector<glm::vec3>& worldPoints);
 
     static constexpr double kFrameSeconds = 1.0 / 60.0;
     static constexpr std::size_t kMaxEvents = 200000;

@@ -52,8 +52,15 @@ int LevelCheck::run(const std::string& dataDir, std::FILE* out) {
     std::optional<ScratchFolder> scratchFolder;
     std::string scratch = FileSystem::join(dataDir, kKeptFolder);
     if (dataDir.empty()) {
-        scratchFolder = ScratchFolder::make("check-levels");
-        if (!scratchFolder) return 2;
+        std::string fault;
+        scratchFolder = ScratchFolder::make("check-levels", &fault);
+        if (!scratchFolder) {
+            // Not a level's fault (that is status 2): the check could not be run here.
+            std::fflush(out);
+            std::fprintf(stderr, "waymark: --check-levels: no folder for the games it plays: %s\n",
+                         fault.c_str());
+            return 1;
+        }
         scratch = FileSystem::join(scratchFolder->path(), "game");
     }
     bool failed = false;

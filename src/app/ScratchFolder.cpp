@@ -38,10 +38,10 @@ void removeStale(const std::string& prefix) {
 
 }  // namespace
 
-std::optional<ScratchFolder> ScratchFolder::make(std::string_view kind) {
+std::optional<ScratchFolder> ScratchFolder::make(std::string_view kind, std::string* fault) {
     const std::string prefix = prefixOf(kind);
     removeStale(prefix);
-    auto made = FileSystem::createTempDirectory(prefix + std::to_string(::getpid()));
+    auto made = FileSystem::createTempDirectory(prefix + std::to_string(::getpid()), fault);
     if (!made) return std::nullopt;
     return ScratchFolder(std::move(*made));
 }

@@ -10,8 +10,9 @@
 
 class ScratchFolder {
 public:
-    // "waymark-<kind>-<pid>-XXXXXX"; none when the temporary folder cannot take it (said in the log).
-    static std::optional<ScratchFolder> make(std::string_view kind);
+    // "waymark-<kind>-<pid>-XXXXXX"; none when the temporary folder cannot take it, said in the log or,
+    // with `fault` given, there.
+    static std::optional<ScratchFolder> make(std::string_view kind, std::string* fault = nullptr);
 
     ScratchFolder(ScratchFolder&& other) noexcept;
     ScratchFolder& operator=(ScratchFolder&& other) noexcept;

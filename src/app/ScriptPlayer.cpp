@@ -19,6 +19,7 @@ void ScriptPlayer::play(InputScript script, double startTime) {
     script_ = std::move(script);
     next_ = 0;
     offset_ = startTime;
+    start_ = startTime;
 }
 
 bool ScriptPlayer::done() const {
@@ -137,18 +138,29 @@ void ScriptPlayer::drawStroke(const ScriptEvent& e) {
         if (!w) return;
         points.push_back(*w);
     }
-    InputScript stroke;
-    const double duration = stroke.addStroke(points, e.time, InputScript::kFrameSeconds) - e.time;
-    if (stroke.events.size() > InputScript::kMaxEvents) {
-        fail(e, "the stroke makes more than " + std::to_string(InputScript::kMaxEvents) + " input events");
+    // Counted before it is drawn, against the caps the whole script keeps: the stroke's events join the
+    // script's, and its length moves every later step.
+    const double events = InputScript::strokeEvents(points);
+    const double duration = (events - 1) * InputScript::kFrameSeconds;
+    if (double(script_.events.size()) - 1 + events > double(InputScript::kMaxEvents)) {
+        fail(e, "the stroke makes the script more than " + std::to_string(InputScript::kMaxEvents) +
+                    " input events");
         return;
     }
+    if (endTime() + duration > InputScript::kMaxSeconds) {
+        fail(e, "the stroke makes the script last more than " +
+                    std::to_string(int(InputScript::kMaxSeconds)) + " game seconds");
+        return;
+    }
+    InputScript stroke;
+    stroke.addStroke(points, e.time, InputScript::kFrameSeconds);
     // Its events come from the stroke's own time on; every later step moves back by its length.
+    const double drawn = stroke.events.back().time - e.time;
     for (ScriptEvent& s : stroke.events) {
-        s.time -= duration;
+        s.time -= drawn;
         s.step = e.step;
     }
-    offset_ += duration;
+    offset_ += drawn;
     script_.events.insert(script_.events.begin() + std::ptrdiff_t(next_), stroke.events.begin(),
                           stroke.events.end());
 }

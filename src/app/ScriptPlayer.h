@@ -29,6 +29,10 @@ public:
     static constexpr float kReferenceHeight = 1920.0f;
     // Replaces what is left with another script, timed from now.
     void play(InputScript script, double startTime);
+    // The events of the script so far, strokes by names drawn out included, and the game time its
+    // last one is due, from the script's start: within InputScript's caps whatever the script says.
+    std::size_t eventCount() const { return script_.events.size(); }
+    double endTime() const { return script_.endTime() + offset_ - start_; }
 
 private:
     void apply(const ScriptEvent& e);
@@ -45,5 +49,6 @@ private:
     InputScript script_;
     std::size_t next_ = 0;
     double offset_ = 0.0;
+    double start_ = 0.0;
     std::string error_;
 };

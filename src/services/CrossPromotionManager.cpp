@@ -25,8 +25,7 @@ constexpr JsonLimits kPromoFileLimits{.maxBytes = CrossPromotionManager::kMaxPro
                                       .maxEntries = CrossPromotionManager::kMaxPictures,
                                       .maxStringBytes = 2048};
 
-// Pictures are shown on a phone banner; a larger one is refused before its pixels are allocated.
-constexpr PngLimits kPictureLimits{.maxSide = 4096, .maxPixels = 2048u * 2048u, .maxChunkBytes = 4u << 20};
+constexpr PngLimits kPictureLimits = CrossPromotionManager::kPictureLimits;
 
 WebRequestSettings requestSettings(std::size_t maxBytes) {
     WebRequestSettings s = WebRequestSettings::current();
@@ -166,16 +165,33 @@ Routine CrossPromotionManager::LoadImageFromUrl(std::string UrlText, int index) 
     co_await toMainThread();
     auto request = WebRequest::get(UrlText, WebRequest::Kind::Texture, requestSettings(kMaxPictureBytes));
     co_await waitUntil([&request] { return request->isDone(); });
-    if (request->result() == WebRequest::Result::Success && request->texture()) {
-        const std::vector<std::uint8_t> png = request->texture()->encodeToPng();
-        const std::string file = CacheFile(index);
-        if (!png.empty() && FileSystem::writeAtomic(file, asText(png))) {
-            auto bytes = FileSystem::readBytes(file);
-            auto texture = std::make_shared<Texture2D>(2, 2);
-            if (bytes && texture->loadImage(asBytes(*bytes), nullptr, kPictureLimits))
-                GDK_Settings::AddSpriteToInterstitialimages(SpriteTextures::create(std::move(texture)));
-        }
+    if (request->result() != WebRequest::Result::Success || !request->texture()) {
+        // One line for each picture not shown: a bomb, a cut-off file, a page sent for a picture.
+        Log::warning("CrossPromotion: " + UrlText + ": " + request->error() + "; skipped");
+        co_await toWorker();
+        co_return;
     }
+    // What the next start shows is what is shown now: the picture as the cache gives it back. A cache that
+    // cannot take it (a full disk) loses only the next start's copy, not this run's picture.
+    const std::vector<std::uint8_t> png = request->texture()->encodeToPng();
+    const std::string file = CacheFile(index);
+    std::string fault = "it cannot be encoded";
+    TexturePtr shown;
+    // Another game plays on this folder and keeps its cache: this one shows the picture from memory.
+    const bool keep = !Application::dataFolderShared();
+    if (keep && !png.empty() && FileSystem::writeAtomic(file, asText(png), &fault)) {
+        auto bytes = FileSystem::readBytes(file, &fault);
+        auto texture = std::make_shared<Texture2D>(2, 2);
+        if (bytes && texture->loadImage(asBytes(*bytes), &fault, kPictureLimits)) shown = std::move(texture);
+    }
+    if (!shown) {
+        if (keep && !cacheFaultSaid_)
+            Log::warning("CrossPromotion: " + file + ": the picture cannot be kept (" + fault +
+                         "); shown from memory");
+        cacheFaultSaid_ = true;
+        shown = request->texture();
+    }
+    GDK_Settings::AddSpriteToInterstitialimages(SpriteTextures::create(std::move(shown)));
     co_await toWorker();
 }
 

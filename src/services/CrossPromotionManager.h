@@ -27,6 +27,9 @@ public:
     // Caps on what a server may send us; far above a real promotion.
     static constexpr std::size_t kMaxPromoFileBytes = 64u << 10;
     static constexpr std::size_t kMaxPictureBytes = 4u << 20;
+    // Pictures are shown on a phone banner; a larger one is refused before its pixels are allocated.
+    static constexpr PngLimits kPictureLimits{
+        .maxSide = 4096, .maxPixels = 2048u * 2048u, .maxChunkBytes = 4u << 20};
     // Two loads' worth stay drawable in the run's sprite pictures.
     static constexpr int kMaxPictures = int(SpriteTextures::kKept / 2);
     static constexpr float kReadyPollSeconds = 2.0f;
@@ -65,4 +68,5 @@ private:
     RoutineId poller_ = 0;
     RoutineId fileTask_ = 0;
     RoutineId readTask_ = 0;
+    bool cacheFaultSaid_ = false;
 };

@@ -95,6 +95,8 @@ bool answered(const std::string& path, bool written, const std::string& reason, 
 // False (said once) while the file there may not be written over.
 bool mayWrite(const std::string& path) {
     SaveState& s = state();
+    // Another game plays on this folder: this one keeps its progress in memory (said as it started).
+    if (Application::dataFolderShared()) return false;
     if (!s.held) return true;
     if (s.lastFault != "held") {
         Log::error(path +
@@ -241,8 +243,9 @@ bool SaveLoadManager::AnySaveFailedSoFar() {
 void SaveLoadManager::LoadGame() {
     FinishSaving();  // what is read is what was saved
     const std::string path = GetFilePath();
-    // A game killed mid-save leaves its temporary beside the file; nothing else would remove it.
-    FileSystem::removeStaleTemporaries(path);
+    // A game killed mid-save leaves its temporary beside the file; nothing else would remove it. Not while
+    // another game plays on the folder: its temporary is unlocked between its close and its rename.
+    if (!Application::dataFolderShared()) FileSystem::removeStaleTemporaries(path);
     if (!FileSystem::exists(path)) {
         // Said only once the file is there, so a full or read-only disk never shows a created file.
         SaveData& data = record();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -9,11 +10,16 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/InputScript.h"
+#include "app/ScriptPlayer.h"
 #include "content/LevelFile.h"
+#include "platform/core/Engine.h"
 #include "platform/core/RunContext.h"
 #include "platform/image/PngDecoder.h"
+#include "platform/image/PngWriter.h"
+#include "platform/render/Camera.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/Prefs.h"
@@ -129,6 +135,27 @@ int inputScript(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
+int scriptPlay(const std::uint8_t* data, std::size_t size) {
+    auto result = InputScript::parse("s.json", text(data, size));
+    if (!result.ok()) return 0;
+    Engine engine({.dataDir = scratchFolder()});
+    // A camera looking at the board, so that world points land on the screen.
+    GameObject& eye = GameObject::create("Main Camera");
+    eye.tag = Camera::kMainCameraTag;
+    eye.addComponent<Camera>();
+    eye.transform().setPosition({0.0f, 20.0f, -20.0f});
+    ScriptPlayer player(result.script());
+    // Ten seconds of play: far enough for every stroke due in them to be drawn out.
+    constexpr int kFrames = 600;
+    for (int i = 0; i < kFrames && player.beforeFrame(float(InputScript::kFrameSeconds)); ++i) {
+        if (player.eventCount() > InputScript::kMaxEvents) broken("a played script makes at most kMaxEvents");
+        if (player.endTime() > InputScript::kMaxSeconds) broken("a played script lasts at most kMaxSeconds");
+        engine.tick(float(InputScript::kFrameSeconds));
+    }
+    if (!player.error().empty() && player.error().rfind("steps[", 0) != 0) broken("a fault names its step");
+    return 0;
+}
+
 int kitSettings(const std::uint8_t* data, std::size_t size) {
     auto settings = GDK_Settings::parse(text(data, size), "TalvikDevKitMaster.json");
     for (const std::string* link :
@@ -163,7 +190,39 @@ int promoFile(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
+namespace {
+
+// A picture within the promotion's limits, its size and pixels taken from the input, must decode to the
+// very pixels written: a refusal of a valid picture is as much a fault as a crash.
+void validPictureDecodes(const std::uint8_t* data, std::size_t size) {
+    if (size < 6) return;
+    const PngLimits& limits = CrossPromotionManager::kPictureLimits;
+    // Up to the limits one time in 256; else up to 64 x 64, so that the decoder's own fuzzing keeps its pace.
+    const bool large = data[4] == 0x5a;
+    const std::size_t side = large ? limits.maxSide : 64, most = large ? limits.maxPixels : 64 * 64;
+    const int width = 1 + int((data[0] | data[1] << 8) % side);
+    const int tallest = int(std::min<std::size_t>(side, most / std::size_t(width)));
+    const int height = 1 + int((data[2] | data[3] << 8) % tallest);
+    const int channels = data[5] % 2 ? 4 : 3;
+    std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * std::size_t(channels));
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = data[5 + i % (size - 5)];
+    auto png = PngWriter::encode(width, height, channels, pixels);
+    if (!png) broken("a picture within the limits can be written");
+    const DecodedPng decoded = PngDecoder::decode(*png, limits);
+    if (!decoded.ok()) broken("a valid picture within the limits decodes");
+    if (decoded.width != width || decoded.height != height) broken("a valid picture keeps its size");
+    for (std::size_t p = 0; p < std::size_t(width) * std::size_t(height); ++p) {
+        for (int c = 0; c < channels; ++c) {
+            if (decoded.rgba[p * 4 + std::size_t(c)] != pixels[p * std::size_t(channels) + std::size_t(c)])
+                broken("a valid picture keeps its pixels");
+        }
+    }
+}
+
+}  // namespace
+
 int pngPicture(const std::uint8_t* data, std::size_t size) {
+    validPictureDecodes(data, size);
     const PngLimits limits{.maxSide = 2048, .maxPixels = 2048u * 2048u, .maxChunkBytes = 1u << 20};
     const DecodedPng png = PngDecoder::decode(std::span(data, size), limits);
     if (!png.ok()) {

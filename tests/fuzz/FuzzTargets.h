@@ -25,11 +25,16 @@ int prefs(const std::uint8_t* data, std::size_t size);
 int levelFile(const std::uint8_t* data, std::size_t size);
 // An input script; an accepted one stays within the event and time caps.
 int inputScript(const std::uint8_t* data, std::size_t size);
+// An input script played on a bare board for a bounded number of frames: whatever its strokes through
+// named points draw out, it stays within the event and time caps, and a step that cannot be played is
+// named.
+int scriptPlay(const std::uint8_t* data, std::size_t size);
 // The kit settings asset.
 int kitSettings(const std::uint8_t* data, std::size_t size);
 // A downloaded promotion file; an accepted one names only https addresses, and at least one picture.
 int promoFile(const std::uint8_t* data, std::size_t size);
-// A downloaded or cached picture; a decoded one is as large as it says and within the limits.
+// A downloaded or cached picture; a decoded one is as large as it says and within the limits. A valid
+// picture within the promotion's limits, made from the input's first bytes, decodes to its own pixels.
 int pngPicture(const std::uint8_t* data, std::size_t size);
 
 inline constexpr Target kTargets[] = {
@@ -37,6 +42,7 @@ inline constexpr Target kTargets[] = {
     {"prefs", "tests/fuzz/seeds/prefs", prefs},
     {"level", "data/levels", levelFile},
     {"script", "docs/examples", inputScript},
+    {"play", "docs/examples", scriptPlay},
     {"settings", "data/resources/TalvikDevKit", kitSettings},
     {"promo", "tests/fuzz/seeds/promo", promoFile},
     {"png", "tests/fuzz/seeds/png", pngPicture},

@@ -262,13 +262,22 @@ TEST_F(CrossPromotionTest, HostileServersKeepTheLastGoodPromotionAndCache) {
     server.serve("/cut.png", good.substr(0, good.size() / 2), "image/png");
     server.serve("/big.png", std::string(10u << 20, 'x'), "image/png");
     server.gzipBomb("/bomb.png", 64u << 20);
-    server.serve("/bad-pictures.json", promoFile({"/huge.png", "/cut.png", "/big.png", "/bomb.png"}),
+    server.serve("/html.png", "<!doctype html><title>Not found</title>", "image/png");
+    server.serve("/bad-pictures.json",
+                 promoFile({"/huge.png", "/cut.png", "/big.png", "/bomb.png", "/html.png"}),
                  "application/json");
+    // The one line of each refused picture: its address and why.
+    const std::vector<std::pair<std::string, std::string>> refusedPictures = {
+        {"/huge.png", "exceeds user limit"},
+        {"/cut.png", "cut short"},
+        {"/big.png", "larger than 4194304 bytes"},
+        {"/bomb.png", "larger than 4194304 bytes"},
+        {"/html.png", "not a PNG"}};
 
     struct Case {
         const char* name;
         const char* path;
-        const char* logged;  // part of the one line about the file; empty for pictures, which fail silently
+        const char* logged;  // part of the one line about the file; empty for pictures, a line each
         bool untrusted = false;
     };
     const Case cases[] = {
@@ -311,7 +320,11 @@ TEST_F(CrossPromotionTest, HostileServersKeepTheLastGoodPromotionAndCache) {
             // the file could not be fetched).
             EXPECT_EQ(GDK_Settings::ReturnPromoImagesCount(), 2);
         } else {
-            EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
+            ASSERT_EQ(lines.size(), refusedPictures.size()) << ::testing::PrintToString(lines);
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                EXPECT_THAT(lines[i], HasSubstr(server.url(refusedPictures[i].first) + ": "));
+                EXPECT_THAT(lines[i], HasSubstr(refusedPictures[i].second));
+            }
             EXPECT_EQ(GDK_Settings::ReturnPromoImagesCount(), 0);
         }
         EXPECT_EQ(cached(0), good0);
@@ -319,6 +332,47 @@ TEST_F(CrossPromotionTest, HostileServersKeepTheLastGoodPromotionAndCache) {
         EXPECT_FALSE(FileSystem::exists(CrossPromotionManager::CacheFile(2)));
     }
     WebRequestSettings::current().caFile = server.caFile();
+}
+
+// A disk that takes no cache file: the pictures downloaded are still shown, from memory, and one line says
+// they could not be kept.
+TEST_F(CrossPromotionTest, PicturesTheCacheCannotTakeAreShownFromMemory) {
+    LogCapture log;
+    FileSystem::setDiskFaultForTests(
+        FileSystem::DiskFault{.step = FileSystem::WriteStep::Write, .error = 28});
+    CrossPromotionManager& manager = startManager("/promo.json");
+    const bool loaded = tickUntil([&] { return manager.isCrossPromoLoaded && !manager.isLoading(); });
+    FileSystem::setDiskFaultForTests(std::nullopt);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(GDK_Settings::ReturnPromoImagesCount(), 2);
+    EXPECT_FALSE(FileSystem::exists(CrossPromotionManager::CacheFile(0)));
+    std::vector<std::string> lines;
+    for (const auto& t : log.texts()) {
+        if (t.find("CrossPromotion: ") == 0) lines.push_back(t);
+    }
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(log.texts());
+    EXPECT_THAT(lines[0], HasSubstr(CrossPromotionManager::CacheFile(0) + ": the picture cannot be kept ("));
+    EXPECT_THAT(lines[0], HasSubstr("No space left on device"));
+    EXPECT_THAT(lines[0], HasSubstr("shown from memory"));
+}
+
+// The largest picture the promotion takes, 2048 x 2048, is fetched, kept and shown.
+TEST_F(CrossPromotionTest, APictureAtTheLimitsIsShown) {
+    const PngLimits& limits = CrossPromotionManager::kPictureLimits;
+    std::vector<std::uint8_t> pixels(std::size_t(limits.maxPixels) * 3);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = std::uint8_t((i * 131) >> 7);
+    auto png = PngWriter::encode(2048, 2048, 3, pixels);
+    ASSERT_TRUE(png && png->size() <= CrossPromotionManager::kMaxPictureBytes) << (png ? png->size() : 0);
+    server.serve("/large.png", std::string(png->begin(), png->end()), "image/png");
+    server.serve("/large.json", promoFile({"/large.png"}), "application/json");
+    CrossPromotionManager& manager = startManager("/large.json");
+    ASSERT_TRUE(tickUntil([&] { return manager.isCrossPromoLoaded && !manager.isLoading(); }));
+    EXPECT_EQ(GDK_Settings::ReturnPromoImagesCount(), 1);
+    auto kept = cached(0);
+    ASSERT_TRUE(kept);
+    DecodedPng d = PngDecoder::decode(*kept, limits);
+    EXPECT_TRUE(d.ok()) << d.error;
+    EXPECT_EQ(d.width, 2048);
 }
 
 TEST_F(CrossPromotionTest, PromotionFileReaderRefusesDeepNestingAndWrongShapes) {

@@ -38,12 +38,16 @@ bool sameHost(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
-// What a link may hold: the letters of RFC 3986 less the ones a shell or a quoted command line would
-// read as its own (quotes, backslash, $, `, ;, |, <, >, braces, parentheses, ^).
-bool linkChar(unsigned char c) {
-    if (c <= ' ' || c >= 0x7f) return false;  // controls, space, and non-ASCII (look-alike letters)
+// What a link may not hold, and why: controls and space, non-ASCII (look-alike letters), and the letters
+// of RFC 3986 that a shell or a quoted command line would read as its own (quotes, backslash, $, `, ;, |,
+// <, >, braces, parentheses, ^). Empty when the character may stand in a link.
+std::string charRefusal(unsigned char c) {
+    if (c <= ' ' || c == 0x7f) return "it holds a space or a control character";
+    if (c >= 0x80) return "it holds a character that is not ASCII";
     constexpr std::string_view kRefused = "\"'`\\$;|<>{}()^";
-    return kRefused.find(static_cast<char>(c)) == std::string_view::npos;
+    if (kRefused.find(static_cast<char>(c)) != std::string_view::npos)
+        return std::string("it holds ") + char(c) + ", a quoting or shell character";
+    return {};
 }
 
 // Desktop openers whose end has not been heard yet, in every run.
@@ -65,22 +69,23 @@ bool hostChar(char c) {
 
 std::string LinkOpener::refusal(std::string_view url) {
     constexpr std::string_view kScheme = "https://";
-    constexpr const char* kNotHttps = "only https links are opened";
-    if (url.substr(0, kScheme.size()) != kScheme) return kNotHttps;
+    if (url.substr(0, kScheme.size()) != kScheme) return "only https links are opened";
     if (url.size() > kMaxLinkBytes) return "longer than " + std::to_string(kMaxLinkBytes) + " bytes";
-    // Spaces, controls, quoting and non-ASCII characters make it no well-formed link.
-    if (!std::all_of(url.begin(), url.end(), [](char c) { return linkChar(static_cast<unsigned char>(c)); }))
-        return kNotHttps;
+    for (char c : url) {
+        if (std::string why = charRefusal(static_cast<unsigned char>(c)); !why.empty()) return why;
+    }
     std::string_view rest = url.substr(kScheme.size());
     std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
     if (authority.find('@') != std::string_view::npos) return "it names a user before its host";
+    // An address in brackets ([::1]) has colons of its own: no port is read out of it.
+    if (!authority.empty() && authority.front() == '[') return "its host is not a plain host name";
     std::string_view host = authority;
     if (auto colon = authority.find(':'); colon != std::string_view::npos) {
         host = authority.substr(0, colon);
         std::string_view port = authority.substr(colon + 1);
         if (port != "443") return "only the https port is opened";
     }
-    if (host.empty()) return kNotHttps;
+    if (host.empty()) return "it names no host";
     if (!std::all_of(host.begin(), host.end(), hostChar) || host.front() == '.' || host.back() == '.' ||
         host.find("..") != std::string_view::npos)
         return "its host is not a plain host name";

@@ -14,8 +14,9 @@ struct ReadState {
     std::size_t offset = 0;
     std::string message;
     std::vector<png_bytep> rows;  // here, not on the stack: a longjmp must not skip its destructor
-    std::size_t allocated = 0;
-    std::size_t allowance = 0;  // what libpng itself may ask for in all, beside the pixels
+    std::size_t allocated = 0;    // by libpng itself, counted against the allowance
+    std::size_t allowance = 0;    // what libpng itself may ask for in all, beside the pixels
+    std::size_t pixelBytes = 0;   // the picture's own buffer, capped apart by the pixel limit
     std::string warning;  // libpng says why in a warning before the error ("Image width exceeds user limit")
 };
 
@@ -93,8 +94,10 @@ bool decodeInto(ReadState& state, const PngLimits& limits, DecodedPng& out) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
+    // Capped by the header check above, not by libpng's allowance: counted there, a picture of about
+    // 1450 x 1450 left libpng no room for its rows and was refused.
     out.rgba.assign(std::size_t(width) * std::size_t(height) * 4, 0);
-    state.allocated += out.rgba.size();
+    state.pixelBytes = out.rgba.size();
     state.rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y) state.rows[y] = out.rgba.data() + std::size_t(y) * width * 4;
     png_read_image(png, state.rows.data());
@@ -122,6 +125,6 @@ DecodedPng PngDecoder::decode(std::span<const std::uint8_t> bytes, const PngLimi
         out.error = state.message.empty() ? "damaged" : state.message;
         if (!state.warning.empty()) out.error += " (" + state.warning + ")";
     }
-    out.bytesAllocated = state.allocated;
+    out.bytesAllocated = state.allocated + state.pixelBytes;
     return out;
 }

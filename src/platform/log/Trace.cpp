@@ -1,10 +1,15 @@
 #include "platform/log/Trace.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cinttypes>
+#include <cstring>
 #include <memory>
 
 #include "platform/core/RunContext.h"
 #include "platform/core/Time.h"
+#include "platform/storage/FileSystem.h"
 
 namespace {
 
@@ -111,9 +116,15 @@ void Trace::event(std::string_view name, std::initializer_list<Field> fields) {
     if (out.size() >= kFlushBytes) s->flush();
 }
 
-bool Trace::toFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+bool Trace::toFile(const std::string& path, std::string* error) {
+    const int fd = FileSystem::openForWriting(path, error);
+    if (fd < 0) return false;
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        if (error) *error = std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
     auto s = std::make_unique<TraceSink>();
     s->file = f;
     start(std::move(s));

@@ -28,8 +28,8 @@ public:
     static void event(std::string_view name, std::initializer_list<Field> fields = {});
 
     // Starts tracing this run into a file, written as it goes and whole at stop(). False when the file
-    // cannot be opened.
-    static bool toFile(const std::string& path);
+    // cannot be opened (the reason in `error`): a FIFO or a device is refused, not waited on.
+    static bool toFile(const std::string& path, std::string* error = nullptr);
     // Ends tracing; false when a line could not be written.
     static bool stop();
 };

@@ -9,6 +9,7 @@
 
 #include "platform/core/RunContext.h"
 #include "platform/net/Curl.h"
+#include "platform/storage/FileSystem.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ bool isLoopbackHost(std::string host) {
     in_addr v4{};
     return inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
 }
+
+// A certificate file of ours is a few kilobytes; a system bundle about two hundred.
+constexpr std::size_t kMostCertificateBytes = 4u << 20;
 
 long millis(double seconds) {
     return seconds <= 0.0 ? 1L : long(seconds * 1000.0);
@@ -122,7 +126,22 @@ void WebRequest::run(const WebRequestSettings& settings) {
     api.easy_setopt(curl, CURLOPT_MAXREDIRS, settings.maxRedirects);
     api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!settings.caFile.empty()) api.easy_setopt(curl, CURLOPT_CAINFO, settings.caFile.c_str());
+    // The certificates are read here, not by the web library: a FIFO or a device named as the file would
+    // hold its open() for ever, and the game's exit waits for this thread.
+    std::optional<std::string> certificates;
+    if (!settings.caFile.empty()) {
+        std::string why;
+        certificates = FileSystem::readText(settings.caFile, &why, kMostCertificateBytes);
+        if (!certificates) {
+            api.easy_cleanup(curl);
+            result_ = Result::ConnectionError;
+            error_ = "the certificate file " + settings.caFile + ": " + why;
+            done_.store(true, std::memory_order_release);
+            return;
+        }
+        curl_blob blob{certificates->data(), certificates->size(), CURL_BLOB_COPY};
+        api.easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+    }
     api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, millis(settings.connectTimeoutSeconds));
     api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, millis(settings.totalTimeoutSeconds));
     api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

@@ -1,12 +1,17 @@
 #include "platform/storage/Application.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 
 #include "platform/core/RunContext.h"
 #include "platform/log/Log.h"
@@ -17,6 +22,18 @@
 #endif
 
 namespace {
+
+constexpr const char* kLockFileName = "waymark.lock";
+
+// Set from a signal handler: the process's, not a run's (finding the run is no work for a handler).
+std::atomic<int> endSignalSeen{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+void onEndSignal(int signal) {
+    int none = 0;
+    endSignalSeen.compare_exchange_strong(none, signal);
+}
 
 // The run's own choices; its options give the first ones.
 struct ApplicationState {
@@ -35,6 +52,14 @@ struct ApplicationState {
     Inputs dataPathFrom;
     bool dataPathKnown = false;
     std::string dataPath;
+    int folderLock = -1;  // the claimed data folder's lock file, locked while open
+    bool folderShared = false;
+
+    ApplicationState(const ApplicationState&) = delete;
+    ApplicationState& operator=(const ApplicationState&) = delete;
+    ~ApplicationState() {
+        if (folderLock >= 0) ::close(folderLock);
+    }
 };
 
 ApplicationState& state() {
@@ -142,5 +167,43 @@ void Application::quit() {
     state().quit = true;
 }
 bool Application::quitRequested() {
-    return state().quit;
+    return state().quit || endSignalSeen.load() != 0;
+}
+
+bool Application::claimDataFolder() {
+    ApplicationState& s = state();
+    if (s.folderLock >= 0) return true;
+    const std::string path = FileSystem::join(persistentDataPath(), kLockFileName);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
+    if (fd < 0) return true;  // nothing to share: the saves there fail on their own and say why
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        s.folderLock = fd;
+        s.folderShared = false;
+        return true;
+    }
+    const int err = errno;
+    ::close(fd);
+    s.folderShared = err == EWOULDBLOCK;
+    return !s.folderShared;
+}
+
+bool Application::dataFolderShared() {
+    return state().folderShared;
+}
+
+Application::EndSignals::EndSignals() {
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    // Interrupted writes go on; the handler is gone once it has run, so a second signal ends the program.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &action, &before_[i]);
+}
+
+Application::EndSignals::~EndSignals() {
+    for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &before_[i], nullptr);
+}
+
+int Application::endSignal() {
+    return endSignalSeen.load();
 }

@@ -3,6 +3,7 @@
 // The folders and the request belong to the run: Engine::Options give an engine its folders before
 // its first scene builds, and the setters change the current run's.
 
+#include <csignal>
 #include <string>
 
 class Application {
@@ -31,4 +32,28 @@ public:
     // Asks the app loop to end after the current frame; the loop polls quitRequested().
     static void quit();
     static bool quitRequested();
+
+    // Takes the data folder for this game: an advisory lock (flock) on "waymark.lock" there, held while the
+    // run lives and let go by the system when the process ends, however it ends, so a game that died
+    // never keeps the next one out. False when another running game holds it: this run then writes
+    // nothing there (dataFolderShared()), so neither can write the other's progress over with an older
+    // record. A folder that cannot take the lock file is not shared: its saves fail and say so.
+    static bool claimDataFolder();
+    static bool dataFolderShared();
+
+    // While one lives, SIGTERM, SIGHUP and SIGINT ask the run to end as quit() does, so that the frame
+    // is finished and the saves land before the program goes; a second one ends it at once. The
+    // handlers before it come back with its end.
+    class EndSignals {
+    public:
+        EndSignals();
+        ~EndSignals();
+        EndSignals(const EndSignals&) = delete;
+        EndSignals& operator=(const EndSignals&) = delete;
+
+    private:
+        struct sigaction before_[3];
+    };
+    // The first of those signals that came, or 0; the program then ends with status 128 + it.
+    static int endSignal();
 };

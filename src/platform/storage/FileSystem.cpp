@@ -190,6 +190,29 @@ void loseUnsynced(FileSystem::WriteStep step, const std::string& tempPath, const
 
 }  // namespace
 
+int FileSystem::openForWriting(const std::string& path, std::string* error) {
+    auto fail = [&](std::string reason) {
+        if (error) *error = std::move(reason);
+        return -1;
+    };
+    // O_NONBLOCK: a FIFO with no reader fails at once (ENXIO) where a plain open waits for one for ever.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd < 0) return fail(errno == ENXIO ? "not a regular file" : osError(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int err = errno;
+        ::close(fd);
+        return fail(S_ISREG(info.st_mode) ? osError(err) : "not a regular file");
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::ftruncate(fd, 0) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail(osError(err));
+    }
+    return fd;
+}
+
 std::optional<std::string> FileSystem::readBounded(const std::string& path, std::size_t maxBytes,
                                                    ReadFault* fault) {
     return readWhole<std::string>(path, maxBytes, fault);
@@ -422,13 +445,18 @@ bool FileSystem::keepRejected(const std::string& path, const std::optional<std::
     return ok;
 }
 
-std::optional<std::string> FileSystem::createTempDirectory(std::string_view prefix) {
+std::optional<std::string> FileSystem::createTempDirectory(std::string_view prefix, std::string* error) {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     if (ec) base = "/tmp";
     std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
-        Log::error(pattern + ": cannot create a temporary folder: " + osError(errno));
+        std::string why = pattern + ": cannot create a temporary folder: " + osError(errno);
+        if (error) {
+            *error = std::move(why);
+        } else {
+            Log::error(why);
+        }
         return std::nullopt;
     }
     return pattern;

@@ -34,6 +34,10 @@ public:
                                                               std::string* error = nullptr,
                                                               std::size_t maxBytes = kMaxReadBytes);
 
+    // A file to write as it goes (a trace), emptied, or -1 and the reason in `error`. Only a regular file
+    // is taken: a FIFO or a device is refused before anything waits on it ("not a regular file").
+    static int openForWriting(const std::string& path, std::string* error = nullptr);
+
     static bool exists(const std::string& path);
     // True when the file was removed; a missing file is not an error and gives false without a log line.
     static bool remove(const std::string& path);
@@ -71,8 +75,11 @@ public:
     // Set it before any writer starts. An empty function switches it off.
     static void setChangeListener(std::function<void()> listener);
 
-    // A new, empty, private folder under the system's temporary folder (for tests and benchmarks).
-    static std::optional<std::string> createTempDirectory(std::string_view prefix);
+    // A new, empty, private folder under the system's temporary folder (for tests, benchmarks and the
+    // level check). With `error` given, the reason ("/tmp/x-XXXXXX: cannot create a temporary folder:
+    // Permission denied") goes there instead of the log.
+    static std::optional<std::string> createTempDirectory(std::string_view prefix,
+                                                          std::string* error = nullptr);
 
     // Test only: simulates the process dying in the middle of writeAtomic. While set, data goes out in
     // small chunks and the fault is asked after each with the bytes written so far; when it answers true,

@@ -25,6 +25,8 @@ struct Store {
     // The file was refused and no copy of it could be kept: it is the only one, so it is never replaced.
     bool held = false;
     bool heldSaid = false;
+    bool unsaved = false;
+    bool writeFaultSaid = false;
     std::map<std::string, int, std::less<>> values;  // sorted, so the file is the same for the same entries
 };
 
@@ -39,7 +41,8 @@ std::string filePath() {
 
 void loadFile(Store& s) {
     const std::string path = filePath();
-    FileSystem::removeStaleTemporaries(path);  // left by a game killed mid-write
+    // Left by a game killed mid-write; not while another game plays on the folder and may be writing.
+    if (!Application::dataFolderShared()) FileSystem::removeStaleTemporaries(path);
     if (!FileSystem::exists(path)) return;
     auto refuse = [&](const std::optional<std::string>& text, const std::string& fault, const char* outcome) {
         s.held = !FileSystem::keepRejected(
@@ -114,14 +117,26 @@ void Prefs::deleteAll() {
 
 bool Prefs::save() {
     Store& s = loaded();
+    // Another game plays on this folder: the values stay in memory (said as this one started).
+    if (Application::dataFolderShared()) return false;
     if (s.held) {
         if (!s.heldSaid)
             Log::error(filePath() +
                        ": preferences not saved: the file there was refused and no copy of it could be kept");
         s.heldSaid = true;
+        s.unsaved = true;
         return false;
     }
     JsonValue object = JsonValue::object();
     for (const auto& [key, value] : loaded().values) object.members().emplace_back(key, value);
-    return FileSystem::writeAtomic(filePath(), object.pretty());
+    std::string fault;
+    s.unsaved = !FileSystem::writeAtomic(filePath(), object.pretty(), &fault);
+    // A full disk fails every change after the first: one line says it.
+    if (s.unsaved && !s.writeFaultSaid) Log::error(filePath() + ": preferences not saved: " + fault);
+    s.writeFaultSaid = s.writeFaultSaid || s.unsaved;
+    return !s.unsaved;
+}
+
+bool Prefs::unsaved() {
+    return store().unsaved;
 }

@@ -18,6 +18,9 @@ public:
     static void deleteAll();
     // Every entry, sorted by key.
     static std::vector<std::pair<std::string, int>> entries();
-    // Writes the store now; false (logged) when the file could not be written.
+    // Writes the store now; false when the file could not be written, logged once a run.
     static bool save();
+    // Whether the latest change is not on the disk: its write failed, or the file is held (refused and
+    // not kept aside). Every write is of the whole store, so a later one that lands makes it false again.
+    static bool unsaved();
 };

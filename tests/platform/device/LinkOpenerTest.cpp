@@ -27,22 +27,23 @@ TEST(LinkOpenerTest, OpensHttpsLinksOnlyAndSaysWhyOtherwise) {
     struct Case {
         const char* url;
         bool opened;
+        const char* why = "only https links are opened";
     };
     const Case cases[] = {
         {"https://store.example/tanks", true},
         {"http://store.example/tanks", false},
         {"javascript:alert(1)", false},
         {"file:///etc/passwd", false},
-        {"https://", false},
-        {"https://store.example/a b", false},
+        {"https://", false, "it names no host"},
+        {"https://store.example/a b", false, "it holds a space or a control character"},
         {"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         EXPECT_EQ(LinkOpener::open(c.url), c.opened);
         if (!c.opened) {
-            EXPECT_TRUE(log.contains("LinkOpener: refused \"" + std::string(c.url) +
-                                     "\": only https links are opened"));
+            EXPECT_TRUE(log.contains("LinkOpener: refused \"" + std::string(c.url) + "\": " + c.why))
+                << ::testing::PrintToString(log.texts());
         }
     }
     EXPECT_THAT(Device::openedUrls(), ::testing::ElementsAre("https://store.example/tanks"));
@@ -55,6 +56,35 @@ TEST(LinkOpenerTest, OpensHttpsLinksOnlyAndSaysWhyOtherwise) {
     EXPECT_TRUE(LinkOpener::open("https://store.example/other"));
     EXPECT_FALSE(LinkOpener::open("http://store.example/other"));
     EXPECT_THAT(shell, ::testing::ElementsAre("https://store.example/other"));
+}
+
+// Each refusal names what is wrong with the link, not a reason that only looks close.
+TEST(LinkOpenerTest, EachRefusalNamesItsRealReason) {
+    Engine engine;
+    LinkOpener::setAllowedHosts({"good.com"});
+    struct Case {
+        std::string url;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"https://good.com/$HOME", "it holds $, a quoting or shell character"},
+        {"https://good.com/a|b", "it holds |, a quoting or shell character"},
+        {"https://good.com/a>b", "it holds >, a quoting or shell character"},
+        {"https://good.com/it's", "it holds ', a quoting or shell character"},
+        {"https://good.com\\evil.com/", "it holds \\, a quoting or shell character"},
+        {"https://good.com/caf\xc3\xa9", "it holds a character that is not ASCII"},
+        {"https://good.com/a\tb", "it holds a space or a control character"},
+        {"https://[::1]/x", "its host is not a plain host name"},
+        {"https://[::1]:443/x", "its host is not a plain host name"},
+        {"https://good.com:8080/", "only the https port is opened"},
+        {"https:///x", "it names no host"},
+        {"http://good.com/", "only https links are opened"},
+        {"https://good.com/" + std::string(LinkOpener::kMaxLinkBytes, 'a'), "longer than 2048 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(LinkOpener::refusal(c.url), c.why);
+    }
 }
 
 // Links a settings file or a download could carry; none may reach the opener.
@@ -102,9 +132,9 @@ TEST(LinkOpenerTest, HostileLinksNeverReachTheOpener) {
     EXPECT_EQ(
         log.count("LinkOpener: refused \"https://good.com@evil.com/page\": it names a user before its host"),
         1u);
-    EXPECT_TRUE(
-        log.contains("LinkOpener: refused \"https://good.com/\\x0d\\x0aLocation: https://evil.com\": only "
-                     "https links are opened"));
+    EXPECT_TRUE(log.contains(
+        "LinkOpener: refused \"https://good.com/\\x0d\\x0aLocation: https://evil.com\": it holds "
+        "a space or a control character"));
 
     // The allowed ones still open, host matched without regard to case, port 443 allowed.
     for (const char* url : {"https://good.com/", "https://Play.Google.com/store/apps/details?id=a.b&hl=en",

@@ -76,6 +76,47 @@ TEST(PngDecoderTest, RefusesHostilePicturesBeforeAllocatingTheirPixels) {
     }
 }
 
+// Every picture within the limits decodes, however close to them; one pixel past either is refused. The
+// limits are the promotion's: 4096 a side, 2048 x 2048 in all, 4 MiB a chunk.
+TEST(PngDecoderTest, DecodesUpToTheLimitsAndRefusesPastThem) {
+    const PngLimits limits{.maxSide = 4096, .maxPixels = 2048u * 2048u, .maxChunkBytes = 4u << 20};
+    struct Case {
+        int width, height, channels;
+        const char* error;  // empty: decoded
+    };
+    const Case cases[] = {
+        {1450, 1450, 4, ""},
+        {1500, 1500, 3, ""},
+        {2048, 2048, 4, ""},
+        {2048, 2048, 3, ""},
+        {4096, 1024, 4, ""},
+        {1, 4096, 3, ""},
+        {4097, 1, 4, "exceeds user limit"},
+        {2048, 2049, 4, "is more than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " x " +
+                     std::to_string(c.channels));
+        const std::vector<std::uint8_t> png = checkerPng(c.width, c.height, c.channels);
+        DecodedPng d = PngDecoder::decode(png, limits);
+        if (*c.error) {
+            EXPECT_FALSE(d.ok());
+            EXPECT_NE(d.error.find(c.error), std::string::npos) << d.error;
+            EXPECT_LT(d.bytesAllocated, 1u << 20) << "refused before its pixels";
+            continue;
+        }
+        ASSERT_TRUE(d.ok()) << d.error;
+        ASSERT_EQ(d.width, c.width);
+        ASSERT_EQ(d.height, c.height);
+        // The last pixel, which only a whole decode reaches.
+        const std::size_t last = std::size_t(c.width) * std::size_t(c.height) - 1;
+        for (int k = 0; k < c.channels; ++k) {
+            EXPECT_EQ(d.rgba[last * 4 + std::size_t(k)],
+                      std::uint8_t(((last * std::size_t(c.channels) + std::size_t(k)) * 37) % 251));
+        }
+    }
+}
+
 TEST(PngDecoderTest, TextureKeepsItsPictureWhenNewBytesAreBad) {
     Texture2D texture(2, 2);
     ASSERT_TRUE(texture.loadImage(checkerPng(8, 4, 3)));

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "net/LoopbackHttpsServer.h"
@@ -126,6 +131,37 @@ TEST_F(WebRequestTest, PlainHttpOnlyToLoopbackAndOnlyWhenAllowed) {
     EXPECT_TRUE(WebRequest::refusal("ftp://127.0.0.1/a", s));
     EXPECT_TRUE(WebRequest::refusal("https://example.com/a b", s));
     EXPECT_FALSE(WebRequest::refusal("https://example.com/a", s));
+}
+
+// A certificate file that is no regular file is refused at once: a FIFO would hold the open for ever,
+// and the game's exit with it, since it waits for the request's thread.
+TEST_F(WebRequestTest, CertificatesThatAreNoFileFailTheRequestAtOnce) {
+    server.serve("/promo.json", "{}", "application/json");
+    const std::string fifo = std::filesystem::path(server.caFile()).parent_path() / "ca.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& ca : {fifo, server.caFile() + ".missing"}) {
+        SCOPED_TRACE(ca);
+        WebRequestSettings s = settings;
+        s.caFile = ca;
+        auto request = WebRequest::get(server.url("/promo.json"), WebRequest::Kind::Text, s);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!request->isDone() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!request->isDone()) {
+            // Let a reader stuck on the FIFO go, so that the failure is reported and not a hang.
+            int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+            ADD_FAILURE() << "the request still waits on its certificate file";
+            continue;
+        }
+        EXPECT_EQ(request->result(), WebRequest::Result::ConnectionError);
+        EXPECT_NE(request->error().find("the certificate file " + ca + ": "), std::string::npos)
+            << request->error();
+    }
+    // The certificates read into memory are still the ones trusted.
+    auto trusted = WebRequest::get(server.url("/promo.json"), WebRequest::Kind::Text, settings);
+    ASSERT_TRUE(waitFor(*trusted));
+    EXPECT_EQ(trusted->result(), WebRequest::Result::Success) << trusted->error();
 }
 
 TEST_F(WebRequestTest, DroppingARequestEndsItsTransfer) {

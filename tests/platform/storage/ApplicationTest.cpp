@@ -1,12 +1,18 @@
 #include "platform/storage/Application.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 
+#include "platform/core/Engine.h"
 #include "platform/storage/FileSystem.h"
+#include "platform/storage/Prefs.h"
 
 namespace {
 
@@ -81,6 +87,62 @@ TEST_F(ApplicationTest, DataRootTakesTheOverrideThenTheEnvironmentThenTheSourceT
     EXPECT_EQ(Application::dataRoot(), in("env"));
     Application::setDataRoot(in("flag"));
     EXPECT_EQ(Application::dataRoot(), in("flag"));
+}
+
+}  // namespace
+
+namespace {
+
+// One game to a data folder: a second run on it while the first lives is told so and writes nothing; a
+// holder that is gone, ended or killed, keeps no one out.
+TEST(DataFolderLockTest, ASecondGameIsKeptOffAndADeadOneKeepsNoOneOut) {
+    auto dir = FileSystem::createTempDirectory("waymark-lock");
+    ASSERT_TRUE(dir);
+    {
+        Engine first(Engine::Options{.dataDir = *dir});
+        EXPECT_TRUE(Application::claimDataFolder());
+        {
+            Engine second(Engine::Options{.dataDir = *dir});
+            EXPECT_FALSE(Application::claimDataFolder());
+            EXPECT_TRUE(Application::dataFolderShared());
+            Prefs::setInt("RewardKey", 7);
+            EXPECT_EQ(Prefs::getInt("RewardKey"), 7) << "kept in memory";
+            EXPECT_FALSE(Prefs::unsaved()) << "not a failure: the run was told";
+        }
+        EXPECT_FALSE(FileSystem::exists(FileSystem::join(*dir, "prefs.json")));
+    }
+    {
+        Engine next(Engine::Options{.dataDir = *dir});
+        EXPECT_TRUE(Application::claimDataFolder()) << "the first game ended";
+        EXPECT_FALSE(Application::dataFolderShared());
+    }
+    // A holder killed outright.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        Engine held(Engine::Options{.dataDir = *dir});
+        const char claimed = Application::claimDataFolder() ? 'y' : 'n';
+        (void)!::write(ready[1], &claimed, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char claimed = 0;
+    ASSERT_EQ(::read(ready[0], &claimed, 1), 1);
+    EXPECT_EQ(claimed, 'y');
+    {
+        Engine meanwhile(Engine::Options{.dataDir = *dir});
+        EXPECT_FALSE(Application::claimDataFolder()) << "held by the living process";
+    }
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    {
+        Engine after(Engine::Options{.dataDir = *dir});
+        EXPECT_TRUE(Application::claimDataFolder()) << "a killed holder keeps no one out";
+    }
+    ::close(ready[0]);
+    ::close(ready[1]);
+    std::filesystem::remove_all(*dir);
 }
 
 }  // namespace

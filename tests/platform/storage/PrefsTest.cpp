@@ -142,4 +142,29 @@ TEST_F(PrefsTest, UnreadableFileIsMovedAsideAndTheStoreStillWorks) {
     EXPECT_EQ(Prefs::getInt("UserConsent"), 2);
 }
 
+// A full disk: each change still tries the disk, one line says the first failure, and the store knows
+// the latest change is not there until a write lands again.
+TEST_F(PrefsTest, ChangesThatCannotBeWrittenAreSaidOnceAndKnownUnsaved) {
+    Prefs::setInt("UserConsent", 1);
+    EXPECT_FALSE(Prefs::unsaved());
+    {
+        LogCapture log;
+        FileSystem::setDiskFaultForTests(
+            FileSystem::DiskFault{.step = FileSystem::WriteStep::Write, .error = 28});
+        Prefs::setInt("UserConsent", 2);
+        Prefs::setInt("RewardKey", 3);
+        Prefs::deleteKey("UserConsent");
+        FileSystem::setDiskFaultForTests(std::nullopt);
+        EXPECT_TRUE(Prefs::unsaved());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+        EXPECT_THAT(log.lines()[0].text, StartsWith(file() + ": preferences not saved: "));
+        EXPECT_THAT(log.lines()[0].text, HasSubstr("No space left on device"));
+    }
+    Prefs::setInt("RewardKey", 4);
+    EXPECT_FALSE(Prefs::unsaved());
+    restart();
+    EXPECT_EQ(Prefs::entries(), (std::vector<std::pair<std::string, int>>{{"RewardKey", 4}}));
+}
+
 }  // namespace
