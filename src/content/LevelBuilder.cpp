@@ -24,7 +24,7 @@
 #include "gameplay/planeController.h"
 #include "gameplay/starRotate.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/SoundBank.h"
+#include "content/art/GameSounds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/MathUtil.h"
@@ -487,7 +487,7 @@ Template LevelBuilder::soundTemplate(const std::string& name, const std::string&
         [clip, volume](GameObject& root) {
             root.layer = Layers::IgnoreRaycast;
             auto& source = root.addComponent<AudioSource>();
-            source.clip = SoundBank::outline(clip);
+            source.clip = GameSounds::clip(clip);
             source.volume = volume();
             source.playOnAwake = true;
         },
