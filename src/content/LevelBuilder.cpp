@@ -12,6 +12,7 @@
 
 #include "content/UiNode.h"
 #include "content/art/GameMeshes.h"
+#include "content/art/GameSounds.h"
 #include "gameplay/BoardHint.h"
 #include "gameplay/GlyphMark.h"
 #include "gameplay/LevelManageeach.h"
@@ -24,7 +25,6 @@
 #include "gameplay/planeController.h"
 #include "gameplay/starRotate.h"
 #include "platform/audio/AudioSource.h"
-#include "content/art/GameSounds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/MathUtil.h"

@@ -1,7 +1,7 @@
 #include "content/SoundControllerBuilder.h"
 
-#include "platform/audio/AudioSource.h"
 #include "content/art/GameSounds.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "shell/GDK_SoundController.h"
 

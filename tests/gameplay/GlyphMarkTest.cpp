@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "gameplay/GlyphMark.h"
 #include "content/art/GameMeshes.h"
+#include "gameplay/GlyphMark.h"
 #include "gameplay/PlayFixture.h"
 #include "platform/core/MathUtil.h"
 #include "platform/render/DrawList.h"

@@ -164,7 +164,7 @@ void estate(MeshBuilder& b, const Footprint& f, const glm::vec4& c) {
     b.slab({-0.82f * w, 0.88f, -0.95f * l}, {0.82f * w, 1.34f, 0.4f * l}, kGlass);
     b.slab({-0.86f * w, 1.34f, -0.97f * l}, {0.86f * w, 1.44f, 0.42f * l}, c);
     b.slab({-0.7f * w, 1.44f, -0.8f * l}, {0.7f * w, 1.70f, 0.25f * l},
-           mixColor(c, kWhite, 0.55f));
+           mixColor(c, GameMeshes::kWhite, 0.55f));
     wheelsAt(b, f.r, 0.30f, 0.9f * w, 0.62f * l);
     lightsAt(b, 0.82f * w, 0.6f, 0.76f, l, l);
 }
@@ -286,7 +286,8 @@ MeshPtr GameMeshes::coin(float radius, const glm::vec4& color) {
     // Local y (the prism axis) -> z, so the faces look along ±z.
     b.setFrame({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0});
     b.prism(MeshBuilder::regularPolygon(16, radius), -0.1f * radius, 0.1f * radius, color);
-    b.prism(MeshBuilder::regularPolygon(16, 0.7f * radius, kPi / 16.0f), -0.14f * radius, 0.14f * radius, relief);
+    b.prism(MeshBuilder::regularPolygon(16, 0.7f * radius, kPi / 16.0f), -0.14f * radius, 0.14f * radius,
+            relief);
     return b.finish();
 }
 

@@ -24,7 +24,8 @@ MeshBuilder::MeshBuilder(const char* name) : mesh_(std::make_shared<Mesh>()) {
     mesh_->name = name;
 }
 
-void MeshBuilder::setFrame(const glm::vec3& origin, const glm::vec3& x, const glm::vec3& y, const glm::vec3& z) {
+void MeshBuilder::setFrame(const glm::vec3& origin, const glm::vec3& x, const glm::vec3& y,
+                           const glm::vec3& z) {
     origin_ = origin;
     basis_ = glm::mat3(x, y, z);
 }
@@ -33,7 +34,8 @@ void MeshBuilder::resetFrame() {
     setFrame({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
 }
 
-void MeshBuilder::face(std::span<const glm::vec3> local, const glm::vec3& insideLocal, const glm::vec4& color) {
+void MeshBuilder::face(std::span<const glm::vec3> local, const glm::vec3& insideLocal,
+                       const glm::vec4& color) {
     pts_.clear();
     for (const auto& p : local) pts_.push_back(basis_ * p + origin_);
     glm::vec3 inside = basis_ * insideLocal + origin_;
@@ -99,9 +101,8 @@ void MeshBuilder::wheel(const glm::vec3& center, float radius, float width, cons
 
 void MeshBuilder::sphere(float radius, int subdivisions, const glm::vec4& color) {
     const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-    std::vector<glm::vec3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0},
-                                {0, -1, t}, {0, 1, t}, {0, -1, -t}, {0, 1, -t},
-                                {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<glm::vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                                {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
     for (auto& p : v) p = glm::normalize(p);
     std::vector<std::array<int, 3>> tris = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
                                             {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},

@@ -45,4 +45,3 @@ private:
     glm::vec3 origin_{0.0f};
     std::vector<glm::vec3> pts_;
 };
-

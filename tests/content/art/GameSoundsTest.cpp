@@ -45,7 +45,6 @@ TEST(GameSoundsTest, EveryClipIsItsOwnAudibleSoundThatStartsAndEndsInSilence) {
     EXPECT_EQ(SoundBank::get("NoSuchSound"), nullptr);
 }
 
-
 TEST(GameSoundsTest, TheGameHoldsHandlesOfItsOwnClipsOnly) {
     AudioClipPtr handle = GameSounds::clip("LevelComplete");
     ASSERT_TRUE(handle);
