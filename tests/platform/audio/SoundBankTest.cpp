@@ -23,11 +23,12 @@ std::uint16_t read16(const std::vector<std::uint8_t>& b, std::size_t at) {
 void registerRamps() {
     static const bool once = [] {
         for (int direction : {1, -1}) {
-            SoundBank::add(direction > 0 ? "RampUp" : "RampDown", 0.01, [direction] {
-                std::vector<std::int16_t> out;
-                for (int i = 0; i < 220; ++i) out.push_back(std::int16_t(direction * i * 100));
-                return out;
-            });
+            SoundBank::add(direction > 0 ? "RampUp" : "RampDown", 220.0 / SoundBank::kSampleRate,
+                           [direction] {
+                               std::vector<std::int16_t> out;
+                               for (int i = 0; i < 220; ++i) out.push_back(std::int16_t(direction * i * 100));
+                               return out;
+                           });
         }
         return true;
     }();
