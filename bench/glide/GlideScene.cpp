@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr glm::vec4 kCoinGold{1.0f, 0.78f, 0.18f, 1.0f};
+
 // The peer's layers 1, 2 and 4 (board, vehicles, triggers) as our layer indices. Our engine has no
 // per-layer collision matrix: the trigger components look at the other side's layer instead,
 // which is how a game on it tells a vehicle from another trigger.
@@ -245,7 +247,7 @@ Scene build(const GlideSettings& s, Tally& tally, std::vector<std::int64_t>& int
 
     const MeshPtr vehicleMesh = MeshFactory::box({0.8f, 0.5f, 1.6f});
     const MeshPtr spotMesh = MeshFactory::box({1.4f, 0.02f, 1.4f});
-    const MeshPtr coinMesh = MeshFactory::cylinder(0.4f, 0.1f, 16, MeshFactory::kGold);
+    const MeshPtr coinMesh = MeshFactory::cylinder(0.4f, 0.1f, 16, kCoinGold);
 
     std::vector<std::vector<glm::vec3>> routes;
     for (int i = 0; i < s.vehicles; ++i) {

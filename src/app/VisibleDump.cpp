@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/LevelBuilder.h"
+#include "content/art/GameSprites.h"
 #include "gameplay/LevelManageeach.h"
 #include "gameplay/Tags.h"
 #include "gameplay/endPointHolder.h"
@@ -89,7 +90,10 @@ JsonValue rectJson(const Rect& r) {
 // that wraps past its rectangle shows where its lines really end. Headless runs have the font too.
 class TextBlocks {
 public:
-    TextBlocks() : geometry_(glyphs_, sprites_) { loaded_ = glyphs_.load(GlyphAtlas::defaultFontPath()); }
+    TextBlocks() : geometry_(glyphs_, sprites_) {
+        GameSprites::registerAll();
+        loaded_ = glyphs_.load(GlyphAtlas::defaultFontPath());
+    }
 
     Rect drawn(const Text& text, const Rect& rect, float pixelsPerUnit) {
         if (!loaded_) return rect;

@@ -6,10 +6,17 @@
 #include "content/LaunchScenes.h"
 #include "content/LevelBuilder.h"
 #include "content/PlayScene.h"
+#include "content/art/GameSounds.h"
+#include "content/art/GameSprites.h"
 #include "platform/core/SceneManager.h"
+#include "platform/ui/ScreenNotice.h"
 #include "shell/GDK_Settings.h"
 
 void GameScenes::registerAll(SceneManager& scenes, std::vector<LevelSpec> levels) {
+    // The game's art first: the scenes show its pictures and play its sounds by name.
+    GameSprites::registerAll();
+    GameSounds::registerAll();
+    ScreenNotice::setBandSprite("pill");
     GDK_Settings::ApplyLinkHosts();
     scenes.addScene(LaunchScenes::kSplashName, LaunchScenes::buildSplash);
     // What the loading screen needs is the kit's settings asset: read while the splash shows.

@@ -7,6 +7,7 @@
 #include "content/PlayScene.h"
 #include "content/PlayerSelectionScene.h"
 #include "content/UiNode.h"
+#include "content/art/GameMeshes.h"
 #include "gameplay/RotateObject.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
@@ -29,16 +30,16 @@ void buildBoard(const LevelSpec& spec) {
     for (const SpotSpec& s : spec.spots) {
         KitScreen::model(
             "Spot",
-            MeshFactory::parkingSpot(LevelBuilder::colourOf(s.colour), LevelBuilder::shapeOf(s.colour)),
+            GameMeshes::parkingSpot(LevelBuilder::colourOf(s.colour), LevelBuilder::shapeOf(s.colour)),
             s.position + glm::vec3(0.0f, 0.02f, 0.0f), s.heading);
     }
     for (const VehicleSpec& v : spec.vehicles) {
         const glm::vec4 colour = LevelBuilder::colourOf(v.colour);
-        KitScreen::model(v.name, v.truck ? MeshFactory::truck(colour) : MeshFactory::car(colour), v.start,
+        KitScreen::model(v.name, v.truck ? GameMeshes::truck(colour) : GameMeshes::car(colour), v.start,
                          v.startHeading);
     }
     for (const HurdleSpec& h : spec.hurdles)
-        KitScreen::model("Hurdle", MeshFactory::hurdle(h.width), h.position, h.heading);
+        KitScreen::model("Hurdle", GameMeshes::hurdle(h.width), h.position, h.heading);
     for (const AreaSpec& a : spec.sand) {
         KitScreen::model("Sand", MeshFactory::box({a.size.x, 0.06f, a.size.y}, {0.86f, 0.76f, 0.52f, 1.0f}),
                          a.center);
@@ -48,8 +49,8 @@ void buildBoard(const LevelSpec& spec) {
             .addComponent<RotateObject>()
             .axisSpeed = {0.0f, 120.0f, 0.0f};
     };
-    for (const glm::vec3& c : spec.coins) pickup(c, MeshFactory::coin(0.6f));
-    for (const glm::vec3& k : spec.keys) pickup(k, MeshFactory::key());
+    for (const glm::vec3& c : spec.coins) pickup(c, GameMeshes::coin(0.6f));
+    for (const glm::vec3& k : spec.keys) pickup(k, GameMeshes::key());
 }
 
 Button& pill(GameObject& parent, const std::string& name, float y, glm::vec4 colour,

@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "content/UiNode.h"
+#include "content/art/GameMeshes.h"
+#include "content/art/GameSounds.h"
 #include "gameplay/BoardHint.h"
 #include "gameplay/GlyphMark.h"
 #include "gameplay/LevelManageeach.h"
@@ -23,7 +25,6 @@
 #include "gameplay/planeController.h"
 #include "gameplay/starRotate.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/SoundBank.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/MathUtil.h"
@@ -32,6 +33,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/MeshFactory.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -98,24 +100,24 @@ MeshPtr sphereMesh(float radius, int subdivisions, const glm::vec4& colour) {
 
 MeshPtr spotMesh(const glm::vec4& colour, SpotShape shape, float size) {
     return shared(std::tuple(keyOf(colour), shape, size),
-                  [&] { return MeshFactory::parkingSpot(colour, shape, size); });
+                  [&] { return GameMeshes::parkingSpot(colour, shape, size); });
 }
 
 MeshPtr pickupMesh(bool key) {
-    return shared(key, [&] { return key ? MeshFactory::key() : MeshFactory::coin(0.6f); });
+    return shared(key, [&] { return key ? GameMeshes::key() : GameMeshes::coin(0.6f); });
 }
 
 MeshPtr glyphMesh(SpotShape shape, float size, bool plate) {
-    return shared(std::tuple(shape, size, plate), [&] { return MeshFactory::glyph(shape, size, plate); });
+    return shared(std::tuple(shape, size, plate), [&] { return GameMeshes::glyph(shape, size, plate); });
 }
 
 MeshPtr hurdleMesh(float width) {
-    return shared(width, [&] { return MeshFactory::hurdle(width); });
+    return shared(width, [&] { return GameMeshes::hurdle(width); });
 }
 
 MeshPtr vehicleMesh(int model, planecolors colour, bool truck) {
     return shared(std::tuple(model, colour, truck),
-                  [&] { return MeshFactory::vehicle(model, LevelBuilder::colourOf(colour), truck); });
+                  [&] { return GameMeshes::vehicle(model, LevelBuilder::colourOf(colour), truck); });
 }
 
 // A route marker's tile, the same for every marker of every route.
@@ -204,7 +206,7 @@ GameObject& buildVehicle(GameObject& level, const VehicleSpec& v, GameObject& st
     // the player has picked, so picking one changes how a level looks and never how it plays.
     MeshPtr mesh = vehicleMesh(0, v.colour, v.truck);
     auto& looks = car.addComponent<carTypeSelection>();
-    for (int model = 0; model < MeshFactory::kVehicleModels; ++model) {
+    for (int model = 0; model < GameMeshes::kVehicleModels; ++model) {
         MeshPtr look = model == 0 ? mesh : vehicleMesh(model, v.colour, v.truck);
         GameObject& o = child(car, "Model" + std::to_string(model));
         o.layer = Layers::IgnoreRaycast;
@@ -485,7 +487,7 @@ Template LevelBuilder::soundTemplate(const std::string& name, const std::string&
         [clip, volume](GameObject& root) {
             root.layer = Layers::IgnoreRaycast;
             auto& source = root.addComponent<AudioSource>();
-            source.clip = SoundBank::outline(clip);
+            source.clip = GameSounds::clip(clip);
             source.volume = volume();
             source.playOnAwake = true;
         },

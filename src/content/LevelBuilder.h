@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/LevelSpec.h"
+#include "content/art/SpotShape.h"
 #include "platform/core/Template.h"
 
 class GameObject;

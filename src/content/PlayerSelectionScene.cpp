@@ -2,6 +2,7 @@
 
 #include "content/KitScreen.h"
 #include "content/UiNode.h"
+#include "content/art/GameMeshes.h"
 #include "gameplay/RotateObject.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
@@ -56,7 +57,7 @@ void PlayerSelectionScene::build() {
         const Player& p = players()[i];
         // Player i is vehicle i of the save's list, so it wears that vehicle's model.
         GameObject& model = KitScreen::model("Player" + std::to_string(i),
-                                             MeshFactory::vehicle(static_cast<int>(i), p.colour, p.truck),
+                                             GameMeshes::vehicle(static_cast<int>(i), p.colour, p.truck),
                                              {0.0f, 0.0f, 0.0f}, 30.0f);
         model.addComponent<RotateObject>().axisSpeed = {0.0f, 35.0f, 0.0f};
         select.Players.push_back(

@@ -1,7 +1,7 @@
 #include "content/SoundControllerBuilder.h"
 
+#include "content/art/GameSounds.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/SoundBank.h"
 #include "platform/core/GameObject.h"
 #include "shell/GDK_SoundController.h"
 
@@ -15,15 +15,15 @@ GDK_SoundController& SoundControllerBuilder::build() {
     auto& sound = o.addComponent<GDK_SoundController>();
     sound.bgAudioSource = &music;
     sound.sfxAudioSource = &effects;
-    sound.GamePlayClip = SoundBank::outline("GamePlayMusic");
-    sound.MainMenuClip = SoundBank::outline("MenuMusic");
-    sound.GameSplash = SoundBank::outline("GameSplash");
-    sound.LevelComplete = SoundBank::outline("LevelComplete");
-    sound.LevelFailed = SoundBank::outline("LevelFailed");
-    sound.ButtonPress = SoundBank::outline("ButtonPressed");
-    sound.CountDown = SoundBank::outline("CountDown");
-    sound.CurrencyItemPurchase = SoundBank::outline("CurrencyItemPurchase");
-    sound.VirtualItemPurchase = SoundBank::outline("VirtualItemPurchased");
+    sound.GamePlayClip = GameSounds::clip("GamePlayMusic");
+    sound.MainMenuClip = GameSounds::clip("MenuMusic");
+    sound.GameSplash = GameSounds::clip("GameSplash");
+    sound.LevelComplete = GameSounds::clip("LevelComplete");
+    sound.LevelFailed = GameSounds::clip("LevelFailed");
+    sound.ButtonPress = GameSounds::clip("ButtonPressed");
+    sound.CountDown = GameSounds::clip("CountDown");
+    sound.CurrencyItemPurchase = GameSounds::clip("CurrencyItemPurchase");
+    sound.VirtualItemPurchase = GameSounds::clip("VirtualItemPurchased");
     sound.MainMenuVolume = 0.6f;
     sound.GamePlayVolume = 0.5f;
     return sound;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/art/GameMeshes.h"
 #include "gameplay/GlyphMark.h"
 #include "gameplay/PlayFixture.h"
 #include "platform/core/MathUtil.h"
@@ -79,7 +80,7 @@ TEST_F(GlyphMarkTest, CountedVehiclesCarryTheirSpotsShapeOnTheRoofAndPadHelpersN
 
 TEST_F(GlyphMarkTest, TheRoofMarkLiesOnTheTopOfEveryModelAVehicleCanWear) {
     open({mixedLevel()});
-    for (int model = 0; model < MeshFactory::kVehicleModels; ++model) {
+    for (int model = 0; model < GameMeshes::kVehicleModels; ++model) {
         SaveData::Instance->selectedcar = model;
         for (const char* name : {"RedCar", "GreenTruck"}) {
             SCOPED_TRACE(std::string(name) + ", model " + std::to_string(model));

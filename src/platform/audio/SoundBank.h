@@ -1,11 +1,11 @@
 #pragma once
-// SoundBank: the game's sounds, made in code rather than shipped as recordings: short tones, jingles,
-// noise bursts and two music loops, 16-bit mono at 22050 Hz. Each clip is known by a name; the music and
-// effect names match the game's sound kinds ("MenuMusic", "ButtonPressed", ...). Every clip is made on
-// the first request for its samples and then shared. The same clips can be written out as WAV files, for a
-// device backend that loads files or for listening to them.
+// SoundBank: the clips a game registers, 16-bit mono at 22050 Hz, each known by a name and made in code
+// by the recipe it was registered with. Every clip is made on the first request for its samples and then
+// shared. The same clips can be written out as WAV files, for a device backend that loads files or for
+// listening to them.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +16,14 @@ class SoundBank {
 public:
     static constexpr int kSampleRate = 22050;
 
-    // Every clip name, in a fixed order.
-    static const std::vector<std::string>& names();
+    // Makes a clip's samples at kSampleRate.
+    using Make = std::function<std::vector<std::int16_t>()>;
+    // Registers a clip `seconds` long, made by `make` when its samples are first wanted. A name already
+    // registered keeps its first recipe (false).
+    static bool add(std::string name, double seconds, Make make);
+
+    // Every clip name, in the order registered.
+    static std::vector<std::string> names();
     // The clip of that name with its samples, made now if need be; null for a name the bank does not have.
     static AudioClipPtr get(std::string_view name);
     // The clip of that name as a handle: its name, rate and length, and no samples. This is what the game

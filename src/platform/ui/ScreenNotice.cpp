@@ -16,6 +16,17 @@ ScreenNotice* ScreenNotice::find() {
     return findObjectOfType<ScreenNotice>(true);
 }
 
+namespace {
+std::string& bandSprite() {
+    static std::string name;
+    return name;
+}
+}  // namespace
+
+void ScreenNotice::setBandSprite(std::string name) {
+    bandSprite() = std::move(name);
+}
+
 void ScreenNotice::prepare() {
     if (find()) return;
     GameObject& o = GameObject::create(kObjectName);
@@ -51,7 +62,7 @@ void ScreenNotice::awake() {
     group_ = &group;
     GameObject& band = RectTransform::createChild(o, "NoticeBand", {0.5f, 0.0f}, {0, 330}, {960, 120});
     auto& shade = band.addComponent<Image>();
-    shade.sprite = "pill";
+    shade.sprite = bandSprite();
     shade.color = {0.07f, 0.1f, 0.18f, 0.88f};
     shade.raycastTarget = false;
     GameObject& label = RectTransform::createChild(band, "NoticeText", {0.5f, 0.5f}, {0, 0}, {900, 110});

@@ -19,6 +19,8 @@ class ScreenNotice : public Component {
 public:
     static void show(std::string_view line);
     static void prepare();
+    // The sprite the band behind the line shows; empty (the first) draws a plain rectangle.
+    static void setBandSprite(std::string name);
     // The run's notice, or none before the first show() or prepare().
     static ScreenNotice* find();
 

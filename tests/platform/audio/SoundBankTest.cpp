@@ -19,41 +19,42 @@ std::uint16_t read16(const std::vector<std::uint8_t>& b, std::size_t at) {
     return std::uint16_t(b[at] | (b[at + 1] << 8));
 }
 
-TEST(SoundBankTest, EveryClipIsItsOwnAudibleSoundThatStartsAndEndsInSilence) {
-    const auto& names = SoundBank::names();
-    for (const char* kind : {"GameSplash", "MenuMusic", "GamePlayMusic", "LevelComplete", "LevelFailed",
-                             "ButtonPressed", "CountDown", "VirtualItemPurchased", "CurrencyItemPurchase"}) {
-        EXPECT_NE(std::find(names.begin(), names.end(), kind), names.end()) << kind;
-    }
-    std::set<std::vector<std::int16_t>> distinct;
-    for (const std::string& name : names) {
-        SCOPED_TRACE(name);
-        AudioClipPtr clip = SoundBank::get(name);
-        ASSERT_TRUE(clip);
-        EXPECT_EQ(clip, SoundBank::get(name));  // made once, then shared
-        EXPECT_EQ(clip->name, name);
-        EXPECT_EQ(clip->sampleRate, 22050);
-        const bool music = name.find("Music") != std::string::npos;
-        if (music) {
-            EXPECT_GE(clip->lengthSeconds(), 4.0f);
-        } else {
-            EXPECT_GT(clip->lengthSeconds(), 0.05f);
-            EXPECT_LE(clip->lengthSeconds(), 2.0f);
+// Two clips of our own: a rising ramp and a falling one.
+void registerRamps() {
+    static const bool once = [] {
+        for (int direction : {1, -1}) {
+            SoundBank::add(direction > 0 ? "RampUp" : "RampDown", 220.0 / SoundBank::kSampleRate,
+                           [direction] {
+                               std::vector<std::int16_t> out;
+                               for (int i = 0; i < 220; ++i) out.push_back(std::int16_t(direction * i * 100));
+                               return out;
+                           });
         }
-        int peak = 0;
-        for (std::int16_t s : clip->samples) peak = std::max(peak, std::abs(int(s)));
-        EXPECT_GT(peak, 8000);
-        EXPECT_LT(peak, 32767);  // scaled, not clipped
-        // Fades at both ends: no click when it starts, and a loop joins up without one.
-        EXPECT_LT(std::abs(int(clip->samples.front())), 500);
-        EXPECT_LT(std::abs(int(clip->samples.back())), 500);
-        distinct.insert(clip->samples);
-    }
-    EXPECT_EQ(distinct.size(), names.size());
+        return true;
+    }();
+    (void)once;
+}
+
+TEST(SoundBankTest, PlaysWhatIsRegisteredMadeOnceOnFirstUseAndNothingElse) {
+    registerRamps();
+    const auto names = SoundBank::names();
+    EXPECT_NE(std::find(names.begin(), names.end(), "RampUp"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "RampDown"), names.end());
+    AudioClipPtr up = SoundBank::get("RampUp");
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->name, "RampUp");
+    EXPECT_EQ(up->samples.size(), 220u);
+    EXPECT_EQ(up->samples[10], 1000);
+    EXPECT_EQ(SoundBank::get("RampUp"), up);  // made once, then shared
+    EXPECT_EQ(SoundBank::get("RampDown")->samples[10], -1000);
+    // A second recipe under a known name is refused: the first one stays.
+    EXPECT_FALSE(SoundBank::add("RampUp", 1.0, [] { return std::vector<std::int16_t>(5, 0); }));
+    EXPECT_EQ(SoundBank::get("RampUp")->samples.size(), 220u);
     EXPECT_EQ(SoundBank::get("NoSuchSound"), nullptr);
 }
 
 TEST(SoundBankTest, HandlesKnowTheirLengthWithoutSamplesAndDeviceBackendsGetTheSamples) {
+    registerRamps();
     for (const std::string& name : SoundBank::names()) {
         SCOPED_TRACE(name);
         AudioClipPtr handle = SoundBank::outline(name);
@@ -97,6 +98,7 @@ TEST(SoundBankTest, WavFileDescribesTheClip) {
 }
 
 TEST(SoundBankTest, WritesOneWavFilePerClipIntoANewFolder) {
+    registerRamps();
     auto dir = FileSystem::createTempDirectory("waymark-sounds");
     ASSERT_TRUE(dir);
     const std::string folder = FileSystem::join(*dir, "sounds");

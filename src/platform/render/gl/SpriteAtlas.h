@@ -1,12 +1,13 @@
 #pragma once
-// SpriteAtlas: the UI's sprites, painted in code. A sprite name picks an icon by the words in it
-// ("retry", "key", "coin", "star", "play", "close", "sound", ...; a colour word such as "yellow" or
-// "white" colours it), and any other name gets a rounded panel for its tint to colour. Each sprite is
-// painted on first use into one RGBA picture; the renderer uploads it again when it has changed.
+// SpriteAtlas: the UI's sprites in one RGBA picture. A game registers the image of each sprite name
+// (add) and what any other name shows (setDefault); the atlas paints a name's image into a cell of its
+// own on first use, and the renderer uploads the picture again when it has changed. Without a default an
+// unknown name shows a plain white cell.
 // A sprite made from a picture (SpriteTextures) is copied, scaled to 256 x 256, into one of the four
 // picture slots of the bottom quarter; a fifth picture takes the slot of the oldest.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,9 +30,21 @@ public:
     static constexpr int kPictureSide = 256;
     static constexpr int kPictureSlots = kSize / kPictureSide;
 
+    // What a sprite name shows: `paint` draws it into its cell, kCell pixels square and clear when
+    // called, given its top-left pixel and the bytes from one row to the next; `border` as in Sprite.
+    struct Image {
+        std::function<void(std::uint8_t* cell, std::size_t rowBytes)> paint;
+        float border = 0.0f;
+    };
+    // Registers the image of a sprite name, for every atlas; a name registered again keeps its first
+    // image (false). Register before the first frame is drawn: an atlas paints each name once.
+    static bool add(std::string name, Image image);
+    // What a name not registered shows.
+    static void setDefault(Image image);
+
     SpriteAtlas();
 
-    // Paints the sprite on first use. When the atlas is full, new names share the panel.
+    // Paints the sprite on first use. When the atlas is full, new names share the first sprite.
     const Sprite& find(std::string_view name);
 
     int width() const { return kSize; }
@@ -40,47 +53,6 @@ public:
     // Set when a sprite was painted since the last clearDirty().
     bool dirty() const { return dirty_; }
     void clearDirty() { dirty_ = false; }
-
-    // Which icon a name shows: exposed so tests can check the word matching.
-    enum class Icon {
-        Panel,
-        Pill,
-        Disc,
-        Retry,
-        Key,
-        Coin,
-        Star,
-        Play,
-        Next,
-        Back,
-        Home,
-        Settings,
-        Close,
-        Check,
-        Sound,
-        SoundOff,
-        Glyphs,
-        GlyphsOff,
-        Vibration,
-        Video,
-        Lock,
-        Car,
-        // The vehicles a player picks from, seen from the side.
-        SportsCar,
-        Pickup,
-        Van,
-        OffRoader,
-        Estate,
-        Racer,
-        BubbleCar,
-        MonsterTruck,
-        Gift,
-        Apps,
-        Heart,
-        Info,
-        Shop
-    };
-    static Icon iconFor(std::string_view name);
 
 private:
     const Sprite& paint(std::string_view name);

@@ -10,41 +10,31 @@
 
 namespace {
 
-struct NameCase {
-    const char* name;
-    SpriteAtlas::Icon icon;
-};
-
-// Names as scene builders write them: words run together, in any case, with separators or none.
-const NameCase kNames[] = {
-    {"retry", SpriteAtlas::Icon::Retry},
-    {"RetryButton", SpriteAtlas::Icon::Retry},
-    {"key_white", SpriteAtlas::Icon::Key},
-    {"goldkey", SpriteAtlas::Icon::Key},
-    {"coin_icon", SpriteAtlas::Icon::Coin},
-    {"soundOn", SpriteAtlas::Icon::Sound},
-    {"soundOff", SpriteAtlas::Icon::SoundOff},
-    {"music_mute", SpriteAtlas::Icon::SoundOff},
-    {"vibration", SpriteAtlas::Icon::Vibration},
-    {"btn_ok", SpriteAtlas::Icon::Check},
-    {"book", SpriteAtlas::Icon::Panel},  // "ok" only as a word of its own
-    {"promo", SpriteAtlas::Icon::Apps},
-    {"watchVideo", SpriteAtlas::Icon::Video},
-    {"NextLevel", SpriteAtlas::Icon::Next},
-    {"close", SpriteAtlas::Icon::Close},
-    {"SettingsButton", SpriteAtlas::Icon::Settings},
-    {"progress_bar", SpriteAtlas::Icon::Pill},
-    {"", SpriteAtlas::Icon::Panel},
-    {"backdrop", SpriteAtlas::Icon::Panel},  // not a back button
-    {"background", SpriteAtlas::Icon::Panel},
-    {"car_blue", SpriteAtlas::Icon::Car},
-    {"sportscar_red", SpriteAtlas::Icon::SportsCar},
-    {"van_yellow", SpriteAtlas::Icon::Van},
-    {"caravan", SpriteAtlas::Icon::Panel},  // "van" only as a word of its own
-    {"offroader_orange", SpriteAtlas::Icon::OffRoader},
-    {"bubblecar_grey", SpriteAtlas::Icon::BubbleCar},
-    {"monstertruck_black", SpriteAtlas::Icon::MonsterTruck},
-};
+// Two images of a test's own: a disc in the middle of its cell, and a bar that keeps half of each side.
+void registerTestImages() {
+    static const bool once = [] {
+        SpriteAtlas::add("TestDisc", {[](std::uint8_t* cell, std::size_t rowBytes) {
+                                          for (int y = 0; y < SpriteAtlas::kCell; ++y) {
+                                              for (int x = 0; x < SpriteAtlas::kCell; ++x) {
+                                                  const int dx = x - 64, dy = y - 64;
+                                                  if (dx * dx + dy * dy > 60 * 60) continue;
+                                                  std::uint8_t* p = cell + std::size_t(y) * rowBytes + x * 4;
+                                                  p[0] = 200, p[3] = 255;
+                                              }
+                                          }
+                                      },
+                                      0.0f});
+        SpriteAtlas::add("TestBar", {[](std::uint8_t* cell, std::size_t rowBytes) {
+                                         for (int y = 40; y < 88; ++y) {
+                                             for (int x = 0; x < SpriteAtlas::kCell; ++x)
+                                                 cell[std::size_t(y) * rowBytes + x * 4 + 3] = 255;
+                                         }
+                                     },
+                                     0.5f});
+        return true;
+    }();
+    (void)once;
+}
 
 int alphaAt(const SpriteAtlas& atlas, glm::vec2 uv) {
     int x = int(uv.x * float(atlas.width())), y = int(uv.y * float(atlas.height()));
@@ -53,30 +43,44 @@ int alphaAt(const SpriteAtlas& atlas, glm::vec2 uv) {
 
 }  // namespace
 
-TEST(SpriteAtlasTest, ANamePicksItsIconByTheWordsInIt) {
-    for (const NameCase& c : kNames) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(SpriteAtlas::iconFor(c.name), c.icon);
+TEST(SpriteAtlasTest, PacksExactlyTheImagesItIsGivenAndGuessesNothingFromAName) {
+    registerTestImages();
+    SpriteAtlas atlas;
+    const SpriteAtlas::Sprite disc = atlas.find("TestDisc");
+    const SpriteAtlas::Sprite bar = atlas.find("TestBar");
+    const glm::vec2 texel(1.0f / float(atlas.width()));
+    EXPECT_EQ(alphaAt(atlas, (disc.uvMin + disc.uvMax) * 0.5f), 255);
+    EXPECT_EQ(alphaAt(atlas, disc.uvMin + texel), 0) << "the disc is round, as painted";
+    EXPECT_EQ(disc.border, 0.0f);
+    EXPECT_EQ(alphaAt(atlas, bar.uvMin + texel), 0);
+    EXPECT_EQ(alphaAt(atlas, glm::vec2(bar.uvMin.x, (bar.uvMin.y + bar.uvMax.y) * 0.5f) + texel), 255);
+    EXPECT_EQ(bar.border, 0.5f);
+    // Names that once made icons of their words are nothing to the atlas: each shows the default (with
+    // none set, a plain cell, opaque to its corners), not a button.
+    for (const char* name : {"retry", "coin", "key_yellow", "close"}) {
+        SCOPED_TRACE(name);
+        const SpriteAtlas::Sprite s = atlas.find(name);
+        EXPECT_EQ(alphaAt(atlas, s.uvMin + texel), 255);
+        EXPECT_EQ(s.border, 0.0f);
     }
 }
 
 TEST(SpriteAtlasTest, EachNameIsPaintedOnceIntoACellOfItsOwn) {
     SpriteAtlas atlas;
     atlas.clearDirty();
-    const SpriteAtlas::Sprite coin = atlas.find("coin");
+    registerTestImages();
+    const SpriteAtlas::Sprite coin = atlas.find("TestDisc");
     EXPECT_TRUE(atlas.dirty()) << "a new sprite must reach the texture";
     atlas.clearDirty();
-    const SpriteAtlas::Sprite again = atlas.find("coin");
+    const SpriteAtlas::Sprite again = atlas.find("TestDisc");
     EXPECT_FALSE(atlas.dirty());
     EXPECT_EQ(again.uvMin, coin.uvMin);
-    const SpriteAtlas::Sprite key = atlas.find("key_yellow");
+    const SpriteAtlas::Sprite key = atlas.find("TestBar");
     EXPECT_NE(key.uvMin, coin.uvMin);
 
     glm::vec2 middle = (coin.uvMin + coin.uvMax) * 0.5f;
-    EXPECT_EQ(alphaAt(atlas, middle), 255) << "a coin is solid in the middle";
-    EXPECT_EQ(alphaAt(atlas, coin.uvMin + glm::vec2(1.0f / float(atlas.width()))), 0) << "and round";
-    EXPECT_EQ(coin.border, 0.0f);
-    EXPECT_GT(atlas.find("some panel").border, 0.0f) << "panels keep their rounded corners";
+    EXPECT_EQ(alphaAt(atlas, middle), 255) << "a disc is solid in the middle";
+    EXPECT_GT(key.border, 0.0f) << "a bar keeps its ends";
 }
 
 TEST(SpriteAtlasTest, AFullAtlasStillAnswersEveryName) {
@@ -118,5 +122,6 @@ TEST(SpriteAtlasTest, PicturesTakeTheirOwnSlotsAndTheOldestMakesWay) {
     // The fifth took the first one's slot; the first, asked for again, is copied in anew.
     EXPECT_EQ(sprites[4].uvMin, sprites[0].uvMin);
     EXPECT_EQ(redAt(atlas.find(names[0])), 40);
-    EXPECT_GT(atlas.find("texture:999").border, 0.0f) << "an unknown picture is a plain panel";
+    const SpriteAtlas::Sprite unknown = atlas.find("texture:999");
+    EXPECT_NE(unknown.uvMin, sprites[4].uvMin) << "an unknown picture is not a picture slot";
 }
