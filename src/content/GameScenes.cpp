@@ -6,8 +6,8 @@
 #include "content/LaunchScenes.h"
 #include "content/LevelBuilder.h"
 #include "content/PlayScene.h"
+#include "kit/GDK_Settings.h"
 #include "platform/core/SceneManager.h"
-#include "shell/GDK_Settings.h"
 
 void GameScenes::registerAll(SceneManager& scenes, std::vector<LevelSpec> levels) {
     GDK_Settings::ApplyLinkHosts();

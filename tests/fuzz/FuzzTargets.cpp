@@ -12,13 +12,13 @@
 
 #include "app/InputScript.h"
 #include "content/LevelFile.h"
+#include "kit/GDK_Settings.h"
 #include "platform/core/RunContext.h"
 #include "platform/image/PngDecoder.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/Prefs.h"
 #include "services/CrossPromotionManager.h"
-#include "shell/GDK_Settings.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
 
