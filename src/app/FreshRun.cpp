@@ -5,7 +5,7 @@
 
 #include "content/GameScenes.h"
 #include "content/PlayScene.h"
-#include "shell/GDK_Settings.h"
+#include "kit/GDK_Settings.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"

@@ -8,9 +8,9 @@
 #include "content/PlayScene.h"
 #include "content/art/GameSounds.h"
 #include "content/art/GameSprites.h"
+#include "kit/GDK_Settings.h"
 #include "platform/core/SceneManager.h"
 #include "platform/ui/ScreenNotice.h"
-#include "shell/GDK_Settings.h"
 
 void GameScenes::registerAll(SceneManager& scenes, std::vector<LevelSpec> levels) {
     // The game's art first: the scenes show its pictures and play its sounds by name.

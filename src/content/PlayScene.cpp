@@ -13,6 +13,8 @@
 #include "content/UiPalette.h"
 #include "gameplay/GlyphMark.h"
 #include "gameplay/levelManagers.h"
+#include "kit/GDK_Settings.h"
+#include "kit/GDK_SoundController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/MathUtil.h"
@@ -39,8 +41,6 @@
 #include "services/NewBannerHandler.h"
 #include "services/admanager.h"
 #include "shell/GDK_MainMenu.h"
-#include "shell/GDK_Settings.h"
-#include "shell/GDK_SoundController.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "content/SoundControllerBuilder.h"
 
 #include "content/art/GameSounds.h"
+#include "kit/GDK_SoundController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
-#include "shell/GDK_SoundController.h"
 
 GDK_SoundController& SoundControllerBuilder::build() {
     GameObject& o = GameObject::create("SoundController");

@@ -2,12 +2,12 @@
 
 #include "gameplay/LevelManageeach.h"
 #include "gameplay/VehicleParts.h"
+#include "kit/GDK_SoundController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneInstance.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "rewards/gameHander.h"
-#include "shell/GDK_SoundController.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 

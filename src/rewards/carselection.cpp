@@ -1,15 +1,16 @@
 #include "rewards/carselection.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/core/Engine.h"
+#include "platform/core/RunContext.h"
 #include "platform/core/SceneInstance.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScreenNotice.h"
 #include "rewards/gameHander.h"
 #include "services/admanager.h"
-#include "shell/GDK_MainMenu.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
 
@@ -33,10 +34,19 @@ void setScale(GameObject* o, float s) {
 const glm::vec4 kFlashTint{130.0f / 255.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kPlainTint{1.0f, 1.0f, 1.0f, 1.0f};
 
+// The run's opener of the too-few-coins message.
+struct TooFewCoinsOpener {
+    carselection::MessageOpener open;
+};
+
 }  // namespace
 
 carselection* carselection::Instance() {
     return sceneInstance<carselection>(true);
+}
+
+void carselection::SetTooFewCoinsOpener(MessageOpener opener) {
+    RunContext::current().get<TooFewCoinsOpener>().open = std::move(opener);
 }
 
 void carselection::start() {
@@ -125,9 +135,8 @@ void carselection::Unlockrandom() {
     }
     Log::info(kNotEnoughCoins);
     gameHander* flow = gameHander::Instance();
-    if (flow && flow->canva) {
-        if (auto* menu = flow->canva->gameObject().getComponent<GDK_MainMenu>()) menu->OpenErrorMessage();
-    }
+    const MessageOpener& open = RunContext::current().get<TooFewCoinsOpener>().open;
+    if (flow && flow->canva && open) open(flow->canva->gameObject());
 }
 
 void carselection::unlockwithvideo() {

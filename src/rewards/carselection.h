@@ -4,6 +4,7 @@
 // wears the green frame and is shown enlarged. Vehicles open in index order for 500 coins or a rewarded
 // video, after the locks of all locked vehicles have flashed twice.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ public:
     void Unlockrandom();
     void unlockwithvideo();
     void CompleteMethod();
+
+    // Opens the too-few-coins message of the menu on the given canvas. The menu registers it, as it sits
+    // above the reward panels; until one has, a purchase the coins do not reach only logs.
+    using MessageOpener = std::function<void(GameObject& canvas)>;
+    static void SetTooFewCoinsOpener(MessageOpener opener);
 
     // Vehicles still locked among those on the screen, not counting those an unlock under way will open.
     int lockedLeft() const;

@@ -1,5 +1,6 @@
 #include "rewards/chestboxScript.h"
 
+#include "kit/GDK_SoundController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneInstance.h"
 #include "platform/ui/Button.h"
@@ -8,7 +9,6 @@
 #include "rewards/gameHander.h"
 #include "rewards/singleboxchest.h"
 #include "services/admanager.h"
-#include "shell/GDK_SoundController.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"

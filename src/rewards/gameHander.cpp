@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "kit/GDK_SoundController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneInstance.h"
 #include "platform/core/SceneManager.h"
@@ -18,7 +19,6 @@
 #include "rewards/surpriseboxpanel.h"
 #include "services/RewardDispatch.h"
 #include "services/admanager.h"
-#include "shell/GDK_SoundController.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"

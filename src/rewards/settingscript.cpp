@@ -1,9 +1,9 @@
 #include "rewards/settingscript.h"
 
+#include "kit/GDK_SoundController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Image.h"
-#include "shell/GDK_SoundController.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"

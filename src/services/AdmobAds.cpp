@@ -6,7 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
 #include "platform/core/RunContext.h"
-#include "platform/core/SceneInstance.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Prefs.h"
 #include "services/AdCallbackRelay.h"
@@ -87,7 +87,7 @@ bool AdmobAds::initialized() {
 }
 
 AdmobAds* AdmobAds::instance() {
-    return sceneInstanceRef<AdmobAds>().get();
+    return singleInstance<AdmobAds>();
 }
 
 template <class... Args>
@@ -107,14 +107,8 @@ void AdmobAds::attachRewarded(AdEvent<Args...>& event, void (AdmobAds::*handler)
 }
 
 void AdmobAds::awake() {
-    Ref<AdmobAds>& active = sceneInstanceRef<AdmobAds>();
-    if (active) {
-        // The first service keeps its banners, loaded ads and listener; this copy does nothing more.
-        destroyImmediate(gameObject());
-        return;
-    }
-    active = this;
-    keepAcrossLoads(gameObject());
+    // The first service keeps its banners, loaded ads and listener; a later copy does nothing more.
+    if (!claimSingleInstance(*this, Keep::AcrossLoads)) return;
     relay_ = std::make_shared<AdCallbackRelay>(*this);
     AdNetworks& networks = AdNetworks::current();
     rewardedAd = networks.admob().rewardedVideo();
@@ -142,8 +136,7 @@ void AdmobAds::onDestroy() {
             networks->nimbo().removeListener(nimboListener_);
         nimboListener_.reset();
     }
-    Ref<AdmobAds>& active = sceneInstanceRef<AdmobAds>();
-    if (active.get() == this) active.reset();
+    releaseSingleInstance(*this);
 }
 
 // Consent.

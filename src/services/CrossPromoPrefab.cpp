@@ -1,11 +1,11 @@
 #include "services/CrossPromoPrefab.h"
 
+#include "kit/GDK_Settings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/device/LinkOpener.h"
 #include "platform/log/Log.h"
 #include "services/CrossPromotionManager.h"
-#include "shell/GDK_Settings.h"
 
 void CrossPromoPrefab::LoadPromo() {
     const int count = GDK_Settings::ReturnPromoImagesCount();

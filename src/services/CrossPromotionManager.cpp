@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/core/Engine.h"
-#include "platform/core/SceneInstance.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/image/SpriteTextures.h"
 #include "platform/image/Texture2D.h"
 #include "platform/log/Log.h"
@@ -45,22 +45,16 @@ std::span<const std::uint8_t> asBytes(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 CrossPromotionManager* CrossPromotionManager::Instance() {
-    return sceneInstanceRef<CrossPromotionManager>().get();
+    return singleInstance<CrossPromotionManager>();
 }
 
 void CrossPromotionManager::awake() {
-    Ref<CrossPromotionManager>& instance = sceneInstanceRef<CrossPromotionManager>();
-    if (instance && instance.get() != this) {
-        destroyImmediate(gameObject());
-        return;
-    }
-    instance = this;
+    if (!claimSingleInstance(*this, Keep::WithScene)) return;
     Initialize();
 }
 
 void CrossPromotionManager::onDestroy() {
-    Ref<CrossPromotionManager>& instance = sceneInstanceRef<CrossPromotionManager>();
-    if (instance.get() == this) instance.reset();
+    releaseSingleInstance(*this);
 }
 
 void CrossPromotionManager::Initialize() {

@@ -13,12 +13,12 @@
 #include <optional>
 #include <string>
 
+#include "kit/GDK_Settings.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Template.h"
 #include "platform/image/SpriteTextures.h"
 #include "platform/net/WebRequest.h"
-#include "shell/GDK_Settings.h"
 
 enum class PromoStates : int { Displaying = 0, NotDisplaying = 1 };
 

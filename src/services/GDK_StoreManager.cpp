@@ -1,12 +1,12 @@
 #include "services/GDK_StoreManager.h"
 
+#include "kit/GDK_SoundController.h"
 #include "platform/core/Engine.h"
-#include "platform/core/SceneInstance.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Time.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScreenNotice.h"
-#include "shell/GDK_SoundController.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
@@ -33,24 +33,17 @@ T* childComponent(Button& button, const char* name) {
 }  // namespace
 
 GDK_StoreManager* GDK_StoreManager::Instance() {
-    return sceneInstanceRef<GDK_StoreManager>().get();
+    return singleInstance<GDK_StoreManager>();
 }
 
 void GDK_StoreManager::awake() {
-    Ref<GDK_StoreManager>& instance = sceneInstanceRef<GDK_StoreManager>();
-    if (instance && instance.get() != this) {
-        destroyImmediate(gameObject());
-        return;
-    }
-    instance = this;
-    keepAcrossLoads(gameObject());
+    if (!claimSingleInstance(*this, Keep::AcrossLoads)) return;
     InitializeStore();
     startRoutine(RefreshCoinsLater());
 }
 
 void GDK_StoreManager::onDestroy() {
-    Ref<GDK_StoreManager>& instance = sceneInstanceRef<GDK_StoreManager>();
-    if (instance.get() == this) instance.reset();
+    releaseSingleInstance(*this);
 }
 
 Routine GDK_StoreManager::RefreshCoinsLater() {

@@ -3,7 +3,7 @@
 #include "platform/ads/AdNetworks.h"
 #include "platform/ads/NimboSdk.h"
 #include "platform/core/Engine.h"
-#include "platform/core/SceneInstance.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "platform/storage/Prefs.h"
@@ -12,18 +12,12 @@
 #include "services/RewardDispatch.h"
 
 admanager* admanager::instance() {
-    return sceneInstanceRef<admanager>().get();
+    return singleInstance<admanager>();
 }
 
 void admanager::awake() {
-    Ref<admanager>& active = sceneInstanceRef<admanager>();
-    if (active) {
-        destroyImmediate(gameObject());
-        return;
-    }
-    active = this;
+    if (!claimSingleInstance(*this, Keep::AcrossLoads)) return;
     active_ = true;
-    keepAcrossLoads(gameObject());
 }
 
 void admanager::start() {
@@ -35,8 +29,7 @@ void admanager::start() {
 }
 
 void admanager::onDestroy() {
-    Ref<admanager>& active = sceneInstanceRef<admanager>();
-    if (active_ && active.get() == this) active.reset();
+    if (active_) releaseSingleInstance(*this);
 }
 
 void admanager::ShowGenericVideoAd() {

@@ -1,9 +1,9 @@
 #include "shell/GDK_GameController.h"
 
+#include "kit/GDK_SoundController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
-#include "shell/GDK_SoundController.h"
 #include "shell/KitFlow.h"
 #include "state/GameManager.h"
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <charconv>
 
+#include "kit/GDK_Settings.h"
+#include "kit/GDK_SoundController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "shell/GDK_Settings.h"
-#include "shell/GDK_SoundController.h"
 #include "shell/KitFlow.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"

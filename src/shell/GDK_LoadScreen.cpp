@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "kit/GDK_SoundController.h"
 #include "platform/core/Time.h"
 #include "platform/ui/ScreenFader.h"
-#include "shell/GDK_SoundController.h"
 #include "state/GameManager.h"
 
 void GDK_LoadScreen::start() {

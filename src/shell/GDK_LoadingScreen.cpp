@@ -1,7 +1,7 @@
 #include "shell/GDK_LoadingScreen.h"
 
-#include "shell/GDK_Settings.h"
-#include "shell/GDK_SoundController.h"
+#include "kit/GDK_Settings.h"
+#include "kit/GDK_SoundController.h"
 #include "state/GameManager.h"
 
 void GDK_LoadingScreen::setUp() {

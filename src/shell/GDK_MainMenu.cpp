@@ -1,5 +1,7 @@
 #include "shell/GDK_MainMenu.h"
 
+#include "kit/GDK_Settings.h"
+#include "kit/GDK_SoundController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneInstance.h"
@@ -10,10 +12,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ScreenFader.h"
 #include "rewards/carTypeSelection.h"
+#include "rewards/carselection.h"
 #include "rewards/gameHander.h"
 #include "services/AdmobAds.h"
-#include "shell/GDK_Settings.h"
-#include "shell/GDK_SoundController.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
@@ -45,6 +46,10 @@ bool GDK_MainMenu::shellShown() {
 
 void GDK_MainMenu::awake() {
     GameManager::Instance().InitializeGame();
+    // The vehicle selection asks the menu on the flow's canvas for its too-few-coins message.
+    carselection::SetTooFewCoinsOpener([](GameObject& canvas) {
+        if (auto* menu = canvas.getComponent<GDK_MainMenu>()) menu->OpenErrorMessage();
+    });
     CurrentScene = Scenes::MainMenu;
 }
 

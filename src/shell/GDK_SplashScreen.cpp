@@ -1,8 +1,8 @@
 #include "shell/GDK_SplashScreen.h"
 
+#include "kit/GDK_SoundController.h"
 #include "platform/core/Time.h"
 #include "platform/log/Log.h"
-#include "shell/GDK_SoundController.h"
 #include "state/GameManager.h"
 
 void GDK_SplashScreen::setUp() {

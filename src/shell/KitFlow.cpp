@@ -1,7 +1,7 @@
 #include "shell/KitFlow.h"
 
+#include "kit/GDK_SoundController.h"
 #include "platform/ui/ScreenFader.h"
-#include "shell/GDK_SoundController.h"
 #include "state/GameManager.h"
 #include "state/SceneNames.h"
 

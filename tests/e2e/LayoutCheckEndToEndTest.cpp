@@ -17,12 +17,12 @@
 #include "content/LevelCatalog.h"
 #include "e2e/LayoutFaults.h"
 #include "e2e/RunBinary.h"
+#include "kit/GDK_Settings.h"
 #include "platform/input/Screen.h"
 #include "platform/storage/JsonDocument.h"
 #include "rewards/gameHander.h"
 #include "services/CrossPromotionManager.h"
 #include "shell/GDK_MainMenu.h"
-#include "shell/GDK_Settings.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
 

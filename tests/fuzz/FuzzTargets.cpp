@@ -15,6 +15,7 @@
 #include "app/InputScript.h"
 #include "app/ScriptPlayer.h"
 #include "content/LevelFile.h"
+#include "kit/GDK_Settings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/RunContext.h"
 #include "platform/image/PngDecoder.h"
@@ -24,7 +25,6 @@
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/Prefs.h"
 #include "services/CrossPromotionManager.h"
-#include "shell/GDK_Settings.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "ResultFixture.h"
+#include "kit/GDK_Settings.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/ads/StandInAdmob.h"
 #include "platform/input/Screen.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiConfetti.h"
 #include "services/RewardDispatch.h"
-#include "shell/GDK_Settings.h"
 
 using fixtures::car;
 using fixtures::line;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ResultFixture.h"
+#include "kit/GDK_SoundController.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/ads/AdTestCard.h"
 #include "platform/audio/AudioSource.h"
@@ -20,7 +21,6 @@
 #include "rewards/surpriseboxpanel.h"
 #include "services/RewardDispatch.h"
 #include "shell/GDK_MainMenu.h"
-#include "shell/GDK_SoundController.h"
 
 using fixtures::line;
 using ::testing::AnyOf;

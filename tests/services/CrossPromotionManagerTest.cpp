@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "content/ServiceScreens.h"
+#include "kit/GDK_Settings.h"
 #include "net/LoopbackHttpsServer.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "services/CrossPromoPrefab.h"
-#include "shell/GDK_Settings.h"
 
 using ::testing::HasSubstr;
 

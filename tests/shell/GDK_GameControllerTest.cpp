@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/GDK_SoundController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SilentAudioBackend.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Time.h"
 #include "shell/GDK_GameController.h"
-#include "shell/GDK_SoundController.h"
 #include "shell/KitFixture.h"
 
 namespace {

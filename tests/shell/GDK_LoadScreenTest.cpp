@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "kit/GDK_Settings.h"
+#include "kit/GDK_SoundController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/log/Log.h"
 #include "shell/GDK_LoadingScreen.h"
-#include "shell/GDK_Settings.h"
-#include "shell/GDK_SoundController.h"
 #include "shell/GDK_SplashScreen.h"
 #include "shell/ShellFixture.h"
 

@@ -10,6 +10,8 @@
 
 #include "content/MenuScreens.h"
 #include "content/PlayScene.h"
+#include "kit/GDK_Settings.h"
+#include "kit/GDK_SoundController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
@@ -24,8 +26,6 @@
 #include "services/CrossPromotionManager.h"
 #include "services/GDK_PrivacyUpdater.h"
 #include "services/GDK_StoreManager.h"
-#include "shell/GDK_Settings.h"
-#include "shell/GDK_SoundController.h"
 #include "shell/ShellFixture.h"
 
 namespace {

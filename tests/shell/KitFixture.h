@@ -11,10 +11,10 @@
 
 #include "content/GameScenes.h"
 #include "gameplay/PlayFixture.h"
+#include "kit/GDK_Settings.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/ui/ScreenFader.h"
-#include "shell/GDK_Settings.h"
 
 class KitFixture : public PlayFixture {
 protected:

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Time.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Canvas.h"
@@ -32,13 +33,9 @@ void ScreenFader::prepare() {
 }
 
 void ScreenFader::awake() {
-    // A fader that a scene brings when the run has one already gives way to it.
-    for (ScreenFader* other : findObjectsOfType<ScreenFader>(true)) {
-        if (other != this) {
-            destroy(gameObject());
-            return;
-        }
-    }
+    // A fader that a scene brings when the run has one already gives way to it (at the end of the
+    // frame: its maker may still hold it).
+    if (!claimSingleInstance(*this, Keep::AcrossLoads, LaterCopy::DestroyedAtFrameEnd)) return;
     GameObject& o = gameObject();
     o.layer = Layers::UI;
     if (!o.getComponent<RectTransform>()) o.addComponent<RectTransform>();
@@ -51,7 +48,6 @@ void ScreenFader::awake() {
     sheet.addComponent<RectTransform>().stretchToParent();
     auto& image = sheet.addComponent<Image>();
     curtain_ = &image;
-    keepAcrossLoads(o);
     apply();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Time.h"
 #include "platform/log/Trace.h"
 #include "platform/ui/Canvas.h"
@@ -45,13 +46,9 @@ void ScreenNotice::show(std::string_view line) {
 }
 
 void ScreenNotice::awake() {
-    // A notice that a scene brings when the run has one already gives way to it.
-    for (ScreenNotice* other : findObjectsOfType<ScreenNotice>(true)) {
-        if (other != this) {
-            destroy(gameObject());
-            return;
-        }
-    }
+    // A notice that a scene brings when the run has one already gives way to it (at the end of the
+    // frame: its maker may still hold it).
+    if (!claimSingleInstance(*this, Keep::AcrossLoads, LaterCopy::DestroyedAtFrameEnd)) return;
     GameObject& o = gameObject();
     o.layer = Layers::UI;
     RectTransform::of(o);
@@ -72,7 +69,6 @@ void ScreenNotice::awake() {
     text.color = {1.0f, 1.0f, 1.0f, 1.0f};
     text.raycastTarget = false;
     text_ = &text;
-    keepAcrossLoads(o);
 }
 
 void ScreenNotice::display(std::string_view line) {

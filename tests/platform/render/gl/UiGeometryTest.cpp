@@ -165,9 +165,11 @@ TEST_F(UiGeometryTest, APictureMapsItsTopLeftToTheRectanglesTopLeft) {
 }
 
 TEST_F(UiGeometryTest, RoundedSpritesKeepTheirCornersWhenStretched) {
+    // A picture with rounded corners: a quarter of each side is kept unstretched.
+    SpriteAtlas::add("test-rounded-card", {[](std::uint8_t*, std::size_t) {}, 0.25f});
     UiGeometry g(*glyphs_, sprites_);
     DrawUi d = rectItem({0, 0, 400, 100});
-    d.sprite = "panel";
+    d.sprite = "test-rounded-card";
     g.add(d);
     ASSERT_EQ(g.vertices().size(), 36u) << "nine pieces";
     // The bottom-left piece is a square a quarter of the short side.

@@ -1,28 +1,22 @@
-#include "shell/GDK_SoundController.h"
+#include "kit/GDK_SoundController.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
-#include "platform/core/SceneInstance.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/storage/Prefs.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 
 GDK_SoundController* GDK_SoundController::Instance() {
-    return sceneInstanceRef<GDK_SoundController>().get();
+    return singleInstance<GDK_SoundController>();
 }
 
 void GDK_SoundController::awake() {
-    Ref<GDK_SoundController>& instance = sceneInstanceRef<GDK_SoundController>();
-    if (instance) {
-        // The first controller stays the only one: this copy goes before any of its hooks run again.
-        destroyImmediate(gameObject());
-        return;
-    }
-    instance = this;
-    keepAcrossLoads(gameObject());
+    // The first controller stays the only one: a later copy goes before any of its hooks run again.
+    if (!claimSingleInstance(*this, Keep::AcrossLoads)) return;
     GameManager::setSFXControllerProbe([] { return GDK_SoundController::Instance() != nullptr; });
     // The save is loaded by the scene that holds the menu, which may come after this controller's.
     sceneListener_ = Engine::current().scenes().addLoadedListener(
@@ -34,9 +28,8 @@ void GDK_SoundController::start() {
 }
 
 void GDK_SoundController::onDestroy() {
-    Ref<GDK_SoundController>& instance = sceneInstanceRef<GDK_SoundController>();
-    if (instance.get() != this) return;
-    instance.reset();
+    if (singleInstance<GDK_SoundController>() != this) return;
+    releaseSingleInstance(*this);
     if (sceneListener_) Engine::current().scenes().removeLoadedListener(sceneListener_);
     sceneListener_ = 0;
 }

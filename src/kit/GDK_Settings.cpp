@@ -1,4 +1,4 @@
-#include "shell/GDK_Settings.h"
+#include "kit/GDK_Settings.h"
 
 #include <initializer_list>
 #include <utility>

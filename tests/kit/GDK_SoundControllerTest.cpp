@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/PlayFixture.h"
+#include "kit/GDK_SoundController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SilentAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
-#include "shell/GDK_SoundController.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 
