@@ -28,6 +28,7 @@
 #include "shell/GDK_MainMenu.h"
 #include "shell/GDK_Settings.h"
 #include "state/GameManager.h"
+#include "state/Progress.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
 
@@ -37,7 +38,7 @@ namespace {
 // in memory changes: the player's save keeps its own level until the game itself saves.
 void startAtLevel(int levelNumber) {
     GameManager::Instance().InitializeGame();
-    SaveData::Instance->LevelUnlocked = levelNumber - 1;
+    Progress::playLevelUnsaved(levelNumber - 1);
 }
 
 int runHeadless(Engine& engine, const AppOptions& options, const WindowRunner::BeforeFrame& beforeFrame) {

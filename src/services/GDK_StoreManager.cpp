@@ -8,6 +8,7 @@
 #include "platform/ui/ScreenNotice.h"
 #include "shell/GDK_SoundController.h"
 #include "state/GameManager.h"
+#include "state/Progress.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
 
@@ -46,6 +47,7 @@ void GDK_StoreManager::awake() {
     keepAcrossLoads(gameObject());
     InitializeStore();
     startRoutine(RefreshCoinsLater());
+    Progress::follow(*this, [this](const SaveData&) { UpdateCoins(); });
 }
 
 void GDK_StoreManager::onDestroy() {
@@ -121,7 +123,7 @@ void GDK_StoreManager::QueuePurchaseVirtualItem(int id) {
 
 bool GDK_StoreManager::CurrencyCheck(int amount, CurrencyTypes currency) const {
     if (currency != CurrencyTypes::Coins) return false;
-    return SaveData::Instance->UserCoins >= amount;
+    return Progress::canAfford(amount);
 }
 
 void GDK_StoreManager::ShowItemPurchasePrompt(const std::string& itemName, const std::string& itemPrice,
@@ -156,12 +158,15 @@ void GDK_StoreManager::PurchaseVirtualItem() {
             ScreenNotice::show("NOT ENOUGH COINS FOR " + item.Name);
             return;
         }
-        SaveData::Instance->UserCoins -= item.Price;
     }
     if (*tempIdentifer == "onehundred_bullets") Log::info("One Hundred Bullets");
     playEffect(SoundType::VirtualItemPurchased);
-    SaveLoadManager::SaveGame();
-    UpdateCoins();
+    // Paid and saved in one step; the balance on the store follows.
+    if (tempCurrency == CurrencyTypes::Coins) {
+        Progress::spendCoins(item.Price);
+    } else {
+        SaveLoadManager::SaveGame();
+    }
     ScreenNotice::show("BOUGHT " + item.Name + " FOR " + std::to_string(item.Price) + " " +
                        currencyName(item.Currency));
 }
@@ -171,5 +176,5 @@ void GDK_StoreManager::ButtonPressed() {
 }
 
 void GDK_StoreManager::UpdateCoins() {
-    if (Coins) Coins->text = std::to_string(SaveData::Instance->UserCoins);
+    if (Coins) Coins->text = std::to_string(Progress::record().UserCoins);
 }
