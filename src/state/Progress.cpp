@@ -46,17 +46,19 @@ void Progress::announce() {
     }
 }
 
-void Progress::commit(const SaveData& before) {
-    const bool changed = !(before == writable());
+template <class Edit>
+void Progress::change(Edit&& edit) {
+    SaveData& save = writable();
+    const SaveData before = save;
+    std::forward<Edit>(edit)(save);
+    // Compared before the save, which writes its hash into the record.
+    const bool changed = !(before == save);
     SaveLoadManager::SaveGame();
     if (changed) announce();
 }
 
 void Progress::creditCoins(int amount) {
-    SaveData& save = writable();
-    const SaveData before = save;
-    save.UserCoins = SaveData::creditedUpToTheLimit(save.UserCoins, amount);
-    commit(before);
+    change([amount](SaveData& s) { s.UserCoins = SaveData::creditedUpToTheLimit(s.UserCoins, amount); });
 }
 
 bool Progress::canAfford(int price) {
@@ -65,62 +67,49 @@ bool Progress::canAfford(int price) {
 
 bool Progress::spendCoins(int price) {
     if (!canAfford(price)) return false;
-    SaveData& save = writable();
-    const SaveData before = save;
-    save.UserCoins = SaveData::creditedUpToTheLimit(save.UserCoins, -std::max(price, 0));
-    commit(before);
+    change([price](SaveData& s) {
+        s.UserCoins = SaveData::creditedUpToTheLimit(s.UserCoins, -std::max(price, 0));
+    });
     return true;
 }
 
 bool Progress::creditKey(int cap) {
-    SaveData& save = writable();
-    const SaveData before = save;
-    const bool credited = save.userKeys < cap;
-    save.userKeys = credited ? save.userKeys + 1 : cap;
-    commit(before);
+    const bool credited = record().userKeys < cap;
+    change([&](SaveData& s) { s.userKeys = credited ? s.userKeys + 1 : cap; });
     return credited;
 }
 
 void Progress::setKeys(int count) {
-    SaveData& save = writable();
-    const SaveData before = save;
-    save.userKeys = std::max(count, 0);
-    commit(before);
+    change([count](SaveData& s) { s.userKeys = std::max(count, 0); });
 }
 
 void Progress::takeBackKeys(int count) {
-    SaveData& save = writable();
-    const SaveData before = save;
-    const int held = std::max(save.userKeys, 0);
-    save.userKeys = held - std::min(held, std::max(count, 0));
-    commit(before);
+    change([count](SaveData& s) {
+        const int held = std::max(s.userKeys, 0);
+        s.userKeys = held - std::min(held, std::max(count, 0));
+    });
 }
 
 bool Progress::openChestWithKey(int coins) {
-    SaveData& save = writable();
-    if (save.userKeys < 1) return false;
-    const SaveData before = save;
-    --save.userKeys;
-    save.UserCoins = SaveData::creditedUpToTheLimit(save.UserCoins, coins);
-    commit(before);
+    if (record().userKeys < 1) return false;
+    change([coins](SaveData& s) {
+        --s.userKeys;
+        s.UserCoins = SaveData::creditedUpToTheLimit(s.UserCoins, coins);
+    });
     return true;
 }
 
 int Progress::winLevel(int coins) {
-    SaveData& save = writable();
-    const SaveData before = save;
-    const int won = save.LevelUnlocked;
-    save.UserCoins = SaveData::creditedUpToTheLimit(save.UserCoins, coins);
-    save.LevelUnlocked = SaveData::creditedUpToTheLimit(won, 1);
-    commit(before);
+    const int won = record().LevelUnlocked;
+    change([&](SaveData& s) {
+        s.UserCoins = SaveData::creditedUpToTheLimit(s.UserCoins, coins);
+        s.LevelUnlocked = SaveData::creditedUpToTheLimit(won, 1);
+    });
     return won;
 }
 
 void Progress::setLevel(int index) {
-    SaveData& save = writable();
-    const SaveData before = save;
-    save.LevelUnlocked = std::max(index, 0);
-    commit(before);
+    change([index](SaveData& s) { s.LevelUnlocked = std::max(index, 0); });
 }
 
 void Progress::raiseLevel() {
@@ -136,85 +125,68 @@ void Progress::playLevelUnsaved(int index) {
 }
 
 void Progress::setUnlockProgress(float fill) {
-    SaveData& save = writable();
-    const SaveData before = save;
     // NaN fails both comparisons and is taken as no progress.
-    save.userCarPercentage = fill > 0.0f ? std::min(fill, 1.0f) : 0.0f;
-    commit(before);
+    change([fill](SaveData& s) { s.userCarPercentage = fill > 0.0f ? std::min(fill, 1.0f) : 0.0f; });
 }
 
 bool Progress::unlockVehicle(int index) {
-    SaveData& save = writable();
-    if (index < 0 || static_cast<std::size_t>(index) >= save.isPlayerUnlocked.size() ||
-        save.isPlayerUnlocked[static_cast<std::size_t>(index)])
+    const auto& unlocked = record().isPlayerUnlocked;
+    if (index < 0 || static_cast<std::size_t>(index) >= unlocked.size() ||
+        unlocked[static_cast<std::size_t>(index)])
         return false;
-    const SaveData before = save;
-    save.isPlayerUnlocked[static_cast<std::size_t>(index)] = true;
-    commit(before);
+    change([index](SaveData& s) { s.isPlayerUnlocked[static_cast<std::size_t>(index)] = true; });
     return true;
 }
 
 int Progress::unlockFirstLocked(int count) {
-    SaveData& save = writable();
-    const SaveData before = save;
     int opened = -1;
-    auto& unlocked = save.isPlayerUnlocked;
-    for (std::size_t i = 0; static_cast<int>(i) < count && i < unlocked.size(); ++i) {
-        if (!unlocked[i]) {
-            unlocked[i] = true;
-            opened = static_cast<int>(i);
-            break;
+    change([&](SaveData& s) {
+        auto& unlocked = s.isPlayerUnlocked;
+        for (std::size_t i = 0; static_cast<int>(i) < count && i < unlocked.size(); ++i) {
+            if (!unlocked[i]) {
+                unlocked[i] = true;
+                opened = static_cast<int>(i);
+                break;
+            }
         }
-    }
-    commit(before);
+    });
     return opened;
 }
 
 bool Progress::buyVehicle(int index, int price) {
     if (index < 0 || !canAfford(price)) return false;
-    SaveData& save = writable();
-    const SaveData before = save;
-    save.UserCoins = SaveData::creditedUpToTheLimit(save.UserCoins, -std::max(price, 0));
-    if (static_cast<std::size_t>(index) >= save.isPlayerUnlocked.size())
-        save.isPlayerUnlocked.resize(static_cast<std::size_t>(index) + 1, false);
-    save.isPlayerUnlocked[static_cast<std::size_t>(index)] = true;
-    commit(before);
+    change([index, price](SaveData& s) {
+        s.UserCoins = SaveData::creditedUpToTheLimit(s.UserCoins, -std::max(price, 0));
+        const auto at = static_cast<std::size_t>(index);
+        if (at >= s.isPlayerUnlocked.size()) s.isPlayerUnlocked.resize(at + 1, false);
+        s.isPlayerUnlocked[at] = true;
+    });
     return true;
 }
 
 void Progress::ensureVehicleCount(int count) {
-    SaveData& save = writable();
-    const SaveData before = save;
-    auto& unlocked = save.isPlayerUnlocked;
-    const std::size_t wanted = static_cast<std::size_t>(std::max(count, 0));
-    if (unlocked.empty()) {
-        for (std::size_t i = 0; i < wanted; ++i) unlocked.push_back(i == 0);
-    } else {
-        // Entries already there are the player's: only missing ones are added, locked.
-        if (unlocked.size() < wanted) unlocked.resize(wanted, false);
-    }
-    commit(before);
+    const auto wanted = static_cast<std::size_t>(std::max(count, 0));
+    change([wanted](SaveData& s) {
+        auto& unlocked = s.isPlayerUnlocked;
+        if (unlocked.empty()) {
+            for (std::size_t i = 0; i < wanted; ++i) unlocked.push_back(i == 0);
+        } else if (unlocked.size() < wanted) {
+            // Entries already there are the player's: only missing ones are added, locked.
+            unlocked.resize(wanted, false);
+        }
+    });
 }
 
 void Progress::selectVehicle(int index) {
-    SaveData& save = writable();
-    const SaveData before = save;
-    save.selectedcar = index;
-    commit(before);
+    change([index](SaveData& s) { s.selectedcar = index; });
 }
 
 void Progress::setSound(bool on) {
-    SaveData& save = writable();
-    const SaveData before = save;
-    save.sound = on;
-    commit(before);
+    change([on](SaveData& s) { s.sound = on; });
 }
 
 void Progress::setVibration(bool on) {
-    SaveData& save = writable();
-    const SaveData before = save;
-    save.vibration = on;
-    commit(before);
+    change([on](SaveData& s) { s.vibration = on; });
 }
 
 void Progress::reset() {

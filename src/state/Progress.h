@@ -79,8 +79,9 @@ public:
     static void replaceWithDefaults();
 
 private:
-    // Saves the record, then tells the listeners when it differs from `before`.
-    static void commit(const SaveData& before);
+    // `edit` applied to the record, which is then saved once and announced when it changed.
+    template <class Edit>
+    static void change(Edit&& edit);
     static void announce();
     static SaveData& writable();
 };
