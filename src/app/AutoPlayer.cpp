@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/ScreenFader.h"
 #include "rewards/gameHander.h"
+#include "state/Progress.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
 
@@ -63,8 +64,7 @@ void AutoPlayer::finishLevel(bool won) {
     }
     if (!won && next_ < last_) {
         // Skip it as the player would: the next level, saved, and the play scene again.
-        SaveData::Instance->LevelUnlocked = next_;
-        SaveLoadManager::SaveGame();
+        Progress::setLevel(next_);
         SceneManager::instance().loadScene("Level1");
     }
     ++next_;

@@ -7,6 +7,7 @@
 #include "content/PlayScene.h"
 #include "kit/GDK_Settings.h"
 #include "state/GameManager.h"
+#include "state/Progress.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
 
@@ -16,13 +17,12 @@ std::unique_ptr<Engine> FreshRun::start(const Options& options) {
         std::filesystem::remove_all(options.dataDir, ignored);
     }
     auto engine = std::make_unique<Engine>(Engine::Options{options.dataDir, options.dataRoot, options.seed});
-    SaveData::Instance = std::make_shared<SaveData>();
+    Progress::replaceWithDefaults();
     GDK_Settings::ApplyLinkHosts();
     if (options.savedLevel) {
-        SaveData::Instance->LevelUnlocked = *options.savedLevel;
-        SaveLoadManager::SaveGame();
+        Progress::setLevel(*options.savedLevel);
         // What the run starts from is the file; the menu loads it when the play scene wakes.
-        SaveData::Instance = std::make_shared<SaveData>();
+        Progress::replaceWithDefaults();
     }
     return engine;
 }

@@ -31,6 +31,7 @@
 #include "platform/ui/ScreenNotice.h"
 #include "shell/GDK_MainMenu.h"
 #include "state/GameManager.h"
+#include "state/Progress.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
 
@@ -40,7 +41,7 @@ namespace {
 // in memory changes: the player's save keeps its own level until the game itself saves.
 void startAtLevel(int levelNumber) {
     GameManager::Instance().InitializeGame();
-    SaveData::Instance->LevelUnlocked = levelNumber - 1;
+    Progress::playLevelUnsaved(levelNumber - 1);
 }
 
 constexpr const char* kSharedFolderNotice = "ANOTHER GAME IS OPEN: NO SAVING";

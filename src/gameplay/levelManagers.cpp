@@ -9,6 +9,7 @@
 #include "platform/log/Trace.h"
 #include "rewards/gameHander.h"
 #include "state/GameManager.h"
+#include "state/Progress.h"
 #include "state/SaveData.h"
 
 levelManagers* levelManagers::Instance() {
@@ -32,9 +33,9 @@ void levelManagers::Playlevel() {
     if (debugLevel) {
         index = levelnum;
     } else {
-        SaveData& save = *SaveData::Instance;
-        if (save.LevelUnlocked >= kLevelCount) save.LevelUnlocked = kLevelCount - 1;
-        index = save.LevelUnlocked;
+        // Past the last level (all won) the last one is played again; saved with the next save.
+        if (Progress::record().LevelUnlocked >= kLevelCount) Progress::playLevelUnsaved(kLevelCount - 1);
+        index = Progress::record().LevelUnlocked;
     }
     if (index < 0 || index >= static_cast<int>(Levels.size())) {
         // A bad index (a negative one in an edited record, or too few templates) must not end the game.

@@ -6,8 +6,8 @@
 #include "platform/device/Device.h"
 #include "platform/ui/ScreenNotice.h"
 #include "services/admanager.h"
+#include "state/Progress.h"
 #include "state/SaveData.h"
-#include "state/SaveLoadManager.h"
 
 carOnPercentageReward* carOnPercentageReward::Instance() {
     return sceneInstance<carOnPercentageReward>(false);
@@ -36,13 +36,8 @@ void carOnPercentageReward::CompleteMethod() {
 }
 
 void carOnPercentageReward::unlockedtheReward() {
-    auto& unlocked = SaveData::Instance->isPlayerUnlocked;
     // Paid once: a second report finds the offer taken and the buttons gone.
-    if (rewardNumber < 0 || rewardNumber >= static_cast<int>(unlocked.size()) ||
-        unlocked[static_cast<std::size_t>(rewardNumber)])
-        return;
-    unlocked[static_cast<std::size_t>(rewardNumber)] = true;
-    SaveLoadManager::SaveGame();
+    if (!Progress::unlockVehicle(rewardNumber)) return;
     ScreenNotice::show("VIDEO REWARD: NEW VEHICLE UNLOCKED");
     if (Claimbutton) Claimbutton->setActive(false);
     if (nothanksbutton) nothanksbutton->setActive(false);

@@ -11,8 +11,8 @@
 #include "platform/ui/ScreenNotice.h"
 #include "rewards/gameHander.h"
 #include "services/admanager.h"
+#include "state/Progress.h"
 #include "state/SaveData.h"
-#include "state/SaveLoadManager.h"
 
 namespace {
 
@@ -102,7 +102,6 @@ void carselection::selectCurrentCar(int i) {
     if (i < 0 || i >= static_cast<int>(cars.size()) || locked(static_cast<std::size_t>(i))) return;
     if (auto* flow = gameHander::Instance()) flow->ButtonPressed();
     if (i != currentcar) {
-        SaveData::Instance->selectedcar = i;
         if (Image* f = imageOf(part(cars[static_cast<std::size_t>(i)], 0))) f->sprite = greenBorder;
         setScale(part(cars[static_cast<std::size_t>(i)], 1), kSelectedScale);
         if (currentcar >= 0 && currentcar < static_cast<int>(cars.size())) {
@@ -112,7 +111,7 @@ void carselection::selectCurrentCar(int i) {
         }
         currentcar = i;
     }
-    SaveLoadManager::SaveGame();
+    Progress::selectVehicle(i);
 }
 
 void carselection::Unlockrandom() {
@@ -122,14 +121,12 @@ void carselection::Unlockrandom() {
         Log::info("No locked vehicle left to buy");
         return;
     }
-    SaveData& save = *SaveData::Instance;
-    if (save.UserCoins >= kPrice) {
+    if (Progress::canAfford(kPrice)) {
         ++pendingUnlocks_;
         startRoutine(unlocking());
-        save.UserCoins -= kPrice;
         // The payment is kept at once; the vehicle when its locks have flashed. The counter follows the
         // balance in this frame.
-        SaveLoadManager::SaveGame();
+        Progress::spendCoins(kPrice);
         ScreenNotice::show(kBoughtNotice);
         return;
     }
@@ -174,15 +171,8 @@ Routine carselection::unlocking() {
 
 void carselection::unlockFirstLocked() {
     if (pendingUnlocks_ > 0) --pendingUnlocks_;
-    auto& unlocked = SaveData::Instance->isPlayerUnlocked;
-    for (std::size_t i = 0; i < cars.size() && i < unlocked.size(); ++i) {
-        if (!unlocked[i]) {
-            unlocked[i] = true;
-            break;
-        }
-    }
+    Progress::unlockFirstLocked(static_cast<int>(cars.size()));
     UpdateCarLocks();
-    SaveLoadManager::SaveGame();
 }
 
 void carselection::setControlsInteractable(bool interactable) {

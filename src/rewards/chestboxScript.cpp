@@ -10,8 +10,7 @@
 #include "rewards/singleboxchest.h"
 #include "services/admanager.h"
 #include "state/GameManager.h"
-#include "state/SaveData.h"
-#include "state/SaveLoadManager.h"
+#include "state/Progress.h"
 
 namespace {
 GameObject* look(GameObject& box, std::size_t child) {
@@ -49,26 +48,19 @@ void chestboxScript::resetAllBoxes() {
 }
 
 void chestboxScript::openchestBox(int i) {
-    SaveData& save = *SaveData::Instance;
     GameObject* box =
         i >= 0 && i < static_cast<int>(boxes.size()) ? boxes[static_cast<std::size_t>(i)].get() : nullptr;
     auto* chest = box ? box->getComponent<singleboxchest>() : nullptr;
     // An opened chest's button is off; a call for it all the same opens nothing twice.
     bool closed = box && !(box->getComponent<Button>() && !box->getComponent<Button>()->interactable);
-    if (save.userKeys >= 1 && chest && closed) {
+    if (Progress::record().userKeys >= 1 && chest && closed) {
         OpenChestbox();
         chest->generatereward();
-        --save.userKeys;
-        save.UserCoins = SaveData::creditedUpToTheLimit(save.UserCoins, chest->myAmount);
         // Saved at once: coins on the screen are never lost to a closed game.
-        SaveLoadManager::SaveGame();
+        Progress::openChestWithKey(chest->myAmount);
         setLook(*box, true, yellowbg);
-        if (gameHander* flow = gameHander::Instance()) {
-            flow->updatekeysinShowRoom();
-            flow->showBalance();
-        }
     }
-    if (save.userKeys <= 0) {
+    if (Progress::record().userKeys <= 0) {
         ButtonPressed();
         if (claimbutton) claimbutton->setActive(true);
         if (nothanksbutton) nothanksbutton->setActive(true);
@@ -86,9 +78,7 @@ void chestboxScript::CompleteMethod() {
 
 void chestboxScript::GetTheReward() {
     resetAllBoxes();
-    SaveData::Instance->userKeys = kFreeKeys;
-    SaveLoadManager::SaveGame();
-    if (gameHander* flow = gameHander::Instance()) flow->updatekeysinShowRoom();
+    Progress::setKeys(kFreeKeys);
     ScreenNotice::show("VIDEO REWARD: " + std::to_string(kFreeKeys) + " FREE KEYS");
 }
 

@@ -20,8 +20,8 @@
 #include "services/RewardDispatch.h"
 #include "services/admanager.h"
 #include "state/GameManager.h"
+#include "state/Progress.h"
 #include "state/SaveData.h"
-#include "state/SaveLoadManager.h"
 
 gameHander* gameHander::Instance() {
     return sceneInstance<gameHander>(true);
@@ -64,20 +64,21 @@ void gameHander::start() {
     // The run's fader made now (a launch through the splash screen has it already), so that leaving the
     // level makes no objects in that frame.
     ScreenFader::prepare();
-    SaveData& save = *SaveData::Instance;
+    const SaveData& save = Progress::record();
     if (save.userKeys >= kMaxKeys && NewEnvironmentGiftScreen) NewEnvironmentGiftScreen->setActive(true);
     if (PercentageofCar) PercentageofCar->setFillAmount(save.userCarPercentage);
     if (CurrentLevel) CurrentLevel->text = std::to_string(save.LevelUnlocked + 1);
+    // The coin counter and the keys follow the record: shown now, and again whenever it changes.
     showBalance();
     updatekeysinShowRoom();
-}
-
-void gameHander::lateUpdate() {
-    showBalance();
+    Progress::follow(*this, [this](const SaveData&) {
+        showBalance();
+        updatekeysinShowRoom();
+    });
 }
 
 void gameHander::showBalance() {
-    const int balance = SaveData::Instance->UserCoins;
+    const int balance = Progress::record().UserCoins;
     if (!TotalCoins || balance == coinsShown_) return;
     coinsShown_ = balance;
     TotalCoins->text = std::to_string(balance);
@@ -91,34 +92,24 @@ void gameHander::UpdateCoins() {
 void gameHander::UpdateKeys() {
     coinSounds.showForSeconds(kPickupSoundSeconds);
     ++totalkeyscollected;
-    SaveData& save = *SaveData::Instance;
     // A key picked up at the cap is counted but not credited, so a take-back must not cost one. A verified
     // save may hold more than the cap (any 32-bit count): it comes back to the cap.
-    if (save.userKeys < kMaxKeys) {
-        ++save.userKeys;
-        ++keysCredited_;
-    } else {
-        save.userKeys = kMaxKeys;
-    }
-    SaveLoadManager::SaveGame();
-    updatekeysinShowRoom();
+    if (Progress::creditKey(kMaxKeys)) ++keysCredited_;
 }
 
 void gameHander::callbackkeys() {
-    SaveData& save = *SaveData::Instance;
     if (keysCredited_ > 0 || totalkeyscollected > 0)
         Trace::event("key.takenBack",
                      {{"keys", std::int64_t(totalkeyscollected)}, {"credited", std::int64_t(keysCredited_)}});
     // Only what this attempt credited, and from a count that may be any 32-bit value: down to zero at most.
-    save.userKeys = std::max(save.userKeys, 0) - std::min(std::max(save.userKeys, 0), keysCredited_);
+    const int credited = keysCredited_;
     totalkeyscollected = 0;
     keysCredited_ = 0;
-    SaveLoadManager::SaveGame();
-    updatekeysinShowRoom();
+    Progress::takeBackKeys(credited);
 }
 
 void gameHander::updatekeysinShowRoom() {
-    int held = SaveData::Instance->userKeys;
+    const int held = Progress::record().userKeys;
     for (std::size_t i = 0; i < Keys.size(); ++i) {
         if (Keys[i]) Keys[i]->sprite = static_cast<int>(i) < held ? yellowkey : whitekey;
     }
@@ -152,24 +143,19 @@ void show(const Ref<GameObject>& o, bool shown = true) {
 void gameHander::GameCompleted() {
     // Two last arrivals close together can each finish the level; it is won and credited once.
     if (completed_++ > 0) return;
-    SaveData& save = *SaveData::Instance;
     // The win is kept the moment it happens: the index of the level to play is raised and saved now, so
     // a game closed or killed on the result screen opens the next level. The rules of the result screen
     // read the index of the level just won.
-    wonIndex_ = save.LevelUnlocked;
+    wonIndex_ = Progress::record().LevelUnlocked;
     Trace::event("level.completed", {{"levelIndex", std::int64_t(wonIndex_)},
                                      {"coins", std::int64_t(TotalcoinsCollected)},
                                      {"keys", std::int64_t(totalkeyscollected)}});
     addpercentage();
     startRoutine(BlastConfetti());
     show(GameCompletePanel);
-    // A verified save may hold coins near the 32-bit limit: stop there, not past it.
-    save.UserCoins = SaveData::creditedUpToTheLimit(save.UserCoins, TotalcoinsCollected);
-    save.LevelUnlocked = SaveData::creditedUpToTheLimit(wonIndex_, 1);
     // Saved now, not when the bar has filled: a game closed on the result screen keeps its coins and
     // its win.
-    SaveLoadManager::SaveGame();
-    showBalance();
+    Progress::winLevel(TotalcoinsCollected);
     if (showEarnedCoins) showEarnedCoins->text = plusText(TotalcoinsCollected);
     startRoutine(showFilledStar());
     if (wonIndex_ >= 1 && wonIndex_ % kSurpriseEvery == 0) OpenSurpriseBox();
@@ -186,16 +172,14 @@ Routine gameHander::addpercentageRoutine() {
         if (step >= kProgressSteps) break;
         co_await seconds(0.001f);
     }
-    SaveData& save = *SaveData::Instance;
-    if (PercentageofCar) save.userCarPercentage = PercentageofCar->fillAmount();
-    SaveLoadManager::SaveGame();
+    Progress::setUnlockProgress(PercentageofCar ? PercentageofCar->fillAmount()
+                                                : Progress::record().userCarPercentage);
     // Interstitials follow won indexes 4, 6, ... 28.
     bool interstitial = wonIndex_ >= 4 && wonIndex_ % 2 == 0;
-    if (save.userCarPercentage > kUnlockOfferAbove) {
+    if (Progress::record().userCarPercentage > kUnlockOfferAbove) {
         co_await seconds(kUnlockOfferDelaySeconds);
         show(PercentageBasedRewardPanel);
-        save.userCarPercentage = 0.0f;
-        SaveLoadManager::SaveGame();
+        Progress::setUnlockProgress(0.0f);
     }
     if (interstitial) {
         if (auto* ads = admanager::instance()) ads->ShowGenericVideoAd();
@@ -266,10 +250,7 @@ void gameHander::MakeCoinsFiveTimes() {
     ++coinsMultiplied_;
     if (showEarnedCoins) showEarnedCoins->text = plusText(5 * TotalcoinsCollected);
     // Four times more on top: the attempt's coins are a level's few, the balance may be near the limit.
-    SaveData::Instance->UserCoins =
-        SaveData::creditedUpToTheLimit(SaveData::Instance->UserCoins, 4 * TotalcoinsCollected);
-    SaveLoadManager::SaveGame();
-    showBalance();
+    Progress::creditCoins(4 * TotalcoinsCollected);
     ScreenNotice::show("VIDEO REWARD: " + plusText(5 * TotalcoinsCollected) + " COINS");
     show(ClaimRewardButton, false);
     show(nothanksButton, false);
@@ -314,17 +295,12 @@ void gameHander::leaveFor(bool raiseLevel, bool continues) {
     if (leaving_) return;
     leaving_ = true;
     ButtonPressed();
-    SaveData& save = *SaveData::Instance;
     if (completed_ > 0) {
         // The win raised the index already; a replay is the player's choice to play the won level again.
-        if (!raiseLevel && save.LevelUnlocked != wonIndex_) {
-            save.LevelUnlocked = wonIndex_;
-            SaveLoadManager::SaveGame();
-        }
+        if (!raiseLevel && Progress::record().LevelUnlocked != wonIndex_) Progress::setLevel(wonIndex_);
     } else if (raiseLevel) {
         // A level skipped for a video, not won.
-        save.LevelUnlocked = SaveData::creditedUpToTheLimit(save.LevelUnlocked, 1);
-        SaveLoadManager::SaveGame();
+        Progress::raiseLevel();
     }
     GameManager::Instance().ContinuesGame = continues;
     ScreenFader::instance().coverLoadReveal(kCoverSeconds, "Level1", kRevealSeconds);

@@ -69,10 +69,8 @@ public:
 
     void awake() override;
     void start() override;
-    // The coin counter follows the balance: whatever credited or spent coins this frame, the counter
-    // shows the new balance before the frame is drawn.
-    void lateUpdate() override;
-    // Writes the balance into TotalCoins when it differs from what the counter shows.
+    // Writes the balance into TotalCoins when it differs from what the counter shows. The counter and
+    // the keys follow the progress record from start() on: every change to it shows in its frame.
     void showBalance();
 
     void UpdateCoins();

@@ -5,8 +5,8 @@
 #include "platform/device/Device.h"
 #include "platform/ui/Image.h"
 #include "state/GameManager.h"
+#include "state/Progress.h"
 #include "state/SaveData.h"
-#include "state/SaveLoadManager.h"
 
 namespace {
 void picture(const Ref<Button>& button, const std::string& sprite) {
@@ -38,33 +38,29 @@ void settingscript::updateSoundVibrateStatus() {
 }
 
 void settingscript::SoundOnOff() {
-    SaveData& save = *SaveData::Instance;
-    if (save.sound) {
+    if (Progress::record().sound) {
         // Muted first, so the switch itself makes no click.
         effectsVolume(0.0f);
         picture(Sound, soundOff);
-        save.sound = false;
+        Progress::setSound(false);
     } else {
         ButtonPressed();
         effectsVolume(GDK_SoundController::StoredVolume());
         picture(Sound, soundOn);
-        save.sound = true;
+        Progress::setSound(true);
     }
-    SaveLoadManager::SaveGame();
 }
 
 void settingscript::VibrationOnOff() {
     ButtonPressed();
-    SaveData& save = *SaveData::Instance;
-    if (save.vibration) {
+    if (Progress::record().vibration) {
         picture(vibration, vibrationOff);
-        save.vibration = false;
+        Progress::setVibration(false);
     } else {
         picture(vibration, vibrationOn);
-        save.vibration = true;
         Device::vibrate();
+        Progress::setVibration(true);
     }
-    SaveLoadManager::SaveGame();
 }
 
 void settingscript::ButtonPressed() {

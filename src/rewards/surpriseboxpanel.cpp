@@ -10,8 +10,7 @@
 #include "rewards/eachstar.h"
 #include "rewards/gameHander.h"
 #include "services/admanager.h"
-#include "state/SaveData.h"
-#include "state/SaveLoadManager.h"
+#include "state/Progress.h"
 
 surpriseboxpanel* surpriseboxpanel::Instance() {
     return sceneInstance<surpriseboxpanel>(true);
@@ -40,11 +39,8 @@ void surpriseboxpanel::GetTheReward() {
     }
     coinsamountint = Random::range(kMinCoins, kMaxCoins + 1);
     if (coinsAmount) coinsAmount->text = gameHander::plusText(coinsamountint);
-    SaveData::Instance->UserCoins =
-        SaveData::creditedUpToTheLimit(SaveData::Instance->UserCoins, coinsamountint);
     // Saved at once: the coins are on the screen, the panel's and the counter's, as they are credited.
-    SaveLoadManager::SaveGame();
-    if (gameHander* flow = gameHander::Instance()) flow->showBalance();
+    Progress::creditCoins(coinsamountint);
     ScreenNotice::show("VIDEO REWARD: " + gameHander::plusText(coinsamountint) + " COINS");
     startRoutine(closethePanel());
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ScreenNotice.h"
 #include "state/GameManager.h"
+#include "state/Progress.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
 
@@ -40,6 +41,7 @@ void GDK_StoreManager::awake() {
     if (!claimSingleInstance(*this, Keep::AcrossLoads)) return;
     InitializeStore();
     startRoutine(RefreshCoinsLater());
+    Progress::follow(*this, [this](const SaveData&) { UpdateCoins(); });
 }
 
 void GDK_StoreManager::onDestroy() {
@@ -114,7 +116,7 @@ void GDK_StoreManager::QueuePurchaseVirtualItem(int id) {
 
 bool GDK_StoreManager::CurrencyCheck(int amount, CurrencyTypes currency) const {
     if (currency != CurrencyTypes::Coins) return false;
-    return SaveData::Instance->UserCoins >= amount;
+    return Progress::canAfford(amount);
 }
 
 void GDK_StoreManager::ShowItemPurchasePrompt(const std::string& itemName, const std::string& itemPrice,
@@ -149,12 +151,15 @@ void GDK_StoreManager::PurchaseVirtualItem() {
             ScreenNotice::show("NOT ENOUGH COINS FOR " + item.Name);
             return;
         }
-        SaveData::Instance->UserCoins -= item.Price;
     }
     if (*tempIdentifer == "onehundred_bullets") Log::info("One Hundred Bullets");
     playEffect(SoundType::VirtualItemPurchased);
-    SaveLoadManager::SaveGame();
-    UpdateCoins();
+    // Paid and saved in one step; the balance on the store follows.
+    if (tempCurrency == CurrencyTypes::Coins) {
+        Progress::spendCoins(item.Price);
+    } else {
+        SaveLoadManager::SaveGame();
+    }
     ScreenNotice::show("BOUGHT " + item.Name + " FOR " + std::to_string(item.Price) + " " +
                        currencyName(item.Currency));
 }
@@ -164,5 +169,5 @@ void GDK_StoreManager::ButtonPressed() {
 }
 
 void GDK_StoreManager::UpdateCoins() {
-    if (Coins) Coins->text = std::to_string(SaveData::Instance->UserCoins);
+    if (Coins) Coins->text = std::to_string(Progress::record().UserCoins);
 }

@@ -16,8 +16,8 @@
 #include "rewards/gameHander.h"
 #include "services/AdmobAds.h"
 #include "state/GameManager.h"
+#include "state/Progress.h"
 #include "state/SaveData.h"
-#include "state/SaveLoadManager.h"
 #include "state/SceneNames.h"
 
 namespace {
@@ -212,12 +212,7 @@ void GDK_MainMenu::RateGame() {
 void GDK_MainMenu::ShareGame() {}
 
 void GDK_MainMenu::ResetGame() {
-    // The save manager writes the default record atomically (temporary file, then rename), so a reset
-    // cut off at any point leaves the old file or the new one, never half of one.
-    SaveData::Instance.reset();
-    SaveLoadManager::ResetSavedGame();
-    SaveData::Instance = std::make_shared<SaveData>();
-    SaveLoadManager::LoadGame();
+    Progress::reset();
     // Everything this scene shows was read from the old record, and some of it would be written back
     // (the unlock bar's fill is saved as the progress at the next win): the scene is loaded again behind
     // the fader, as the next load would do anyway, and opens as on a fresh start.

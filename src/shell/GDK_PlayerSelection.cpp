@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 #include "shell/KitFlow.h"
 #include "state/GameManager.h"
+#include "state/Progress.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
 
@@ -20,6 +21,7 @@ void GDK_PlayerSelection::awake() {
 
 void GDK_PlayerSelection::start() {
     UpdateCoinsAmount();
+    Progress::follow(*this, [this](const SaveData&) { UpdateCoinsAmount(); });
     FadeDuration = GDK_Settings::GetFadeDuration();
     LockPlayers = GDK_Settings::GetPlayerLockStatus();
     prepareUnlockList();
@@ -31,14 +33,7 @@ void GDK_PlayerSelection::start() {
 
 void GDK_PlayerSelection::prepareUnlockList() {
     GDK_Settings::SetMaxPlayers(static_cast<int>(Players.size()));
-    std::vector<bool>& unlocked = SaveData::Instance->isPlayerUnlocked;
-    if (unlocked.empty()) {
-        for (std::size_t i = 0; i < Players.size(); ++i) unlocked.push_back(i == 0);
-    } else {
-        // Entries already there are the player's: only missing ones are added, locked.
-        while (unlocked.size() < Players.size()) unlocked.push_back(false);
-    }
-    SaveLoadManager::SaveGame();
+    Progress::ensureVehicleCount(static_cast<int>(Players.size()));
 }
 
 bool GDK_PlayerSelection::unlockEntry(int index) const {
@@ -116,25 +111,22 @@ void GDK_PlayerSelection::SelectNext() {
 void GDK_PlayerSelection::PurchasePlayer() {
     if (currentPlayer >= 0 && static_cast<std::size_t>(currentPlayer) < Players.size()) {
         const PlayerAttributes& player = Players[currentPlayer];
-        SaveData& save = *SaveData::Instance;
         // A player already bought is not paid for twice.
         if (player.VirtualItemBasedUnlock() && !unlockEntry(currentPlayer)) {
             const std::string price = std::to_string(player.VirtualItemPrice) + " COINS";
-            if (save.UserCoins >= player.VirtualItemPrice) {
-                save.UserCoins -= player.VirtualItemPrice;
-                if (static_cast<std::size_t>(currentPlayer) >= save.isPlayerUnlocked.size()) {
-                    save.isPlayerUnlocked.resize(currentPlayer + 1, false);
-                }
-                save.isPlayerUnlocked[currentPlayer] = true;
+            if (Progress::canAfford(player.VirtualItemPrice)) {
                 KitFlow::playEffect(SoundType::VirtualItemPurchased);
                 ScreenNotice::show("BOUGHT " + player.GetPlayerName() + " FOR " + price);
-            } else {
-                ScreenNotice::show("NOT ENOUGH COINS: " + player.GetPlayerName() + " COSTS " + price);
+                // Paid and unlocked in one save; the coin label follows.
+                Progress::buyVehicle(currentPlayer, player.VirtualItemPrice);
+                GetPlayerInfo();
+                return;
             }
+            ScreenNotice::show("NOT ENOUGH COINS: " + player.GetPlayerName() + " COSTS " + price);
         }
     }
+    // Nothing bought: the record is saved as it is, as every press of the button does.
     SaveLoadManager::SaveGame();
-    UpdateCoinsAmount();
     GetPlayerInfo();
 }
 
@@ -157,8 +149,7 @@ void GDK_PlayerSelection::BackButton() {
 }
 
 void GDK_PlayerSelection::UpdateCoinsAmount() {
-    if (SelectionUI.CoinsAmount)
-        SelectionUI.CoinsAmount->text = std::to_string(SaveData::Instance->UserCoins);
+    if (SelectionUI.CoinsAmount) SelectionUI.CoinsAmount->text = std::to_string(Progress::record().UserCoins);
 }
 
 void GDK_PlayerSelection::ButtonPressed() {

@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "gameplay/PlayFixture.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonDocument.h"
+#include "state/Progress.h"
 
 using fixtures::line;
 
@@ -132,5 +134,35 @@ TEST_F(gameHanderTest, TheTakeBackReturnsOnlyKeysThisAttemptCredited) {
         pressButton("RetryButton");
         EXPECT_EQ(SaveData::Instance->userKeys, c.afterRetry);
         EXPECT_EQ(keysOnDisk(), c.afterRetry);
+    }
+}
+
+TEST_F(gameHanderTest, TheCoinCounterAndTheKeysFollowEveryChangeOfTheRecordAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::string coins;
+        std::vector<std::string> keys;
+    };
+    const std::string y = "key_yellow", w = "key_white";
+    const Case cases[] = {
+        {"coins credited", [] { Progress::creditCoins(25); }, "45", {y, w, w}},
+        {"a price paid", [] { Progress::spendCoins(15); }, "5", {y, w, w}},
+        {"a chest opened", [] { Progress::openChestWithKey(30); }, "50", {w, w, w}},
+        {"free keys", [] { Progress::setKeys(3); }, "20", {y, y, y}},
+        {"a reset", [] { Progress::reset(); }, "0", {w, w, w}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open({fixtures::oneCar()});
+        Progress::creditCoins(20);
+        Progress::setKeys(1);
+        ASSERT_EQ(flow().TotalCoins->text, "20");
+        c.change();
+        // No frame in between: what the player sees next is the new record.
+        EXPECT_EQ(flow().TotalCoins->text, c.coins);
+        std::vector<std::string> sprites;
+        for (auto& k : flow().Keys) sprites.push_back(k->sprite);
+        EXPECT_EQ(sprites, c.keys);
     }
 }

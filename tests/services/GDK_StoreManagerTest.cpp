@@ -15,6 +15,7 @@
 #include "platform/storage/FileSystem.h"
 #include "platform/ui/ScreenNotice.h"
 #include "state/GameManager.h"
+#include "state/Progress.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
 
@@ -173,4 +174,15 @@ TEST_F(StoreTest, EveryPurchaseTellsThePlayerWhatItCostOrWhyItDidNot) {
         ASSERT_NE(ScreenNotice::find(), nullptr);
         EXPECT_EQ(ScreenNotice::find()->line(), c.told);
     }
+}
+
+TEST_F(StoreTest, TheBalanceFollowsTheRecordAtOnceAResetIncluded) {
+    // The store lives across scene loads: a balance it showed must not outlast the record it came from.
+    coins() = 320;
+    for (int i = 0; i < 121; ++i) engine_->tick(kFrame);
+    ASSERT_EQ(store_->Coins->text, "320");
+    Progress::creditCoins(80);
+    EXPECT_EQ(store_->Coins->text, "400");
+    Progress::reset();
+    EXPECT_EQ(store_->Coins->text, "0");
 }

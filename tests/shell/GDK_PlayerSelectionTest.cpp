@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "shell/GDK_PlayerSelection.h"
 #include "shell/KitFixture.h"
+#include "state/Progress.h"
 
 using ::testing::ElementsAreArray;
 
@@ -190,4 +191,13 @@ TEST_F(PlayerSelectionTest, PlayHandsThePlayerToTheKitPlaySceneOnce) {
     EXPECT_EQ(GameManager::Instance().SessionStartScene, Scenes::PlayerSelection);
     EXPECT_THAT(GameObject::find("ModeAndPlayer")->getComponent<Text>()->text,
                 ::testing::HasSubstr("Green Gecko"));
+}
+
+TEST_F(PlayerSelectionTest, TheCoinLabelFollowsTheRecordAtOnceAResetIncluded) {
+    openSelection([](SaveData& s) { s.UserCoins = 700; });
+    ASSERT_EQ(selection().SelectionUI.CoinsAmount->text, "700");
+    Progress::creditCoins(50);
+    EXPECT_EQ(selection().SelectionUI.CoinsAmount->text, "750");
+    Progress::reset();
+    EXPECT_EQ(selection().SelectionUI.CoinsAmount->text, "0");
 }
