@@ -88,13 +88,13 @@ TEST_F(gameHanderTest, SceneStartShowsCountsIndicatorsAndTheChestScreenAtThreeKe
         SaveData::Instance = std::make_shared<SaveData>();
         FreshRun::openPlayScene(*engine_, {fixtures::oneCar()});
         frames(1);
-        EXPECT_EQ(flow().NewEnvironmentGiftScreen->activeSelf(), c.chests);
+        EXPECT_EQ(flow().result.NewEnvironmentGiftScreen->activeSelf(), c.chests);
         std::vector<std::string> sprites;
         for (auto& k : flow().Keys) sprites.push_back(k->sprite);
         EXPECT_EQ(sprites, c.sprites);
         EXPECT_EQ(flow().TotalCoins->text, "120");
         EXPECT_EQ(flow().CurrentLevel->text, "1");
-        EXPECT_FLOAT_EQ(flow().PercentageofCar->fillAmount(), 0.33f);
+        EXPECT_FLOAT_EQ(flow().result.PercentageofCar->fillAmount(), 0.33f);
     }
 }
 
