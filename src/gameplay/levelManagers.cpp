@@ -100,7 +100,8 @@ Routine levelManagers::gameCompleteCall() {
     // The result screen fires its confetti by the counted vehicles; the surprise box shows the level's own.
     Ref<GameObject> confetti;
     if (Currentlevel) {
-        if (auto* each = Currentlevel->getComponentInChildren<LevelManageeach>(true)) confetti = each->particle;
+        if (auto* each = Currentlevel->getComponentInChildren<LevelManageeach>(true))
+            confetti = each->particle;
     }
     flow->result.setLevel(static_cast<int>(Planes.size()), confetti);
     flow->GameCompleted();

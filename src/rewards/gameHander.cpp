@@ -58,7 +58,8 @@ void gameHander::start() {
     // level makes no objects in that frame.
     ScreenFader::prepare();
     const SaveData& save = Progress::record();
-    if (save.userKeys >= kMaxKeys && result.NewEnvironmentGiftScreen) result.NewEnvironmentGiftScreen->setActive(true);
+    if (save.userKeys >= kMaxKeys && result.NewEnvironmentGiftScreen)
+        result.NewEnvironmentGiftScreen->setActive(true);
     if (result.PercentageofCar) result.PercentageofCar->setFillAmount(save.userCarPercentage);
     if (CurrentLevel) CurrentLevel->text = std::to_string(save.LevelUnlocked + 1);
     // The coin counter and the keys follow the record: shown now, and again whenever it changes.

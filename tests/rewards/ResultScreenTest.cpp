@@ -87,7 +87,8 @@ TEST_F(ResultScreenTest, ConfettiFiresOneBlastForEachTwoVehiclesHalfASecondApart
         frames(31);
         EXPECT_EQ(countNamed("ConfeteBlastSound(Clone)"), static_cast<std::size_t>(c.blasts));
         for (std::size_t i = 0; i < flow().result.ConfettiParticle.size(); ++i) {
-            EXPECT_EQ(flow().result.ConfettiParticle[i]->activeSelf(), static_cast<int>(i) < 2 * c.blasts) << i;
+            EXPECT_EQ(flow().result.ConfettiParticle[i]->activeSelf(), static_cast<int>(i) < 2 * c.blasts)
+                << i;
         }
     }
 }
@@ -101,7 +102,8 @@ TEST_F(ResultScreenTest, PaperConfettiFliesOverTheResultCardAndIsGoneWhenItHasFa
     auto* confetti = paper->getComponent<UiConfetti>();
     ASSERT_TRUE(confetti->playing());
     const Rect card =
-        RectTransform::of(flow().result.GameCompletePanel->transform().find("Card")->gameObject()).screenRect();
+        RectTransform::of(flow().result.GameCompletePanel->transform().find("Card")->gameObject())
+            .screenRect();
     seconds(0.5f);
     // Drawn after the card (a later sibling), and flown up over it.
     int overCard = 0, pieces = 0;
@@ -205,8 +207,8 @@ TEST_F(ResultScreenTest, TheGiftScreensCloseWithTheirAnimation) {
         openAt(2, 0);
         GameObject* screen = GameObject::find(name);
         ASSERT_EQ(screen, nullptr) << "hidden at first";
-        Ref<GameObject> gift =
-            std::string(name) == "CarGiftScreen" ? flow().result.CarGiftScreen : flow().result.NewEnvironmentGiftScreen;
+        Ref<GameObject> gift = std::string(name) == "CarGiftScreen" ? flow().result.CarGiftScreen
+                                                                    : flow().result.NewEnvironmentGiftScreen;
         gift->setActive(true);
         frames(1);
         if (std::string(name) == "CarGiftScreen") {

@@ -317,3 +317,33 @@ TEST_F(RewardPanelsTest, TheSwitchesShowTheRecordAtEachOpen) {
         seconds(GDK_MainMenu::kCloseSeconds);
     }
 }
+
+TEST_F(RewardPanelsTest, AVideoRewardForAPanelNeverShownInThisVisitStillPays) {
+    // A hidden panel has not woken (its awake() waits for its first showing); a reward for it, say from a
+    // video requested before a reload, must still reach it.
+    struct Case {
+        const char* name;
+        Reward reward;
+        std::function<Component*()> panel;
+        std::function<bool()> paid;
+    };
+    const Case cases[] = {
+        {"free keys", Reward::KeyChests, [] { return chestboxScript::Instance(); },
+         [this] { return saveOnDisk()["userKeys"] == 3; }},
+        // Reached, and its own rule holds: a box not on the screen pays nothing.
+        {"surprise box", Reward::SurpriseBox, [] { return surpriseboxpanel::Instance(); },
+         [this] { return saveOnDisk()["UserCoins"] == 10; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openAt(0, 0, 10);
+        Component* panel = c.panel();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_FALSE(panel->hasAwoken());
+        LogCapture log;
+        RewardDispatch::pay(c.reward);
+        for (const std::string& text : log.texts())
+            EXPECT_EQ(text.find("(not built yet)"), std::string::npos);
+        EXPECT_TRUE(c.paid());
+    }
+}

@@ -290,7 +290,11 @@ TEST_F(MainMenuTest, BackClosesTheScreenOnTopOrOpensTheExitPanelWhereNothingIsOp
          "PercentageBasedRewardPanel",
          false,
          {}},
-        {"vehicle gift", [this] { flow().result.CarGiftScreen->setActive(true); }, "CarGiftScreen", false, {}},
+        {"vehicle gift",
+         [this] { flow().result.CarGiftScreen->setActive(true); },
+         "CarGiftScreen",
+         false,
+         {}},
         {"promotion banner",
          [] {
              auto* cross = CrossPromotionManager::Instance();
