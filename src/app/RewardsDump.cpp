@@ -25,8 +25,9 @@ JsonValue RewardsDump::json() {
     if (flow) {
         // Bottom to top, as they are drawn.
         for (const Ref<GameObject>* s :
-             {&flow->GameCompletePanel, &flow->PercentageBasedRewardPanel, &flow->surpriseBoxPanel,
-              &flow->CarGiftScreen, &flow->NewEnvironmentGiftScreen}) {
+             {&flow->result.GameCompletePanel, &flow->result.PercentageBasedRewardPanel,
+              &flow->result.surpriseBoxPanel, &flow->result.CarGiftScreen,
+              &flow->result.NewEnvironmentGiftScreen}) {
             if (open(*s)) screens.push((*s)->name);
         }
     }
@@ -36,9 +37,10 @@ JsonValue RewardsDump::json() {
     }
     j["screens"] = std::move(screens);
     j["coinsShown"] = flow && flow->TotalCoins ? flow->TotalCoins->text : "";
-    j["earnedCoinsShown"] = flow && flow->showEarnedCoins ? flow->showEarnedCoins->text : "";
-    j["stars"] = flow ? open(flow->star1) + open(flow->star2) + open(flow->star3) : 0;
-    j["progressBar"] = flow && flow->PercentageofCar ? flow->PercentageofCar->fillAmount() : 0.0f;
+    j["earnedCoinsShown"] = flow && flow->result.showEarnedCoins ? flow->result.showEarnedCoins->text : "";
+    j["stars"] = flow ? open(flow->result.star1) + open(flow->result.star2) + open(flow->result.star3) : 0;
+    j["progressBar"] =
+        flow && flow->result.PercentageofCar ? flow->result.PercentageofCar->fillAmount() : 0.0f;
     j["progressSaved"] = SaveData::Instance ? SaveData::Instance->userCarPercentage : 0.0f;
     JsonValue chests = JsonValue::array();
     if (auto* screen = chestboxScript::Instance()) {

@@ -76,8 +76,8 @@ auto flowCall(Op op) {
 // replay and home.
 void buildResultScreen(GameObject& canvas, gameHander& flow) {
     UiNode::Overlay s = UiNode::overlay(canvas, "GameCompletePanel", {940, 1240}, "LEVEL COMPLETE");
-    flow.GameCompletePanel = &s.root;
-    Ref<GameObject>* stars[] = {&flow.star1, &flow.star2, &flow.star3};
+    flow.result.GameCompletePanel = &s.root;
+    Ref<GameObject>* stars[] = {&flow.result.star1, &flow.result.star2, &flow.result.star3};
     for (int i = 0; i < 3; ++i) {
         float x = (i - 1) * 230.0f;
         float size = i == 1 ? 220.0f : 180.0f;
@@ -92,20 +92,20 @@ void buildResultScreen(GameObject& canvas, gameHander& flow) {
     }
     GameObject& earned = UiNode::create(s.card, "Earned", {0.5f, 0.5f}, {0, 110}, {520, 130});
     UiNode::image(UiNode::create(earned, "CoinIcon", {0.0f, 0.5f}, {70, 0}, {110, 110}), "coin", kWhite);
-    flow.showEarnedCoins =
+    flow.result.showEarnedCoins =
         &UiNode::text(earned, "showEarnedCoins", {60, 0}, {360, 130}, 96, {0.85f, 0.6f, 0.05f, 1.0f}, "+0");
     Button& claim = UiNode::button(s.card, "ClaimRewardButton", {0, -80}, {700, 150}, kGreen, "x5 COINS", 64);
     UiNode::image(UiNode::create(claim.gameObject(), "VideoIcon", {0.0f, 0.5f}, {80, 0}, {90, 90}), "video",
                   kWhite);
     onPress(claim, flowCall(&gameHander::WatchVideotoGetFithTimeMore));
-    flow.ClaimRewardButton = &claim.gameObject();
+    flow.result.ClaimRewardButton = &claim.gameObject();
     Button& next = UiNode::button(s.card, "nothanksButton", {0, -260}, {560, 130}, kBlue, "NEXT", 60);
     onPress(next, flowCall(&gameHander::NextLevelContinue));
-    flow.nothanksButton = &next.gameObject();
+    flow.result.nothanksButton = &next.gameObject();
     // Where NEXT was, once the five-fold coins are paid and the level moves on by itself.
     Text& countdown = UiNode::text(s.card, "NextLevelCountdown", {0, -260}, {700, 130}, 60, kInk);
     countdown.gameObject().setActive(false);
-    flow.nextLevelCountdown = &countdown;
+    flow.result.nextLevelCountdown = &countdown;
     onPress(UiNode::iconButton(s.card, "ReplayButton", {0.5f, 0.5f}, {-150, -450}, 150, "retry"),
             flowCall(&gameHander::ReplayGame));
     onPress(UiNode::iconButton(s.card, "HomeButton", {0.5f, 0.5f}, {150, -450}, 150, "home"),
@@ -121,8 +121,8 @@ void buildResultScreen(GameObject& canvas, gameHander& flow) {
 
 void buildKeyChests(GameObject& canvas, gameHander& flow) {
     UiNode::Overlay s = UiNode::overlay(canvas, "NewEnvironmentGiftScreen", {960, 1400}, "KEY CHESTS");
-    flow.NewEnvironmentGiftScreen = &s.root;
-    UiNode::closeAnimation(s.card, gameHander::kGiftCloseSeconds);
+    flow.result.NewEnvironmentGiftScreen = &s.root;
+    UiNode::closeAnimation(s.card, ResultScreen::kGiftCloseSeconds);
     auto& chests = s.root.addComponent<chestboxScript>();
     chests.whitebg = "panel_white";
     chests.yellowbg = "panel_yellow";
@@ -167,7 +167,7 @@ void buildKeyChests(GameObject& canvas, gameHander& flow) {
 
 void buildUnlockPanel(GameObject& canvas, gameHander& flow) {
     UiNode::Overlay s = UiNode::overlay(canvas, "PercentageBasedRewardPanel", {900, 1100}, "NEW VEHICLE!");
-    flow.PercentageBasedRewardPanel = &s.root;
+    flow.result.PercentageBasedRewardPanel = &s.root;
     auto& reward = s.root.addComponent<carOnPercentageReward>();
     for (const char* car : CarSelectionScreen::kPictures) reward.cars.emplace_back(car);
     GameObject& picture = UiNode::create(s.card, "rewardedCar", {0.5f, 0.5f}, {0, 170}, {420, 420});
@@ -189,7 +189,7 @@ void buildUnlockPanel(GameObject& canvas, gameHander& flow) {
 
 void buildSurpriseBox(GameObject& canvas, gameHander& flow) {
     UiNode::Overlay s = UiNode::overlay(canvas, "surpriseBoxPanel", {900, 1200}, "SURPRISE BOX");
-    flow.surpriseBoxPanel = &s.root;
+    flow.result.surpriseBoxPanel = &s.root;
     auto& panel = s.root.addComponent<surpriseboxpanel>();
     GameObject& box = UiNode::create(s.card, "Box", {0.5f, 0.5f}, {0, 170}, {380, 380});
     UiNode::image(box, "gift", kGold);
@@ -227,8 +227,8 @@ void buildSurpriseBox(GameObject& canvas, gameHander& flow) {
 
 void buildCarGift(GameObject& canvas, gameHander& flow) {
     UiNode::Overlay s = UiNode::overlay(canvas, "CarGiftScreen", {900, 1000}, "A GIFT FOR YOU");
-    flow.CarGiftScreen = &s.root;
-    UiNode::closeAnimation(s.card, gameHander::kGiftCloseSeconds);
+    flow.result.CarGiftScreen = &s.root;
+    UiNode::closeAnimation(s.card, ResultScreen::kGiftCloseSeconds);
     UiNode::image(UiNode::create(s.card, "Car", {0.5f, 0.5f}, {0, 100}, {420, 420}), "car_orange", kWhite);
     onPress(UiNode::button(s.card, "CarGiftCloseButton", {0, -330}, {520, 120}, kBlue, "CLOSE", 54),
             flowCall(&gameHander::OffCarGiftScreen));
@@ -346,7 +346,7 @@ void PlayScene::build(const std::vector<Template>& levelTemplates) {
     progress.fillMethod = Image::FillMethod::Horizontal;
     progress.color = kGold;
     progress.raycastTarget = false;
-    flow.PercentageofCar = &progress;
+    flow.result.PercentageofCar = &progress;
     GameObject& prize = uiChild(canvasObject, "CarProgressPrize", {0.5f, 1.0f}, {285, -190}, {90, 90});
     UiNode::image(prize, "car_white", kWhite);
     UiNode::image(UiNode::create(prize, "Lock", {1.0f, 0.0f}, {-8, 12}, {44, 44}), "lock", kWhite);
@@ -390,7 +390,7 @@ void PlayScene::build(const std::vector<Template>& levelTemplates) {
         GameObject& c = instantiate(confetti);
         c.name = "ResultConfetti" + std::to_string(i);
         c.setActive(false);
-        flow.ConfettiParticle.emplace_back(&c);
+        flow.result.ConfettiParticle.emplace_back(&c);
     }
     MenuScreens::buildTitleAndPlayPanels(canvasObject, menu);
     buildSettings(canvasObject, menu);

@@ -79,7 +79,7 @@ Routine levelManagers::callForCheckLevelComplete() {
 void levelManagers::checkLevelComplete() {
     if (planesArrived != static_cast<int>(Planes.size())) return;
     gameHander* flow = gameHander::Instance();
-    if (flow) flow->gameComplete = true;
+    if (flow) flow->win();
     // Two last arrivals within 0.2 s both find the level whole; the hand-over starts once.
     if (completionStarted_) return;
     completionStarted_ = true;
@@ -98,11 +98,12 @@ Routine levelManagers::gameCompleteCall() {
     gameHander* flow = gameHander::Instance();
     if (!flow) co_return;
     // The result screen fires its confetti by the counted vehicles; the surprise box shows the level's own.
-    flow->levelVehicleCount = static_cast<int>(Planes.size());
+    Ref<GameObject> confetti;
     if (Currentlevel) {
         if (auto* each = Currentlevel->getComponentInChildren<LevelManageeach>(true))
-            flow->levelConfetti = each->particle;
+            confetti = each->particle;
     }
+    flow->result.setLevel(static_cast<int>(Planes.size()), confetti);
     flow->GameCompleted();
 }
 

@@ -28,7 +28,7 @@ void carOnPercentageReward::start() {
 }
 
 void carOnPercentageReward::GetClaimReward() {
-    if (auto* ads = admanager::instance()) ads->ShowRewardedVideAdGeneric(kRewardIndex);
+    if (auto* ads = admanager::instance()) ads->ShowRewardedVideAdGeneric(kReward);
 }
 
 void carOnPercentageReward::CompleteMethod() {

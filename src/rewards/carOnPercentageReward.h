@@ -9,6 +9,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Image.h"
+#include "rewards/RewardReceiver.h"
 
 class carOnPercentageReward : public Component {
 public:
@@ -28,9 +29,11 @@ public:
     void CompleteMethod();
     void unlockedtheReward();
 
-    static constexpr int kRewardIndex = 3;
+    static constexpr Reward kReward = Reward::OfferedVehicle;
     static constexpr float kCloseSeconds = 2.0f;
 
 private:
     Routine closethisSection();
+    // Pays the live panel's CompleteMethod() for as long as this panel exists, shown or not.
+    RewardReceiver rewardReceiver_{kReward, RewardReceiver::completes<carOnPercentageReward>()};
 };

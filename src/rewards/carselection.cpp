@@ -138,7 +138,7 @@ void carselection::Unlockrandom() {
 
 void carselection::unlockwithvideo() {
     if (lockedLeft() <= 0) return;
-    if (auto* ads = admanager::instance()) ads->ShowRewardedVideAdGeneric(kRewardIndex);
+    if (auto* ads = admanager::instance()) ads->ShowRewardedVideAdGeneric(kReward);
 }
 
 void carselection::CompleteMethod() {

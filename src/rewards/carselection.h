@@ -12,6 +12,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Button.h"
+#include "rewards/RewardReceiver.h"
 
 class carselection : public Component {
 public:
@@ -46,7 +47,7 @@ public:
     int lockedLeft() const;
     bool isUnlocking() const { return pendingUnlocks_ > 0; }
 
-    static constexpr int kRewardIndex = 1;
+    static constexpr Reward kReward = Reward::Vehicle;
     static constexpr int kPrice = 500;
     static constexpr float kFlashSeconds = 0.1f;
     static constexpr int kSweeps = 2;
@@ -64,4 +65,6 @@ private:
     int lockedCount() const;
 
     int pendingUnlocks_ = 0;
+    // Pays the live panel's CompleteMethod() for as long as this panel exists, shown or not.
+    RewardReceiver rewardReceiver_{kReward, RewardReceiver::completes<carselection>()};
 };

@@ -69,7 +69,7 @@ void chestboxScript::openchestBox(int i) {
 
 void chestboxScript::GetFreeKeysTheRewardVideo() {
     ButtonPressed();
-    if (auto* ads = admanager::instance()) ads->ShowRewardedVideAdGeneric(kRewardIndex);
+    if (auto* ads = admanager::instance()) ads->ShowRewardedVideAdGeneric(kReward);
 }
 
 void chestboxScript::CompleteMethod() {

@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "rewards/RewardReceiver.h"
 
 class chestboxScript : public Component {
 public:
@@ -32,7 +33,11 @@ public:
     // Hides this screen's own object 2.0 s after it is started; nothing in the game starts it.
     Routine startquitingChestBox();
 
-    static constexpr int kRewardIndex = 2;
+    static constexpr Reward kReward = Reward::KeyChests;
     static constexpr int kFreeKeys = 3;
     static constexpr float kQuitSeconds = 2.0f;
+
+private:
+    // Pays the live panel's CompleteMethod() for as long as this panel exists, shown or not.
+    RewardReceiver rewardReceiver_{kReward, RewardReceiver::completes<chestboxScript>()};
 };

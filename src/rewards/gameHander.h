@@ -1,10 +1,8 @@
 #pragma once
-// gameHander: the level-flow controller of the play scene: the two play flags that drawing and driving
-// obey, the coins and golden keys of the current attempt, the play screen's level, coin and key
-// indicators, and the sound and effect templates that vehicle contacts play. Its second half is the
-// result screen of a won level: the coins credited, confetti, the unlock progress, the surprise box on
-// every fifth level, the five-fold coins and the skip by rewarded video, and going on, replaying or home
-// behind the screen fader.
+// gameHander: the level-flow controller of the play scene: the play flow (waiting, playing, won, leaving)
+// whose two flags drawing and driving obey, the coins and golden keys of the current attempt, the play
+// screen's level, coin and key indicators, and the sound and effect templates that vehicle contacts
+// play. It is the entry point of the result screen too, whose state and routines are ResultScreen's.
 
 #include <string>
 #include <vector>
@@ -17,7 +15,11 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "state/SaveData.h"
+#include "rewards/ResultScreen.h"
+
+// Where the play scene's flow stands. Drawing and driving go on while Playing; a won level (or one stopped
+// under the reset's curtain) stands still; Leaving is the reload under way.
+enum class PlayFlow { Waiting, Playing, Won, Stopped, Leaving };
 
 class gameHander : public Component {
 public:
@@ -26,12 +28,9 @@ public:
     static Ref<gameHander>& instance();
 
     int TotalcoinsCollected = 0;
-    bool GameStart = false;
-    bool gameComplete = false;
-    Ref<GameObject> GameCompletePanel;
-    Ref<GameObject> star1;
-    Ref<GameObject> star2;
-    Ref<GameObject> star3;
+    // The two play flags that drawing and driving obey, read here and changed by the transitions below.
+    const bool& GameStart = gameStart_;
+    const bool& gameComplete = gameComplete_;
     Template CoinCollectSound;
     Template HurdleHitSound;
     Template PlaneCrashWithPlane;
@@ -39,35 +38,31 @@ public:
     Template PlaneHitParticle;
     Ref<Text> CurrentLevel;
     Ref<Text> TotalCoins;
-    std::vector<Ref<GameObject>> ConfettiParticle;
     Template ConfeteBlastSound;
     // The sounds above, made as the level starts and reused, so that no pickup, hit or arrival makes
     // an object in its frame (the particles stay copies of their own).
     CopyPool coinSounds, hurdleSounds, crashSounds, arrivalSounds, blastSounds;
     // Sparks where two vehicles touched, one for each of them; seen, so drawn through their last frame.
     CopyPool crashSparks;
-    Ref<GameObject> CarGiftScreen;
-    Ref<GameObject> NewEnvironmentGiftScreen;
     std::vector<Ref<Image>> Keys;
     std::string whitekey;
     std::string yellowkey;
-    Ref<Image> PercentageofCar;
-    Ref<Text> showEarnedCoins;
-    Ref<GameObject> ClaimRewardButton;
-    Ref<GameObject> nothanksButton;
-    // Where NEXT was, once five-fold coins are paid: "NEXT LEVEL IN 2", counting down to the move on.
-    Ref<Text> nextLevelCountdown;
-    Ref<GameObject> PercentageBasedRewardPanel;
-    Ref<GameObject> surpriseBoxPanel;
     Ref<Canvas> canva;
     int totalkeyscollected = 0;
+    // The result screen of a won level, its panels and its routines.
+    ResultScreen result{*this};
 
-    // Set by the level manager when it builds the level: the counted vehicles (one confetti blast for
-    // each two) and the level's own confetti effect, which the surprise box shows.
-    int levelVehicleCount = 0;
-    Ref<GameObject> levelConfetti;
+    // The play flow's transitions. startPlay(): the board is played (the menu's play, or a continued
+    // game); waitForPlay(): the menu is shown over it; win(): the level is whole, routes and vehicles
+    // stand still; stop(): the reset's curtain, nothing drawn or driven though nothing was won; leave():
+    // the reload begins, false when it has begun already.
+    void startPlay();
+    void waitForPlay();
+    void win();
+    void stop();
+    bool leave();
+    PlayFlow playFlow() const;
 
-    void awake() override;
     void start() override;
     // Writes the balance into TotalCoins when it differs from what the counter shows. The counter and
     // the keys follow the progress record from start() on: every change to it shows in its frame.
@@ -81,69 +76,39 @@ public:
     void DrawLineSoundCreate() {}
     void DrawLineSoundDelete() {}
 
-    // The level is won: credit its coins (saved at once), show the result screen with confetti, start
-    // the unlock progress and, on every fifth level index, open the surprise box.
-    void GameCompleted();
+    // The level is won: the result screen credits its coins (saved at once), shows itself with confetti,
+    // starts the unlock progress and, on every fifth level index, opens the surprise box.
+    void GameCompleted() { result.show(); }
     // Times GameCompleted() was called in this visit of the scene; only the first takes effect.
-    int completedCount() const { return completed_; }
-    void addpercentage();
-    void OpenSurpriseBox();
-    void CloseSurpriseBoxPanel();
+    int completedCount() const { return result.completedCount(); }
+    void addpercentage() { result.addpercentage(); }
+    void OpenSurpriseBox() { result.OpenSurpriseBox(); }
+    void CloseSurpriseBoxPanel() { result.CloseSurpriseBoxPanel(); }
     void WatchVideotoGetFithTimeMore();
-    void CompleteMethodmakecoinsfivetime();
-    void MakeCoinsFiveTimes();
+    void CompleteMethodmakecoinsfivetime() { MakeCoinsFiveTimes(); }
+    void MakeCoinsFiveTimes() { result.MakeCoinsFiveTimes(); }
     void SkipLevelTheRewardVideo();
-    void CompleteMethodskiplevel();
+    void CompleteMethodskiplevel() { result.CompleteMethodskiplevel(); }
     void GetTheReward() { CompleteMethodskiplevel(); }
-    void NextLevelContinue();
-    void ReplayGame();
-    void goToHome();
-    void OffEnvironmentGiftScreen();
-    void OffCarGiftScreen();
-    // "+N", as the earned-coin texts show an amount.
-    static std::string plusText(int amount);
-    // "NEXT LEVEL IN N".
-    static std::string countdownText(int seconds);
+    void NextLevelContinue() { result.leaveFor(true, true); }
+    void ReplayGame() { result.leaveFor(false, true); }
+    void goToHome() { result.leaveFor(true, false); }
+    void OffEnvironmentGiftScreen() { result.OffEnvironmentGiftScreen(); }
+    void OffCarGiftScreen() { result.OffCarGiftScreen(); }
     // The index of the level this visit plays: the one won, once it is won (the record then holds the
     // next one).
-    int wonIndex() const { return completed_ > 0 ? wonIndex_ : SaveData::Instance->LevelUnlocked; }
+    int wonIndex() const { return result.wonIndex(); }
     // Whether one of next, replay or home has begun the reload; later presses change nothing.
     bool leaving() const { return leaving_; }
-
-    // Timings of the result screen, in game seconds.
-    static constexpr float kConfettiSeconds = 0.5f;         // between two blasts
-    static constexpr float kBlastSoundSeconds = 2.0f;       // a blast sound is kept this long
-    static constexpr float kNextAfterRewardSeconds = 2.0f;  // five-fold coins shown, then the next level
-    static constexpr float kGiftCloseSeconds = 0.6f;        // a gift screen's close animation
-    static constexpr float kCoverSeconds = 0.5f;            // the fader covers the board
-    static constexpr float kRevealSeconds = 0.4f;           // and uncovers the new one
-    static constexpr float kProgressStep = 0.01f;           // one frame of the unlock bar
-    static constexpr int kProgressSteps = 11;
-    static constexpr float kUnlockOfferAbove = 0.95f;
-    static constexpr float kUnlockOfferDelaySeconds = 1.0f;
-    static constexpr int kSurpriseEvery = 5;
-    static constexpr float kStarWaitSeconds = 0.9f;
-    static constexpr float kStarStepSeconds = 0.5f;
 
     static constexpr int kMaxKeys = 3;
     // How long the sound of a coin or key picked up is kept.
     static constexpr float kPickupSoundSeconds = 1.0f;
 
 private:
-    Routine addpercentageRoutine();
-    Routine BlastConfetti();
-    Routine ContinuetoNextLevel();
-    Routine closeEnvironmentGift();
-    Routine closecarGift();
-    Routine showFilledStar();
-    Routine closeAfter(Ref<GameObject> screen);
-    void closeGiftScreen(const Ref<GameObject>& screen);
-    void leaveFor(bool raiseLevel, bool continues);
-
-    int completed_ = 0;
-    int wonIndex_ = 0;
-    int keysCredited_ = 0;     // keys of this attempt that raised the balance (not those at the cap)
-    int coinsMultiplied_ = 0;  // five-fold rewards paid in this visit (at most one counts)
+    bool gameStart_ = false;
+    bool gameComplete_ = false;
     bool leaving_ = false;
-    int coinsShown_ = -1;  // the balance TotalCoins shows; -1 before it is first written
+    int keysCredited_ = 0;  // keys of this attempt that raised the balance (not those at the cap)
+    int coinsShown_ = -1;   // the balance TotalCoins shows; -1 before it is first written
 };

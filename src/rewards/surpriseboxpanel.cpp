@@ -21,7 +21,7 @@ void surpriseboxpanel::start() {
 }
 
 void surpriseboxpanel::claimTheRewardVideo() {
-    if (auto* ads = admanager::instance()) ads->ShowRewardedVideAdGeneric(kRewardIndex);
+    if (auto* ads = admanager::instance()) ads->ShowRewardedVideAdGeneric(kReward);
 }
 
 void surpriseboxpanel::CompleteMethod() {
@@ -38,17 +38,17 @@ void surpriseboxpanel::GetTheReward() {
         if (auto* animator = box->getComponent<Animator>()) animator->setEnabled(true);
     }
     coinsamountint = Random::range(kMinCoins, kMaxCoins + 1);
-    if (coinsAmount) coinsAmount->text = gameHander::plusText(coinsamountint);
+    if (coinsAmount) coinsAmount->text = ResultScreen::plusText(coinsamountint);
     // Saved at once: the coins are on the screen, the panel's and the counter's, as they are credited.
     Progress::creditCoins(coinsamountint);
-    ScreenNotice::show("VIDEO REWARD: " + gameHander::plusText(coinsamountint) + " COINS");
+    ScreenNotice::show("VIDEO REWARD: " + ResultScreen::plusText(coinsamountint) + " COINS");
     startRoutine(closethePanel());
 }
 
 Routine surpriseboxpanel::closethePanel() {
     co_await seconds(kOpenSeconds);
     gameHander* flow = gameHander::Instance();
-    Ref<GameObject> confetti = flow ? flow->levelConfetti : Ref<GameObject>();
+    Ref<GameObject> confetti = flow ? flow->result.levelConfetti() : Ref<GameObject>();
     if (confetti) confetti->setActive(true);
     if (coinsAmount) coinsAmount->gameObject().setActive(true);
     for (auto& coin : coins) {

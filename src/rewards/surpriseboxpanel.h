@@ -9,6 +9,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Text.h"
+#include "rewards/RewardReceiver.h"
 
 class surpriseboxpanel : public Component {
 public:
@@ -29,7 +30,7 @@ public:
     // Whether the box has been opened in this visit.
     bool opened() const { return opened_; }
 
-    static constexpr int kRewardIndex = 0;
+    static constexpr Reward kReward = Reward::SurpriseBox;
     static constexpr int kMinCoins = 250;
     static constexpr int kMaxCoins = 549;
     static constexpr float kOpenSeconds = 0.6f;
@@ -38,4 +39,6 @@ public:
 private:
     Routine closethePanel();
     bool opened_ = false;
+    // Pays the live panel's CompleteMethod() for as long as this panel exists, shown or not.
+    RewardReceiver rewardReceiver_{kReward, RewardReceiver::completes<surpriseboxpanel>()};
 };

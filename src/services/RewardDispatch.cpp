@@ -12,6 +12,7 @@ namespace {
 
 struct RewardTable {
     std::array<std::function<void()>, RewardDispatch::kCount> receivers;
+    std::array<const void*, RewardDispatch::kCount> owners{};
     std::array<int, RewardDispatch::kCount> paid{};
 };
 
@@ -38,7 +39,27 @@ const char* RewardDispatch::receiverName(int index) {
 }
 
 void RewardDispatch::setReceiver(int index, std::function<void()> receiver) {
-    if (inRange(index)) table().receivers[static_cast<std::size_t>(index)] = std::move(receiver);
+    if (!inRange(index)) return;
+    RewardTable& t = table();
+    const auto slot = static_cast<std::size_t>(index);
+    t.receivers[slot] = std::move(receiver);
+    t.owners[slot] = nullptr;
+}
+
+void RewardDispatch::setReceiver(Reward reward, const void* owner, std::function<void()> receiver) {
+    const int index = rewardKey(reward);
+    setReceiver(index, std::move(receiver));
+    if (inRange(index)) table().owners[static_cast<std::size_t>(index)] = owner;
+}
+
+void RewardDispatch::dropReceiver(Reward reward, const void* owner) {
+    const int index = rewardKey(reward);
+    if (!inRange(index) || owner == nullptr) return;
+    RewardTable& t = table();
+    const auto slot = static_cast<std::size_t>(index);
+    if (t.owners[slot] != owner) return;
+    t.receivers[slot] = nullptr;
+    t.owners[slot] = nullptr;
 }
 
 bool RewardDispatch::pay(int index) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/core/Component.h"
+#include "state/GameEnums.h"
 
 class admanager : public Component {
 public:
@@ -29,6 +30,9 @@ public:
     void onDestroy() override;
 
     void ShowGenericVideoAd();
+    // Stores the reward's key under "RewardKey" and shows a rewarded video that pays it when watched.
+    void ShowRewardedVideAdGeneric(Reward reward) { ShowRewardedVideAdGeneric(rewardKey(reward)); }
+    // The same by stored key, as scripts and earlier saves name it.
     void ShowRewardedVideAdGeneric(int i);
     void rewardOfRewardedVideo();
     void showbannerbottomLeft();

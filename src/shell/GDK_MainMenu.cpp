@@ -93,7 +93,13 @@ void GDK_MainMenu::StartGameCustomized() {
     bool playing = GameManager::Instance().ContinuesGame;
     show(GamePlayPanel, playing);
     show(MainMenuPanel, !playing);
-    if (auto* flow = gameHander::Instance()) flow->GameStart = playing;
+    if (auto* flow = gameHander::Instance()) {
+        if (playing) {
+            flow->startPlay();
+        } else {
+            flow->waitForPlay();
+        }
+    }
 }
 
 void GDK_MainMenu::StartGame() {
@@ -101,7 +107,7 @@ void GDK_MainMenu::StartGame() {
     if (SaveData::Instance && SaveData::Instance->LevelUnlocked == 0 && levelTutorial) {
         if (GameObject* tutorial = levelTutorial()) tutorial->setActive(true);
     }
-    if (auto* flow = gameHander::Instance()) flow->GameStart = true;
+    if (auto* flow = gameHander::Instance()) flow->startPlay();
     startRoutine(showGamePlayPanel());
 }
 
@@ -228,10 +234,7 @@ void GDK_MainMenu::ResetGame() {
     run.ResultPending = false;
     // Nothing is drawn or driven under the curtain: a win there would be the old board's, credited to the
     // fresh record. The level is over as a won one is: routes and vehicles stand still.
-    if (auto* flow = gameHander::Instance()) {
-        flow->GameStart = false;
-        flow->gameComplete = true;
-    }
+    if (auto* flow = gameHander::Instance()) flow->stop();
     ScreenFader::instance().coverLoadReveal(FadeDuration, kPlayScene, FadeDuration);
 }
 

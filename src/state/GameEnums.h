@@ -70,3 +70,17 @@ enum class BannerBoxPos : int {
     CenterLeft = 7,
     CenterRight = 8,
 };
+
+// What a rewarded video pays; the values are the integers stored under "RewardKey" and counted per run.
+enum class Reward : int {
+    SurpriseBox = 0,     // the surprise box's coins
+    Vehicle = 1,         // the vehicle chosen on the selection screen
+    KeyChests = 2,       // the chests' free keys
+    OfferedVehicle = 3,  // the vehicle the unlock bar offers
+    SkipLevel = 4,       // the level skipped
+    FiveFoldCoins = 5,   // the won level's coins five times
+};
+
+constexpr int rewardKey(Reward reward) {
+    return static_cast<int>(reward);
+}

@@ -327,7 +327,8 @@ const OpenedScreen kOpenedScreens[] = {
          CrossPromotionManager::Instance()->ShowPromo();
      },
      "Tiny Tanks"},
-    {"VehicleGift", [] { gameHander::Instance()->CarGiftScreen->setActive(true); }, "CarGiftCloseButton"},
+    {"VehicleGift", [] { gameHander::Instance()->result.CarGiftScreen->setActive(true); },
+     "CarGiftCloseButton"},
 };
 
 }  // namespace

@@ -56,10 +56,10 @@ TEST_F(LevelManagerTest, OneCarLevelCompletesPointTwoSecondsAfterArrivalAndHands
     int loads = engine_->scenes().loadCount();
     frames(27);
     EXPECT_EQ(flow().completedCount(), 0) << "the hand-over waits half a second and a frame";
-    EXPECT_FALSE(flow().GameCompletePanel->activeSelf());
+    EXPECT_FALSE(flow().result.GameCompletePanel->activeSelf());
     frames(6);
     EXPECT_EQ(flow().completedCount(), 1);
-    EXPECT_TRUE(flow().GameCompletePanel->activeSelf());
+    EXPECT_TRUE(flow().result.GameCompletePanel->activeSelf());
     // Won, and next pressed: the next level is saved and the play scene built again for it.
     pressButton("nothanksButton");
     seconds(0.6f);

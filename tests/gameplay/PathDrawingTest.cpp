@@ -236,8 +236,8 @@ TEST_F(PathDrawingTest, NothingIsDrawnBeforeStartAfterCompletionOrDuringACrashRe
         std::function<void(PlayFixture&)> block;
     };
     const Case cases[] = {
-        {"not started", [](PlayFixture&) { gameHander::Instance()->GameStart = false; }},
-        {"complete", [](PlayFixture&) { gameHander::Instance()->gameComplete = true; }},
+        {"not started", [](PlayFixture&) { gameHander::Instance()->waitForPlay(); }},
+        {"complete", [](PlayFixture&) { gameHander::Instance()->win(); }},
         {"crash reset", [](PlayFixture&) { GameManager::Instance().ResultPending = true; }},
     };
     for (auto& c : cases) {

@@ -87,7 +87,7 @@ TEST_F(PathFollowingTest, VehiclesFreezeTheStepTheLevelIsComplete) {
     drawRoute(line({0, 0, -10}, {0, 0, 5}));
     frames(5);
     ASSERT_TRUE(followerOf("BlueCar").moving);
-    flow().gameComplete = true;
+    flow().win();
     glm::vec3 at = vehicle("BlueCar").transform().position();
     seconds(0.5f);
     EXPECT_EQ(vehicle("BlueCar").transform().position(), at);

@@ -30,8 +30,8 @@ TEST_F(PlayLevelEndToEndTest, WinningRaisesAndSavesTheLevelCreditsCoinsAndRebuil
 
     drawRoute(line({0, 0, -10}, {0, 0, 10}));
     int frame = 0;
-    while (!flow().GameCompletePanel->activeSelf() && frame++ < 60 * 10) frames(1);
-    ASSERT_TRUE(flow().GameCompletePanel->activeSelf()) << "the level was never won";
+    while (!flow().result.GameCompletePanel->activeSelf() && frame++ < 60 * 10) frames(1);
+    ASSERT_TRUE(flow().result.GameCompletePanel->activeSelf()) << "the level was never won";
     pressButton("nothanksButton");
     while (engine_->scenes().loadCount() == loads && frame++ < 60 * 10) frames(1);
     ASSERT_EQ(engine_->scenes().loadCount(), loads + 1);
@@ -61,7 +61,7 @@ TEST_F(PlayLevelEndToEndTest, TwoLastArrivalsCloseTogetherWinTheLevelOnce) {
     drawRoute(line({5, 0, -10}, {5, 0, 10}));
     int loads = engine_->scenes().loadCount();
     seconds(5.0f);
-    EXPECT_EQ(flow().showEarnedCoins->text, "+1");
+    EXPECT_EQ(flow().result.showEarnedCoins->text, "+1");
     pressButton("nothanksButton");
     pressButton("nothanksButton");  // a second press while the fader covers the board changes nothing
     seconds(1.0f);

@@ -42,20 +42,20 @@ TEST_F(ResultScreenTest, AWinShowsTheEarnedCoinsSavedAtOnceTheStarsAndTheSurpris
         SCOPED_TRACE("index " + std::to_string(c.levelIndex) + ", " + std::to_string(c.coins) + " coins");
         openAt(c.levelIndex, c.coins, 40);
         ASSERT_TRUE(win());
-        EXPECT_TRUE(shown(flow().GameCompletePanel));
-        EXPECT_EQ(flow().showEarnedCoins->text, "+" + std::to_string(c.coins));
+        EXPECT_TRUE(shown(flow().result.GameCompletePanel));
+        EXPECT_EQ(flow().result.showEarnedCoins->text, "+" + std::to_string(c.coins));
         // Killed right now, the game has kept the coins.
         EXPECT_EQ(saveOnDisk()["UserCoins"], 40 + c.coins);
-        EXPECT_EQ(shown(flow().surpriseBoxPanel), c.surpriseBox);
+        EXPECT_EQ(shown(flow().result.surpriseBoxPanel), c.surpriseBox);
         EXPECT_EQ(countNamed("ConfeteBlastSound(Clone)"), c.surpriseBox ? 2u : 1u)
             << "confetti, and the box's blast";
         seconds(2.5f);
-        int stars = shown(flow().star1) + shown(flow().star2) + shown(flow().star3);
+        int stars = shown(flow().result.star1) + shown(flow().result.star2) + shown(flow().result.star3);
         EXPECT_EQ(stars, c.stars);
         EXPECT_EQ(flow().wonIndex(), c.levelIndex);
         EXPECT_EQ(saveOnDisk()["LevelUnlocked"], c.levelIndex + 1)
             << "the win is kept: closed or killed now, the next start opens the next level";
-        EXPECT_TRUE(shown(flow().GameCompletePanel)) << "the result screen waits for the player";
+        EXPECT_TRUE(shown(flow().result.GameCompletePanel)) << "the result screen waits for the player";
     }
 }
 
@@ -86,8 +86,9 @@ TEST_F(ResultScreenTest, ConfettiFiresOneBlastForEachTwoVehiclesHalfASecondApart
         EXPECT_EQ(countNamed("ConfeteBlastSound(Clone)"), 1u) << "the first blast comes at once";
         frames(31);
         EXPECT_EQ(countNamed("ConfeteBlastSound(Clone)"), static_cast<std::size_t>(c.blasts));
-        for (std::size_t i = 0; i < flow().ConfettiParticle.size(); ++i) {
-            EXPECT_EQ(flow().ConfettiParticle[i]->activeSelf(), static_cast<int>(i) < 2 * c.blasts) << i;
+        for (std::size_t i = 0; i < flow().result.ConfettiParticle.size(); ++i) {
+            EXPECT_EQ(flow().result.ConfettiParticle[i]->activeSelf(), static_cast<int>(i) < 2 * c.blasts)
+                << i;
         }
     }
 }
@@ -101,7 +102,8 @@ TEST_F(ResultScreenTest, PaperConfettiFliesOverTheResultCardAndIsGoneWhenItHasFa
     auto* confetti = paper->getComponent<UiConfetti>();
     ASSERT_TRUE(confetti->playing());
     const Rect card =
-        RectTransform::of(flow().GameCompletePanel->transform().find("Card")->gameObject()).screenRect();
+        RectTransform::of(flow().result.GameCompletePanel->transform().find("Card")->gameObject())
+            .screenRect();
     seconds(0.5f);
     // Drawn after the card (a later sibling), and flown up over it.
     int overCard = 0, pieces = 0;
@@ -129,11 +131,11 @@ TEST_F(ResultScreenTest, FiveFoldCoinsArePaidOnceSavedAtOnceAndTheNextLevelFollo
     int loads = engine_->scenes().loadCount();
     RewardDispatch::pay(5);
     RewardDispatch::pay(5);  // a second report of the same video
-    EXPECT_EQ(flow().showEarnedCoins->text, "+35");
+    EXPECT_EQ(flow().result.showEarnedCoins->text, "+35");
     EXPECT_EQ(SaveData::Instance->UserCoins, 135);
     EXPECT_EQ(saveOnDisk()["UserCoins"], 135) << "killed right after the reward, the game keeps it";
-    EXPECT_FALSE(shown(flow().ClaimRewardButton));
-    EXPECT_FALSE(shown(flow().nothanksButton));
+    EXPECT_FALSE(shown(flow().result.ClaimRewardButton));
+    EXPECT_FALSE(shown(flow().result.nothanksButton));
     EXPECT_EQ(saveOnDisk()["LevelUnlocked"], 4) << "the win raised it";
     seconds(1.9f);
     EXPECT_FALSE(flow().leaving());
@@ -205,8 +207,8 @@ TEST_F(ResultScreenTest, TheGiftScreensCloseWithTheirAnimation) {
         openAt(2, 0);
         GameObject* screen = GameObject::find(name);
         ASSERT_EQ(screen, nullptr) << "hidden at first";
-        Ref<GameObject> gift =
-            std::string(name) == "CarGiftScreen" ? flow().CarGiftScreen : flow().NewEnvironmentGiftScreen;
+        Ref<GameObject> gift = std::string(name) == "CarGiftScreen" ? flow().result.CarGiftScreen
+                                                                    : flow().result.NewEnvironmentGiftScreen;
         gift->setActive(true);
         frames(1);
         if (std::string(name) == "CarGiftScreen") {
@@ -274,7 +276,7 @@ TEST_F(ResultScreenTest, AfterFiveFoldCoinsTheCardCountsDownToTheNextLevelWhereN
     ASSERT_NE(countdown, nullptr);
     EXPECT_EQ(countdown->getComponent<Text>()->text, "NEXT LEVEL IN 2");
     EXPECT_EQ(RectTransform::of(*countdown).screenRect().center(),
-              RectTransform::of(*flow().nothanksButton).screenRect().center());
+              RectTransform::of(*flow().result.nothanksButton).screenRect().center());
     seconds(1.1f);
     EXPECT_EQ(countdown->getComponent<Text>()->text, "NEXT LEVEL IN 1");
     EXPECT_FALSE(flow().leaving());

@@ -27,7 +27,7 @@ using ::testing::AnyOf;
 
 class RewardPanelsTest : public ResultFixture {
 protected:
-    bool offerShown() { return shown(flow().PercentageBasedRewardPanel); }
+    bool offerShown() { return shown(flow().result.PercentageBasedRewardPanel); }
     void unlockAllBut(std::vector<int> locked) {
         auto& u = SaveData::Instance->isPlayerUnlocked;
         for (std::size_t i = 0; i < u.size(); ++i) u[i] = true;
@@ -48,10 +48,10 @@ TEST_F(RewardPanelsTest, NineWinsFillTheBarByElevenHundredthsEachAndTheNinthOpen
             EXPECT_NEAR(saveOnDisk()["userCarPercentage"].numberValue(), 0.11 * won, 0.002);
             seconds(1.2f);
             EXPECT_FALSE(offerShown());
-            EXPECT_EQ(shown(flow().surpriseBoxPanel), won == 6) << "the box after index 5";
+            EXPECT_EQ(shown(flow().result.surpriseBoxPanel), won == 6) << "the box after index 5";
             if (won == 6) pressButton("SurpriseNoThanksButton");
             pressAndReload("nothanksButton");
-            EXPECT_NEAR(flow().PercentageofCar->fillAmount(), 0.11f * won, 0.002f)
+            EXPECT_NEAR(flow().result.PercentageofCar->fillAmount(), 0.11f * won, 0.002f)
                 << "the bar starts where it was";
         } else {
             EXPECT_NEAR(saveOnDisk()["userCarPercentage"].numberValue(), 0.99, 0.002);
@@ -143,7 +143,7 @@ TEST_F(RewardPanelsTest, KeyChestsSpendOneKeyEachCreditAndSaveTheirCoinsAndOffer
         SaveData::Instance->UserCoins = 5;
         SaveLoadManager::SaveGame();
         openScene(levels(0));
-        ASSERT_TRUE(shown(flow().NewEnvironmentGiftScreen));
+        ASSERT_TRUE(shown(flow().result.NewEnvironmentGiftScreen));
         EXPECT_FALSE(shown("FreeKeysButton"));
         SaveData::Instance->userKeys = keys;  // as if spent elsewhere since
         SaveLoadManager::SaveGame();
@@ -188,7 +188,7 @@ TEST_F(RewardPanelsTest, KeyChestsSpendOneKeyEachCreditAndSaveTheirCoinsAndOffer
         // And the screen can always be left.
         pressButton("ChestsCloseButton");
         seconds(0.7f);
-        EXPECT_FALSE(shown(flow().NewEnvironmentGiftScreen));
+        EXPECT_FALSE(shown(flow().result.NewEnvironmentGiftScreen));
         drawRoute(line({0, 0, -10}, {0, 0, 10}));
         seconds(3.0f);
         EXPECT_GT(flow().completedCount(), 0) << "the board under it plays";
@@ -198,7 +198,7 @@ TEST_F(RewardPanelsTest, KeyChestsSpendOneKeyEachCreditAndSaveTheirCoinsAndOffer
 TEST_F(RewardPanelsTest, SurpriseBoxPaysItsCoinsSavedAtOnceScattersThemAndClosesFivePointSixSecondsLater) {
     openAt(5, 1, 10);
     ASSERT_TRUE(win());
-    ASSERT_TRUE(shown(flow().surpriseBoxPanel));
+    ASSERT_TRUE(shown(flow().result.surpriseBoxPanel));
     frames(1);
     auto* box = surpriseboxpanel::Instance();
     ASSERT_NE(box, nullptr);
@@ -225,9 +225,9 @@ TEST_F(RewardPanelsTest, SurpriseBoxPaysItsCoinsSavedAtOnceScattersThemAndCloses
         EXPECT_TRUE(coin->getComponent<Image>()->enabled());
     }
     seconds(4.9f);
-    EXPECT_TRUE(shown(flow().surpriseBoxPanel));
+    EXPECT_TRUE(shown(flow().result.surpriseBoxPanel));
     seconds(0.1f);
-    EXPECT_FALSE(shown(flow().surpriseBoxPanel));
+    EXPECT_FALSE(shown(flow().result.surpriseBoxPanel));
     EXPECT_EQ(flow().TotalCoins->text, std::to_string(11 + won));
     pressAndReload("ReplayButton");
     EXPECT_EQ(saveOnDisk()["UserCoins"], 11 + won) << "a replay keeps the box's coins";
@@ -237,8 +237,8 @@ TEST_F(RewardPanelsTest, SurpriseBoxDeclinedClosesWithoutCoins) {
     openAt(10, 0, 10);
     ASSERT_TRUE(win());
     pressButton("SurpriseNoThanksButton");
-    EXPECT_FALSE(shown(flow().surpriseBoxPanel));
-    EXPECT_TRUE(shown(flow().GameCompletePanel));
+    EXPECT_FALSE(shown(flow().result.surpriseBoxPanel));
+    EXPECT_TRUE(shown(flow().result.GameCompletePanel));
     EXPECT_EQ(saveOnDisk()["UserCoins"], 10);
 }
 
@@ -315,5 +315,35 @@ TEST_F(RewardPanelsTest, TheSwitchesShowTheRecordAtEachOpen) {
         EXPECT_EQ(sprite("VibrationButton"), c.vibrationSprite);
         pressButton("SettingsCloseButton");
         seconds(GDK_MainMenu::kCloseSeconds);
+    }
+}
+
+TEST_F(RewardPanelsTest, AVideoRewardForAPanelNeverShownInThisVisitStillPays) {
+    // A hidden panel has not woken (its awake() waits for its first showing); a reward for it, say from a
+    // video requested before a reload, must still reach it.
+    struct Case {
+        const char* name;
+        Reward reward;
+        std::function<Component*()> panel;
+        std::function<bool()> paid;
+    };
+    const Case cases[] = {
+        {"free keys", Reward::KeyChests, [] { return chestboxScript::Instance(); },
+         [this] { return saveOnDisk()["userKeys"] == 3; }},
+        // Reached, and its own rule holds: a box not on the screen pays nothing.
+        {"surprise box", Reward::SurpriseBox, [] { return surpriseboxpanel::Instance(); },
+         [this] { return saveOnDisk()["UserCoins"] == 10; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openAt(0, 0, 10);
+        Component* panel = c.panel();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_FALSE(panel->hasAwoken());
+        LogCapture log;
+        RewardDispatch::pay(c.reward);
+        for (const std::string& text : log.texts())
+            EXPECT_EQ(text.find("(not built yet)"), std::string::npos);
+        EXPECT_TRUE(c.paid());
     }
 }

@@ -182,11 +182,11 @@ TEST_F(carselectionTest, AVideoWatchedToTheEndOpensTheNextVehicleForFreeAndOneCl
         seconds(0.5f);  // the videos have loaded
         pressButton("CarSelectionButton");
         pressButton("VehicleVideoButton");
-        EXPECT_EQ(Prefs::getInt("RewardKey", -1), carselection::kRewardIndex);
+        EXPECT_EQ(Prefs::getInt("RewardKey", -1), rewardKey(carselection::kReward));
         for (int f = 0; f < 180 && AdTestCard::showing(); ++f) frames(1);
         if (AdTestCard* card = AdTestCard::showing()) card->close();
         seconds(0.3f);
-        EXPECT_EQ(RewardDispatch::paidCount(carselection::kRewardIndex), finished ? 1 : 0);
+        EXPECT_EQ(RewardDispatch::paidCount(carselection::kReward), finished ? 1 : 0);
         ASSERT_TRUE(ScreenNotice::find());
         EXPECT_EQ(ScreenNotice::find()->line(), finished
                                                     ? carselection::kVideoNotice
@@ -203,7 +203,7 @@ TEST_F(carselectionTest, AVideoRewardForAClosedScreenStillOpensTheVehicle) {
     openWith(0, {1, 2});
     pressButton("CarSelectionCloseButton");
     ASSERT_FALSE(shown("carSelection"));
-    RewardDispatch::pay(carselection::kRewardIndex);
+    RewardDispatch::pay(carselection::kReward);
     EXPECT_TRUE(unlockedOnDisk()[1]);
     EXPECT_FALSE(unlockedOnDisk()[2]);
 }

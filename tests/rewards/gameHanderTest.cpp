@@ -88,13 +88,13 @@ TEST_F(gameHanderTest, SceneStartShowsCountsIndicatorsAndTheChestScreenAtThreeKe
         SaveData::Instance = std::make_shared<SaveData>();
         FreshRun::openPlayScene(*engine_, {fixtures::oneCar()});
         frames(1);
-        EXPECT_EQ(flow().NewEnvironmentGiftScreen->activeSelf(), c.chests);
+        EXPECT_EQ(flow().result.NewEnvironmentGiftScreen->activeSelf(), c.chests);
         std::vector<std::string> sprites;
         for (auto& k : flow().Keys) sprites.push_back(k->sprite);
         EXPECT_EQ(sprites, c.sprites);
         EXPECT_EQ(flow().TotalCoins->text, "120");
         EXPECT_EQ(flow().CurrentLevel->text, "1");
-        EXPECT_FLOAT_EQ(flow().PercentageofCar->fillAmount(), 0.33f);
+        EXPECT_FLOAT_EQ(flow().result.PercentageofCar->fillAmount(), 0.33f);
     }
 }
 
@@ -164,5 +164,39 @@ TEST_F(gameHanderTest, TheCoinCounterAndTheKeysFollowEveryChangeOfTheRecordAtOnc
         std::vector<std::string> sprites;
         for (auto& k : flow().Keys) sprites.push_back(k->sprite);
         EXPECT_EQ(sprites, c.keys);
+    }
+}
+
+TEST_F(gameHanderTest, ThePlayFlowMovesOnlyByItsTransitionsAndTheFlagsFollow) {
+    struct Case {
+        const char* name;
+        std::function<void(gameHander&)> steps;
+        PlayFlow flow;
+        bool gameStart, gameComplete;
+    };
+    const Case cases[] = {
+        {"played", [](gameHander& f) { f.startPlay(); }, PlayFlow::Playing, true, false},
+        {"menu over the board", [](gameHander& f) { f.waitForPlay(); }, PlayFlow::Waiting, false, false},
+        {"won", [](gameHander& f) { f.win(); }, PlayFlow::Won, true, true},
+        // The reset's curtain: the board stands still with nothing won, and a play press changes nothing.
+        {"stopped", [](gameHander& f) { f.stop(); }, PlayFlow::Stopped, false, true},
+        {"won, then leaving",
+         [](gameHander& f) {
+             f.win();
+             f.leave();
+         },
+         PlayFlow::Leaving, true, true},
+        {"skipped while playing", [](gameHander& f) { f.leave(); }, PlayFlow::Leaving, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open({fixtures::oneCar()});
+        gameHander& f = flow();
+        ASSERT_EQ(f.playFlow(), PlayFlow::Playing) << "a continued game plays at once";
+        c.steps(f);
+        EXPECT_EQ(f.playFlow(), c.flow);
+        EXPECT_EQ(f.GameStart, c.gameStart);
+        EXPECT_EQ(f.gameComplete, c.gameComplete);
+        EXPECT_EQ(f.leave(), c.flow != PlayFlow::Leaving) << "the reload begins once";
     }
 }

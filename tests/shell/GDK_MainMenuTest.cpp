@@ -286,11 +286,15 @@ TEST_F(MainMenuTest, BackClosesTheScreenOnTopOrOpensTheExitPanelWhereNothingIsOp
         {"surprise box", [this] { flow().OpenSurpriseBox(); }, "surpriseBoxPanel", false,
          [] { EXPECT_EQ(SaveData::Instance->UserCoins, 40) << "declined: no coins"; }},
         {"unlock offer",
-         [this] { flow().PercentageBasedRewardPanel->setActive(true); },
+         [this] { flow().result.PercentageBasedRewardPanel->setActive(true); },
          "PercentageBasedRewardPanel",
          false,
          {}},
-        {"vehicle gift", [this] { flow().CarGiftScreen->setActive(true); }, "CarGiftScreen", false, {}},
+        {"vehicle gift",
+         [this] { flow().result.CarGiftScreen->setActive(true); },
+         "CarGiftScreen",
+         false,
+         {}},
         {"promotion banner",
          [] {
              auto* cross = CrossPromotionManager::Instance();
@@ -310,7 +314,7 @@ TEST_F(MainMenuTest, BackClosesTheScreenOnTopOrOpensTheExitPanelWhereNothingIsOp
              flow().GameCompleted();
              frames(2);
          },
-         nullptr, true, [this] { EXPECT_TRUE(shown(flow().GameCompletePanel)); }},
+         nullptr, true, [this] { EXPECT_TRUE(shown(flow().result.GameCompletePanel)); }},
         {"exit panel: stay",
          [this] {
              menu().OpenExitScreen();
@@ -526,7 +530,7 @@ TEST_F(MainMenuTest, ResetShowsTheDefaultRecordAndTheNextWinSavesOnlyThatWin) {
         {"level number", [] { return textOf("LevelNumber"); }, "1"},
         {"coin counter", [] { return textOf("CoinBalance"); }, "0"},
         {"first key", [] { return spriteOf("Key0"); }, "key_white"},
-        {"unlock bar", [this] { return std::to_string(flow().PercentageofCar->fillAmount()); },
+        {"unlock bar", [this] { return std::to_string(flow().result.PercentageofCar->fillAmount()); },
          std::to_string(0.0f)},
         {"the title view, as on a fresh start",
          [this] { return std::to_string(shown(menu().MainMenuPanel)); }, "1"},
@@ -553,8 +557,8 @@ TEST_F(MainMenuTest, ResetShowsTheDefaultRecordAndTheNextWinSavesOnlyThatWin) {
     pressButton("PlayButton");
     seconds(GDK_MainMenu::kSwitchToPlaySeconds);
     drawSolution(level);
-    for (int f = 0; f < 1200 && !shown(flow().GameCompletePanel); ++f) frames(1);
-    ASSERT_TRUE(shown(flow().GameCompletePanel));
+    for (int f = 0; f < 1200 && !shown(flow().result.GameCompletePanel); ++f) frames(1);
+    ASSERT_TRUE(shown(flow().result.GameCompletePanel));
     seconds(1.0f);
     SaveLoadManager::FinishSaving();
     JsonValue save = saveOnDisk();
@@ -670,7 +674,7 @@ TEST_F(MainMenuTest, NothingDrivesUnderTheResetsCurtain) {
     JsonValue save = saveOnDisk();
     EXPECT_EQ(save["UserCoins"], 0);
     EXPECT_EQ(save["userCarPercentage"].numberValue(), 0.0);
-    EXPECT_FALSE(shown(flow().GameCompletePanel));
+    EXPECT_FALSE(shown(flow().result.GameCompletePanel));
 }
 
 }  // namespace
