@@ -20,6 +20,7 @@
 #include "platform/image/PngDecoder.h"
 #include "platform/image/PngWriter.h"
 #include "platform/log/Log.h"
+#include "platform/storage/FaultyFileOps.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -338,11 +339,10 @@ TEST_F(CrossPromotionTest, HostileServersKeepTheLastGoodPromotionAndCache) {
 // they could not be kept.
 TEST_F(CrossPromotionTest, PicturesTheCacheCannotTakeAreShownFromMemory) {
     LogCapture log;
-    FileSystem::setDiskFaultForTests(
-        FileSystem::DiskFault{.step = FileSystem::WriteStep::Write, .error = 28});
+    auto disk = std::make_unique<FaultyFileOps>(FaultyFileOps::Fault{.error = ENOSPC});
     CrossPromotionManager& manager = startManager("/promo.json");
     const bool loaded = tickUntil([&] { return manager.isCrossPromoLoaded && !manager.isLoading(); });
-    FileSystem::setDiskFaultForTests(std::nullopt);
+    disk.reset();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(GDK_Settings::ReturnPromoImagesCount(), 2);
     EXPECT_FALSE(FileSystem::exists(CrossPromotionManager::CacheFile(0)));

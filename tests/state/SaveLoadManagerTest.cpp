@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "platform/core/RunContext.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
+#include "platform/storage/FaultyFileOps.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonDocument.h"
 #include "platform/storage/Sha256.h"
@@ -70,10 +72,8 @@ protected:
         SaveData::Instance = std::make_shared<SaveData>();
     }
     void TearDown() override {
-        FileSystem::setWriteFaultForTests(nullptr);
         SaveData::Instance = std::make_shared<SaveData>();
         Application::setPersistentDataPath("");
-        FileSystem::setDiskFaultForTests(std::nullopt);
         RunContext::setCurrent(nullptr);
         std::filesystem::remove_all(dir_);
     }
@@ -403,9 +403,11 @@ TEST_F(SaveLoadManagerTest, CrashDuringASaveKeepsTheOldFileWhichStillVerifies) {
     saveProgress();
     const std::string before = fileText();
     SaveData::Instance->UserCoins = 5000;
-    FileSystem::setWriteFaultForTests([](std::size_t written) { return written >= 64; });
-    SaveLoadManager::SaveGame();
-    FileSystem::setWriteFaultForTests(nullptr);
+    {
+        FaultyFileOps disk;
+        disk.dieAtByte(64);
+        SaveLoadManager::SaveGame();
+    }
     EXPECT_EQ(fileText(), before);
 
     LogCapture log;
@@ -419,11 +421,11 @@ TEST_F(SaveLoadManagerTest, FailedSaveIsNeverReportedAsSuccessAndTheNextGoodSave
     const std::string before = fileText();
     struct Fault {
         const char* name;
-        FileSystem::DiskFault fault;
+        FaultyFileOps::Fault fault;
         const char* reason;
     };
-    using Step = FileSystem::WriteStep;
-    using Kind = FileSystem::DiskFaultKind;
+    using Step = FaultyFileOps::Step;
+    using Kind = FaultyFileOps::Kind;
     const Fault faults[] = {
         {"disk full", {Step::Write, Kind::Fail, ENOSPC}, "No space left on device"},
         {"read-only", {Step::Create, Kind::Fail, EROFS}, "Read-only file system"},
@@ -435,11 +437,11 @@ TEST_F(SaveLoadManagerTest, FailedSaveIsNeverReportedAsSuccessAndTheNextGoodSave
         SCOPED_TRACE(f.name);
         restart();
         SaveData::Instance->UserCoins = 7000;
-        FileSystem::setDiskFaultForTests(f.fault);
+        auto disk = std::make_unique<FaultyFileOps>(f.fault);
         LogCapture log;
         EXPECT_FALSE(SaveLoadManager::SaveGame());
         EXPECT_FALSE(SaveLoadManager::SaveGame()) << "the same fault again";
-        FileSystem::setDiskFaultForTests(std::nullopt);
+        disk.reset();
         ASSERT_EQ(log.lines().size(), 1u) << "said once while it lasts, and never \"Successful\"";
         EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
         EXPECT_THAT(log.lines()[0].text, StartsWith(file_ + ": not saved: "));
@@ -464,12 +466,11 @@ TEST_F(SaveLoadManagerTest, SavesInTheBackgroundSayOnlyWhatLandedAndTheFailureOn
     SaveData::Instance->UserCoins = 7000;
     {
         LogCapture log;
-        FileSystem::setDiskFaultForTests(
-            FileSystem::DiskFault{FileSystem::WriteStep::Write, FileSystem::DiskFaultKind::Fail, ENOSPC});
+        auto disk = std::make_unique<FaultyFileOps>(FaultyFileOps::Fault{.error = ENOSPC});
         EXPECT_TRUE(SaveLoadManager::SaveGame()) << "handed to the writer; the frame goes on";
         EXPECT_TRUE(SaveLoadManager::SaveGame());
         SaveLoadManager::FinishSaving();
-        FileSystem::setDiskFaultForTests(std::nullopt);
+        disk.reset();
         ASSERT_EQ(log.lines().size(), 1u) << "said once, and never \"Successful\"";
         EXPECT_THAT(log.lines()[0].text, StartsWith(file_ + ": not saved: "));
         EXPECT_TRUE(SaveLoadManager::AnySaveFailed());
@@ -538,10 +539,10 @@ TEST_F(SaveLoadManagerTest, StartClearsTemporariesOfASaveThatWasKilled) {
     saveProgress();
     const std::string before = fileText();
     SaveData::Instance->UserCoins = 1;
-    FileSystem::setDiskFaultForTests(
-        FileSystem::DiskFault{FileSystem::WriteStep::Sync, FileSystem::DiskFaultKind::Crash, 0});
-    SaveLoadManager::SaveGame();
-    FileSystem::setDiskFaultForTests(std::nullopt);
+    {
+        FaultyFileOps disk(FaultyFileOps::Fault{FaultyFileOps::Step::Sync, FaultyFileOps::Kind::Crash, 0});
+        SaveLoadManager::SaveGame();
+    }
     ASSERT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 2) << "the file and a temporary";
     restart();
     EXPECT_EQ(SaveData::Instance->UserCoins, progress().UserCoins);

@@ -16,21 +16,9 @@
 #include <utility>
 
 #include "platform/log/Log.h"
+#include "platform/storage/FileOps.h"
 
 namespace {
-
-// With a test fault set, data goes out in pieces this small so the fault can cut a file almost anywhere.
-constexpr std::size_t kFaultChunkBytes = 16;
-
-std::function<bool(std::size_t)>& writeFault() {
-    static std::function<bool(std::size_t)> fault;
-    return fault;
-}
-
-std::optional<FileSystem::DiskFault>& diskFault() {
-    static std::optional<FileSystem::DiskFault> fault;
-    return fault;
-}
 
 std::function<void()>& changeListener() {
     static std::function<void()> listener;
@@ -152,40 +140,40 @@ std::string nameOf(const std::string& path) {
     return path.substr(path.find_last_of('/') + 1);
 }
 
-// The test seam's answer for one step of writeAtomic.
-enum class Injected { None, Fail, Die };
-
-Injected injected(FileSystem::WriteStep step) {
-    const auto& fault = diskFault();
-    if (!fault || fault->step != step || fault->kind == FileSystem::DiskFaultKind::ShortWrite)
-        return Injected::None;
-    if (fault->kind == FileSystem::DiskFaultKind::Fail) {
-        errno = fault->error;
-        return Injected::Fail;
+// Writes `contents` to a temporary beside `path` and renames it over `path`; `refuse` says why not.
+template <class Refuse>
+bool replaceWhole(FileOps& ops, const std::string& path, std::string_view contents, const Refuse& refuse) {
+    // Kept with its room: a writer thread saving again and again makes no allocation for it.
+    thread_local std::string tempPath;
+    tempPath.assign(path);
+    tempPath += ".tmp.XXXXXX";
+    int fd = ops.createUnique(tempPath);
+    if (fd < 0) return refuse("cannot create a temporary file beside it: " + osError(errno));
+    auto fail = [&](const char* what) {
+        const int err = errno;
+        if (fd >= 0) ops.close(fd);
+        ops.unlink(tempPath);
+        return refuse(std::string(what) + ": " + osError(err));
+    };
+    // Held until the file is closed or the process ends: removeStaleTemporaries leaves a locked one alone.
+    // (Between the close and the rename it is not held; a second game on the same folder starting in
+    // that instant could take the temporary, and this save would then fail and say so.)
+    if (ops.lock(fd) != 0) return fail("cannot lock the temporary file");
+    // mkstemp makes the file private; give it the mode an ordinary new file would have.
+    if (ops.setMode(fd, 0644) != 0) return fail("cannot set the temporary file's mode");
+    for (std::size_t written = 0; written < contents.size();) {
+        const ssize_t n = ops.write(fd, contents.data() + written, contents.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail("cannot write");
+        written += static_cast<std::size_t>(n);
     }
-    return Injected::Die;
-}
-
-// What a power cut just before `step` leaves on the disk: writes not yet synced are lost.
-void loseUnsynced(FileSystem::WriteStep step, const std::string& tempPath, const std::string& path,
-                  const std::optional<std::string>& oldContents) {
-    const auto& fault = diskFault();
-    if (!fault || fault->kind != FileSystem::DiskFaultKind::PowerCut) return;
-    using Step = FileSystem::WriteStep;
-    if (step == Step::Write || step == Step::Sync) {
-        ::truncate(tempPath.c_str(), 0);  // the name was made, its data never reached the disk
-    } else if (step == Step::SyncFolder) {
-        // The rename was not synced: the old name comes back, the synced temporary stays beside it.
-        ::rename(path.c_str(), tempPath.c_str());
-        if (oldContents) {
-            int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-            if (fd >= 0) {
-                ssize_t n = ::write(fd, oldContents->data(), oldContents->size());
-                (void)n;
-                ::close(fd);
-            }
-        }
-    }
+    if (ops.sync(fd) != 0) return fail("cannot flush to disk");
+    const int closed = ops.close(fd);
+    fd = -1;
+    if (closed != 0) return fail("cannot close the temporary file");
+    if (ops.rename(tempPath, path) != 0) return fail("cannot replace the file");
+    changed();  // the new contents are in place
+    return true;
 }
 
 }  // namespace
@@ -279,15 +267,16 @@ std::string FileSystem::join(std::string_view a, std::string_view b) {
 }
 
 bool FileSystem::writeAtomic(const std::string& path, std::string_view contents, std::string* error) {
-    auto refuse = [&](const std::string& why) {
+    // The log line says what became of the file; a caller given the reason says that in its own words.
+    auto say = [&](const std::string& why, const char* outcome) {
         if (error) {
             *error = why;
         } else {
-            Log::error(path + ": " + why + "; the old contents are kept");
+            Log::error(path + ": " + why + outcome);
         }
         return false;
     };
-    const bool testing = writeFault() || diskFault();
+    auto refuse = [&](const std::string& why) { return say(why, "; the old contents are kept"); };
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
         // Renaming over a device or a FIFO would replace it; a folder cannot be replaced at all.
@@ -295,115 +284,22 @@ bool FileSystem::writeAtomic(const std::string& path, std::string_view contents,
         if (!S_ISREG(info.st_mode)) return refuse("cannot replace the file: not a regular file");
         // The file already holds exactly these bytes (a save with nothing changed): leave it as it is,
         // which costs a read instead of two trips to the disk.
-        if (!testing && holdsExactly(path, contents)) return true;
+        if (holdsExactly(path, contents)) return true;
     }
-    using Step = WriteStep;
-    // Kept with its room: a writer thread saving again and again makes no allocation for it.
-    thread_local std::string tempPath;
-    tempPath.assign(path);
-    tempPath += ".tmp.XXXXXX";
-    switch (injected(Step::Create)) {
-        case Injected::Fail:
-            return refuse("cannot create a temporary file beside it: " + osError(errno));
-        case Injected::Die:
-            return false;  // died before anything was made
-        case Injected::None:
-            break;
-    }
-    int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
-    if (fd < 0) return refuse("cannot create a temporary file beside it: " + osError(errno));
-    auto fail = [&](const char* what) {
-        int err = errno;
-        if (fd >= 0) ::close(fd);
-        ::unlink(tempPath.c_str());
-        return refuse(std::string(what) + ": " + osError(err));
-    };
-    // Held until the file is closed or the process ends: removeStaleTemporaries leaves a locked one alone.
-    // (Between the close and the rename it is not held; a second game on the same folder starting in
-    // that instant could take the temporary, and this save would then fail and say so.)
-    if (::flock(fd, LOCK_EX) != 0) return fail("cannot lock the temporary file");
-    // mkstemp makes the file private; give it the mode an ordinary new file would have.
-    if (::fchmod(fd, 0644) != 0) return fail("cannot set the temporary file's mode");
-
-    std::optional<std::string> oldContents;
-    if (diskFault() && diskFault()->kind == DiskFaultKind::PowerCut) oldContents = readText(path);
-    // A killed process cleans nothing up and says nothing: leave the temporary behind.
-    auto die = [&](Step step) {
-        if (fd >= 0) ::close(fd);
-        loseUnsynced(step, tempPath, path, oldContents);
-        return false;
-    };
-
-    const auto& fault = writeFault();
-    std::size_t written = 0;
-    bool shortened = false;
-    while (written < contents.size()) {
-        std::size_t chunk = contents.size() - written;
-        if (fault) chunk = std::min(chunk, kFaultChunkBytes);
-        ssize_t n = -1;
-        if (Injected i = injected(Step::Write); i == Injected::Die) {
-            return die(Step::Write);
-        } else if (i == Injected::Fail) {
-            n = -1;
-        } else if (diskFault() && diskFault()->step == Step::Write &&
-                   diskFault()->kind == DiskFaultKind::ShortWrite) {
-            if (!shortened) {
-                shortened = true;
-                n = ::write(fd, contents.data() + written, std::max<std::size_t>(1, chunk / 2));
-            } else if (diskFault()->error != 0) {
-                errno = diskFault()->error;
-            } else {
-                n = ::write(fd, contents.data() + written, chunk);
-            }
-        } else {
-            n = ::write(fd, contents.data() + written, chunk);
+    FileOps& ops = FileOps::current();
+    try {
+        if (!replaceWhole(ops, path, contents, refuse)) return false;
+        // The rename lives in the folder's entry; sync it so the new name survives a power cut too.
+        thread_local std::string folder;
+        folderInto(path, folder);
+        if (ops.syncFolder(folder) != 0) {
+            const int err = errno;
+            return say("written, but its folder could not be synced: " + osError(err) +
+                           "; the change may not survive a power cut",
+                       "");
         }
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail("cannot write");
-        }
-        written += static_cast<std::size_t>(n);
-        if (fault && fault(written)) return die(Step::Write);
-    }
-    if (Injected i = injected(Step::Sync); i == Injected::Die)
-        return die(Step::Sync);
-    else if (i == Injected::Fail || ::fsync(fd) != 0)
-        return fail("cannot flush to disk");
-    if (Injected i = injected(Step::Close); i == Injected::Die)
-        return die(Step::Close);
-    else if (i == Injected::Fail)
-        return fail("cannot close the temporary file");
-    int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return fail("cannot close the temporary file");
-    if (Injected i = injected(Step::Rename); i == Injected::Die)
-        return die(Step::Rename);
-    else if (i == Injected::Fail || ::rename(tempPath.c_str(), path.c_str()) != 0)
-        return fail("cannot replace the file");
-    changed();  // the new contents are in place
-
-    // The rename lives in the folder's entry; sync it so the new name survives a power cut too.
-    const Injected atFolderSync = injected(Step::SyncFolder);
-    if (atFolderSync == Injected::Die) return die(Step::SyncFolder);
-    thread_local std::string folder;
-    folderInto(path, folder);
-    bool synced = false;
-    int err = errno;
-    if (atFolderSync == Injected::None) {
-        int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        synced = dirFd >= 0 && (::fsync(dirFd) == 0 || errno == EINVAL);  // EINVAL: no folder sync here
-        err = errno;
-        if (dirFd >= 0) ::close(dirFd);
-    }
-    if (!synced) {
-        const std::string why = "written, but its folder could not be synced: " + osError(err) +
-                                "; the change may not survive a power cut";
-        if (error) {
-            *error = why;
-        } else {
-            Log::error(path + ": " + why);
-        }
-        return false;
+    } catch (const FileOps::Died&) {
+        return false;  // a test's disk played the process being killed: nothing is cleaned up or said
     }
     return true;
 }
@@ -464,12 +360,4 @@ std::optional<std::string> FileSystem::createTempDirectory(std::string_view pref
 
 void FileSystem::setChangeListener(std::function<void()> listener) {
     changeListener() = std::move(listener);
-}
-
-void FileSystem::setWriteFaultForTests(std::function<bool(std::size_t bytesWritten)> fault) {
-    writeFault() = std::move(fault);
-}
-
-void FileSystem::setDiskFaultForTests(std::optional<DiskFault> fault) {
-    diskFault() = fault;
 }

@@ -80,27 +80,4 @@ public:
     // Permission denied") goes there instead of the log.
     static std::optional<std::string> createTempDirectory(std::string_view prefix,
                                                           std::string* error = nullptr);
-
-    // Test only: simulates the process dying in the middle of writeAtomic. While set, data goes out in
-    // small chunks and the fault is asked after each with the bytes written so far; when it answers true,
-    // writeAtomic stops at once as a killed process would: the partial temporary file stays, the target is
-    // not touched, and the result is false. Pass an empty function to switch it off.
-    static void setWriteFaultForTests(std::function<bool(std::size_t bytesWritten)> fault);
-
-    // Test only: the disk misbehaving at one step of writeAtomic.
-    enum class WriteStep { Create, Write, Sync, Close, Rename, SyncFolder };
-    enum class DiskFaultKind {
-        Fail,        // the step's system call fails with `error` (EIO, ENOSPC, EROFS, ...)
-        ShortWrite,  // Write only: one write() takes half of what it was given; then `error` fails the
-                     // next one, as a disk that fills up does (0: the rest goes through)
-        Crash,       // the process dies just before the step: nothing is cleaned up, nothing logged
-        PowerCut,    // as Crash, and then the disk loses what was not yet synced: an unsynced temporary
-                     // comes back empty, an unsynced rename comes back undone
-    };
-    struct DiskFault {
-        WriteStep step = WriteStep::Write;
-        DiskFaultKind kind = DiskFaultKind::Fail;
-        int error = 5;  // EIO
-    };
-    static void setDiskFaultForTests(std::optional<DiskFault> fault);
 };

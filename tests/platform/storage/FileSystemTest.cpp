@@ -14,10 +14,12 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <thread>
 
 #include "platform/log/Log.h"
+#include "platform/storage/FaultyFileOps.h"
 #include "platform/storage/JsonDocument.h"
 
 using ::testing::ElementsAre;
@@ -34,8 +36,6 @@ protected:
         dir_ = *dir;
     }
     void TearDown() override {
-        FileSystem::setWriteFaultForTests(nullptr);
-        FileSystem::setDiskFaultForTests(std::nullopt);
         FileSystem::setChangeListener(nullptr);
         std::filesystem::remove_all(dir_);
     }
@@ -115,7 +115,8 @@ TEST_F(FileSystemTest, SimulatedCrashKeepsTheOldFileAndLeavesThePartialTemporary
     const std::string newText(200, 'n');
     ASSERT_TRUE(FileSystem::writeAtomic(file, oldText));
 
-    FileSystem::setWriteFaultForTests([](std::size_t written) { return written >= 40; });
+    auto disk = std::make_unique<FaultyFileOps>();
+    disk->dieAtByte(40);
     LogCapture log;
     EXPECT_FALSE(FileSystem::writeAtomic(file, newText));
 
@@ -131,7 +132,7 @@ TEST_F(FileSystemTest, SimulatedCrashKeepsTheOldFileAndLeavesThePartialTemporary
     EXPECT_EQ(*partial, newText.substr(0, partial->size()));
     EXPECT_TRUE(log.lines().empty()) << "a dead process logs nothing";
 
-    FileSystem::setWriteFaultForTests(nullptr);
+    disk.reset();
     EXPECT_TRUE(FileSystem::writeAtomic(file, newText));
     EXPECT_EQ(FileSystem::readText(file), newText);
 }
@@ -279,8 +280,8 @@ TEST(FileSystemJoinTest, JoinsWithOneSlash) {
 
 namespace {
 
-using Step = FileSystem::WriteStep;
-using Kind = FileSystem::DiskFaultKind;
+using Step = FaultyFileOps::Step;
+using Kind = FaultyFileOps::Kind;
 
 const char* stepName(Step step) {
     switch (step) {
@@ -315,9 +316,10 @@ TEST_F(FileSystemTest, ReportsEveryChangeAndNoFailedOne) {
 
     std::string reason;
     EXPECT_FALSE(FileSystem::remove(dir_ + "/b.json"));  // nothing there any more
-    FileSystem::setDiskFaultForTests(FileSystem::DiskFault{.step = FileSystem::WriteStep::Rename});
-    EXPECT_FALSE(FileSystem::writeAtomic(file, "{}", &reason));
-    FileSystem::setDiskFaultForTests(std::nullopt);
+    {
+        FaultyFileOps disk(FaultyFileOps::Fault{.step = Step::Rename});
+        EXPECT_FALSE(FileSystem::writeAtomic(file, "{}", &reason));
+    }
     EXPECT_FALSE(FileSystem::writeAtomic(dir_, "{}", &reason));  // a folder is refused
     EXPECT_EQ(changes, 3);
 }
@@ -350,10 +352,10 @@ TEST_F(FileSystemTest, EveryDiskFaultAtEveryStepKeepsTheOldFileAndIsReportedOnce
             std::filesystem::create_directories(dir_);
             ASSERT_TRUE(FileSystem::writeAtomic(file, oldText));
 
-            FileSystem::setDiskFaultForTests(FileSystem::DiskFault{step, f.kind, f.error});
+            auto disk = std::make_unique<FaultyFileOps>(FaultyFileOps::Fault{step, f.kind, f.error});
             LogCapture log;
             EXPECT_FALSE(FileSystem::writeAtomic(file, newText)) << "no false success";
-            FileSystem::setDiskFaultForTests(std::nullopt);
+            disk.reset();
 
             const bool dies = f.kind == Kind::Crash || f.kind == Kind::PowerCut;
             // Past the rename only a power cut can bring the old file back.
@@ -378,11 +380,35 @@ TEST_F(FileSystemTest, EveryDiskFaultAtEveryStepKeepsTheOldFileAndIsReportedOnce
     }
 }
 
+// A save with nothing changed leaves the file alone: not a step of the write runs, so a disk that would
+// fail any of them is never asked, nothing is said and nothing is reported changed; new contents still are.
+TEST_F(FileSystemTest, AnUnchangedFileIsLeftAsItIsWhateverTheDiskWouldDo) {
+    const std::string file = path("SaveFile.json");
+    ASSERT_TRUE(FileSystem::writeAtomic(file, "same"));
+    int changes = 0;
+    FileSystem::setChangeListener([&changes] { ++changes; });
+    for (Step step : {Step::Create, Step::Write, Step::Sync, Step::Close, Step::Rename, Step::SyncFolder}) {
+        SCOPED_TRACE(stepName(step));
+        {
+            FaultyFileOps disk(FaultyFileOps::Fault{step, Kind::Fail, EIO});
+            LogCapture log;
+            EXPECT_TRUE(FileSystem::writeAtomic(file, "same"));
+            EXPECT_TRUE(log.lines().empty());
+            EXPECT_EQ(changes, 0);
+            EXPECT_FALSE(FileSystem::writeAtomic(file, "other")) << "new contents meet the disk";
+        }
+        EXPECT_EQ(FileSystem::readText(file), step == Step::SyncFolder ? "other" : "same");
+        ASSERT_TRUE(FileSystem::writeAtomic(file, "same"));
+        changes = 0;
+    }
+}
+
 TEST_F(FileSystemTest, ShortWritesThatGoOnAreFinishedNotLost) {
     const std::string file = path("SaveFile.json");
-    FileSystem::setDiskFaultForTests(FileSystem::DiskFault{Step::Write, Kind::ShortWrite, 0});
-    EXPECT_TRUE(FileSystem::writeAtomic(file, std::string(5000, 'n')));
-    FileSystem::setDiskFaultForTests(std::nullopt);
+    {
+        FaultyFileOps disk(FaultyFileOps::Fault{Step::Write, Kind::ShortWrite, 0});
+        EXPECT_TRUE(FileSystem::writeAtomic(file, std::string(5000, 'n')));
+    }
     EXPECT_EQ(FileSystem::readText(file), std::string(5000, 'n'));
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/storage/FaultyFileOps.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonDocument.h"
 
@@ -149,12 +150,11 @@ TEST_F(PrefsTest, ChangesThatCannotBeWrittenAreSaidOnceAndKnownUnsaved) {
     EXPECT_FALSE(Prefs::unsaved());
     {
         LogCapture log;
-        FileSystem::setDiskFaultForTests(
-            FileSystem::DiskFault{.step = FileSystem::WriteStep::Write, .error = 28});
+        auto disk = std::make_unique<FaultyFileOps>(FaultyFileOps::Fault{.error = ENOSPC});
         Prefs::setInt("UserConsent", 2);
         Prefs::setInt("RewardKey", 3);
         Prefs::deleteKey("UserConsent");
-        FileSystem::setDiskFaultForTests(std::nullopt);
+        disk.reset();
         EXPECT_TRUE(Prefs::unsaved());
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_EQ(log.lines()[0].level, LogLevel::Error);

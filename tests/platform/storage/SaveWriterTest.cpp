@@ -11,12 +11,14 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/MainThread.h"
+#include "platform/storage/FaultyFileOps.h"
 #include "platform/storage/FileSystem.h"
 
 using ::testing::HasSubstr;
@@ -31,7 +33,7 @@ protected:
         dir_ = *dir;
     }
     void TearDown() override {
-        FileSystem::setWriteFaultForTests(nullptr);
+        disk_.reset();
         std::filesystem::remove_all(dir_);
     }
     std::string path(const std::string& name) const { return FileSystem::join(dir_, name); }
@@ -54,7 +56,8 @@ protected:
     // A first write of "first" to save.json, held in the middle until releaseFirstWrite(), so that what
     // is asked meanwhile waits behind it. Returns once the writer holds it.
     void submitHeldFirstWrite(SaveWriter& writer, std::vector<Answer>& answers) {
-        FileSystem::setWriteFaultForTests([this](std::size_t) {
+        disk_ = std::make_unique<FaultyFileOps>();
+        disk_->dieWhen([this](std::size_t) {
             if (!holding_.exchange(true)) released_.wait();
             return false;
         });
@@ -64,6 +67,7 @@ protected:
     void releaseFirstWrite() { release_.set_value(); }
 
     std::string dir_;
+    std::unique_ptr<FaultyFileOps> disk_;
     std::promise<void> release_;
     std::shared_future<void> released_ = release_.get_future().share();
     std::atomic<bool> holding_{false};
