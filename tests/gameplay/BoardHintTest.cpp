@@ -35,16 +35,6 @@ LevelSpec redSpotAhead() {
     return s;
 }
 
-LevelSpec headOn() {
-    LevelSpec s;
-    s.name = "HeadOn";
-    s.vehicles.push_back(car("BlueCar", planecolors::blue, {-8, 0, 0}, 90));
-    s.vehicles.push_back(car("RedCar", planecolors::red, {8, 0, 0}, 270));
-    s.spots.push_back({planecolors::blue, {8, 0, 12}, 0});
-    s.spots.push_back({planecolors::red, {-8, 0, 12}, 0});
-    return s;
-}
-
 LevelSpec hurdleAhead() {
     LevelSpec s = fixtures::oneCar();
     s.hurdles.push_back({{0, 0, 0}, 0, 4.0f, HurdleSpec::Kind::Fixed});
@@ -157,7 +147,7 @@ TEST_F(BoardHintTest, EachEventShowsItsMarkInItsFrameAtItsPlaceAndTheMarkGoesAwa
          "STOPPED SHORT / DRAW TO THE BLUE CIRCLE",
          {0, 0, -2.5f}},
         {"two cars crash",
-         headOn(),
+         fixtures::headOn(),
          Kind::Crash,
          [this] {
              stroke(line({-8, 0, 0}, {5, 0, 0}));

@@ -177,4 +177,15 @@ inline LevelSpec oneCar() {
     return s;
 }
 
+// Two cars facing each other across the middle, each with its spot beyond the other's start.
+inline LevelSpec headOn() {
+    LevelSpec s;
+    s.name = "HeadOn";
+    s.vehicles.push_back(car("BlueCar", planecolors::blue, {-8, 0, 0}, 90));
+    s.vehicles.push_back(car("RedCar", planecolors::red, {8, 0, 0}, 270));
+    s.spots.push_back({planecolors::blue, {8, 0, 12}, 0});
+    s.spots.push_back({planecolors::red, {-8, 0, 12}, 0});
+    return s;
+}
+
 }  // namespace fixtures

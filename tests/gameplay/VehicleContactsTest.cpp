@@ -17,12 +17,7 @@ using fixtures::line;
 namespace {
 // Two cars facing each other across the middle; a key lies on the blue car's way.
 LevelSpec headOn() {
-    LevelSpec s;
-    s.name = "HeadOn";
-    s.vehicles.push_back(car("BlueCar", planecolors::blue, {-8, 0, 0}, 90));
-    s.vehicles.push_back(car("RedCar", planecolors::red, {8, 0, 0}, 270));
-    s.spots.push_back({planecolors::blue, {8, 0, 12}, 0});
-    s.spots.push_back({planecolors::red, {-8, 0, 12}, 0});
+    LevelSpec s = fixtures::headOn();
     s.keys = {{-4, 0, 0}};
     s.coins = {{-2, 0, 0}};
     return s;
