@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <utility>
 
@@ -10,12 +11,18 @@
 
 namespace {
 
+// Kept by the run, so that a change made in a frame (a key picked up) allocates nothing: the record
+// before the change is copied into a record that already has its room, and the listeners are told in
+// place.
 struct ProgressListeners {
     struct Entry {
         Ref<Component> owner;
         Progress::Listener listener;
     };
-    std::vector<Entry> entries;
+    // A deque: a listener that follows while it is told moves none of the entries being called.
+    std::deque<Entry> entries;
+    int telling = 0;  // announcements under way; the dropped entries are taken out only outside them
+    SaveData before;
 };
 
 }  // namespace
@@ -36,20 +43,26 @@ void Progress::follow(Component& owner, Listener listener) {
 }
 
 void Progress::announce() {
-    auto& entries = RunContext::current().get<ProgressListeners>().entries;
-    std::erase_if(entries, [](const ProgressListeners::Entry& e) { return !e.owner; });
-    // A listener may follow or destroy while it is told: the ones known now are called, each while its
-    // component lives.
-    const std::vector<ProgressListeners::Entry> now = entries;
-    for (const auto& e : now) {
+    auto& listeners = RunContext::current().get<ProgressListeners>();
+    auto& entries = listeners.entries;
+    if (listeners.telling == 0)
+        std::erase_if(entries, [](const ProgressListeners::Entry& e) { return !e.owner; });
+    // A listener may follow, destroy or change the record again while it is told: the ones known now are
+    // called, each while its component lives.
+    ++listeners.telling;
+    const std::size_t known = entries.size();
+    for (std::size_t i = 0; i < known; ++i) {
+        const auto& e = entries[i];
         if (e.owner && SaveData::Instance) e.listener(*SaveData::Instance);
     }
+    --listeners.telling;
 }
 
 template <class Edit>
 void Progress::change(Edit&& edit) {
     SaveData& save = writable();
-    const SaveData before = save;
+    SaveData& before = RunContext::current().get<ProgressListeners>().before;
+    before = save;
     std::forward<Edit>(edit)(save);
     // Compared before the save, which writes its hash into the record.
     const bool changed = !(before == save);
