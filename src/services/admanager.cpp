@@ -56,24 +56,24 @@ void admanager::ShowRewardedVideAdGeneric(int i) {
     Prefs::setInt(kRewardKey, i);
     pending_ = i;
     AdmobAds* ads = AdmobAds::instance();
+    const bool nimboReady = AdNetworks::current().nimbo().isReady(kRewardedPlacement);
+    const bool admobReady = ads && ads->rewardedAd && ads->rewardedAd->isLoaded();
     // Either route falls back on the other network, so a video shows when either has one; with no
     // route set none is ever shown.
     const bool routed = NimboPriorityRewarded || AdmobPriorityRewarded;
-    if (!ads || !routed ||
-        !(AdNetworks::current().nimbo().isReady(kRewardedPlacement) ||
-          (ads->rewardedAd && ads->rewardedAd->isLoaded()))) {
+    if (!ads || !routed || !(nimboReady || admobReady)) {
         ScreenNotice::show(unpaidLine(Unpaid::NoVideo));
         // The route is still taken: the service logs what was not ready and the AdMob path starts a load.
         if (!ads) return;
     }
     if (NimboPriorityRewarded) {
-        if (AdNetworks::current().nimbo().isReady(kRewardedPlacement)) {
+        if (nimboReady) {
             ads->ShowNimboRewardedVideo();
         } else {
             showRewardedVideoAd();
         }
     } else if (AdmobPriorityRewarded) {
-        if (ads->rewardedAd && ads->rewardedAd->isLoaded()) {
+        if (admobReady) {
             showRewardedVideoAd();
         } else {
             ads->ShowNimboRewardedVideo();
