@@ -14,7 +14,7 @@
 #include "platform/ui/Text.h"
 
 ScreenNotice* ScreenNotice::find() {
-    return findObjectOfType<ScreenNotice>(true);
+    return singleInstance<ScreenNotice>();
 }
 
 namespace {
