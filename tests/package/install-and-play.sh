@@ -6,13 +6,16 @@
 # sees), takes a screenshot of level 1 that must not be blank, reads its data beside it and wins levels
 # 1 to 3; started as the desktop menu starts it where no window can open, it says so and fails; and
 # `apt-get purge` leaves no file of it behind (the player's own data folder is the player's, and kept).
+# A root installed without the recommended packages must open the window too: the recommendations
+# bring Mesa by another road.
 #
 # The root comes from debootstrap (minbase) with the Debian mirror this machine's apt is configured
 # with, once: it is kept as a tarball in build/package-root/cache, and each run unpacks a fresh copy.
 # The packages apt downloads are kept there too, so a second run downloads only what changed.
 #   tests/package/install-and-play.sh build/release/waymark_VERSION_ARCH.deb
-# Needs root (debootstrap, chroot, mounts), and on this machine debootstrap, lintian, Xvfb,
-# desktop-file-utils and appstream (./run package-test installs them).
+# WAYMARK_PACKAGE_ROOT names another folder than build/package-root. Needs root (debootstrap, chroot,
+# mounts), and on this machine debootstrap, lintian, Xvfb, desktop-file-utils and appstream (./run
+# package-test installs them).
 set -euo pipefail
 deb=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,6 +28,7 @@ fail() {
     echo "FAIL $*"
     exit 1
 }
+[ "$(id -u)" -eq 0 ] || fail "the test makes a Debian root and mounts into it: run it as root"
 
 # --- lintian ---------------------------------------------------------------------------------------
 if ! lintian --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1; then
