@@ -55,6 +55,8 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
             out.help = true;
         } else if (a == "--has-window") {
             out.hasWindowProbe = true;
+        } else if (a == "--desktop") {
+            out.desktop = true;
         } else if (a == "--data-dir") {
             auto v = value("--data-dir");
             if (!v) return std::string("--data-dir needs a folder");
@@ -226,5 +228,7 @@ const char* AppOptions::usage() {
            "  --open promo|store open the promotion banner once it is ready, or the coin store\n"
            "  --scene NAME      open the run on this scene: MainMenu, LevelSelection, PlayerSelection,\n"
            "                    GamePlay (the kit's play scene) or Level1\n"
+           "  --desktop         started from the desktop menu: when no window can be opened, say so in\n"
+           "                    a message box and exit 1 instead of running headless\n"
            "  --help            show this text\n";
 }

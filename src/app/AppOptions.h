@@ -10,7 +10,10 @@
 struct AppOptions {
     bool headless = false;
     bool help = false;
-    bool hasWindowProbe = false;    // --has-window: exit 0 when a window could be opened
+    bool hasWindowProbe = false;  // --has-window: exit 0 when a window could be opened
+    // --desktop: started from the desktop's menu, with no terminal to read: a window that cannot be
+    // opened is told in a message box, and the run ends (status 1) rather than going on headless.
+    bool desktop = false;
     std::optional<double> seconds;  // game seconds to run on the virtual clock, then exit
     std::string dataDir;
     std::string dumpFile;

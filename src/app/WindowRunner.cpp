@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <span>
+#include <string>
 #include <thread>
 
 #include "app/InputRecorder.h"
@@ -90,6 +91,18 @@ struct AudioHookup {
     }
 };
 
+// A game started from the desktop's menu has no terminal that a player reads: where its window cannot
+// open it says so in a message box (where SDL can show one) as well as in the log, and ends, as a
+// headless run would only look like nothing happened.
+int tellTheDesktop(const std::string& why) {
+    std::fprintf(stderr, "waymark: no window can be opened here (%s)\n", why.c_str());
+    SdlWindow::showMessage(
+        "Waymark", "Waymark cannot open its window here (" + why +
+                       ").\n\nIt needs a display and an OpenGL ES 3.0 or OpenGL 3.3 driver: on Debian, "
+                       "the packages libgl1, libegl-mesa0 and libgl1-mesa-dri.");
+    return 1;
+}
+
 }  // namespace
 
 bool WindowRunner::canOpen() {
@@ -109,6 +122,7 @@ std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
                          "(without a display, run it under xvfb-run -a)\n");
             return 1;
         }
+        if (options.desktop) return tellTheDesktop(SdlWindow::lastOpenFault());
         return std::nullopt;
     }
     auto renderer = GlRenderer::create(window->desktopGl());
@@ -116,6 +130,11 @@ std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
         std::fprintf(stderr, "waymark: the window opened but cannot be drawn in (%s)\n",
                      window->rendererName().c_str());
         if (picture) return 1;
+        if (options.desktop) {
+            const std::string why = "the driver " + window->rendererName() + " cannot draw the game";
+            window.reset();
+            return tellTheDesktop(why);
+        }
         return std::nullopt;
     }
     Log::info("window: " + window->rendererName());

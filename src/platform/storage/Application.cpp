@@ -137,7 +137,8 @@ std::string Application::dataRoot() {
 }
 
 std::string Application::installedDataRoot() {
-    // An installed game has PREFIX/bin/waymark and PREFIX/share/waymark; a build tree has neither.
+    // An installed game has PREFIX/bin/waymark (or PREFIX/games) and PREFIX/share/waymark; a build tree
+    // has neither.
     std::error_code ec;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};

@@ -20,7 +20,8 @@ public:
     // the run's dataRoot, $WAYMARK_DATA_ROOT, PREFIX/share/waymark beside an installed PREFIX/bin/waymark,
     // the data/ folder of the source tree the program was built from.
     static std::string dataRoot();
-    // PREFIX/share/waymark when the running program is PREFIX/bin/waymark and that folder holds levels;
+    // PREFIX/share/waymark when the running program is PREFIX/bin/waymark (or PREFIX/games/waymark, as
+    // the Debian package installs it) and that folder holds levels;
     // empty otherwise.
     static std::string installedDataRoot();
     // An empty text clears the override.

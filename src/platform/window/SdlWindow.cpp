@@ -91,6 +91,12 @@ bool videoShowsAWindow() {
     return asked && std::string_view(asked).find(d) != std::string_view::npos;
 }
 
+// Why the last open() gave no window, for the player's message (the log has the same words).
+std::string& openFault() {
+    static std::string fault;
+    return fault;
+}
+
 bool isSoftwareRenderer(std::string_view r) {
     for (std::string_view soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
         if (r.find(soft) != std::string_view::npos) return true;
@@ -167,14 +173,30 @@ bool SdlWindow::canOpen() {
     return shows;
 }
 
+const std::string& SdlWindow::lastOpenFault() {
+    return openFault();
+}
+
+bool SdlWindow::showMessage(const std::string& title, const std::string& text) {
+    // SDL shows it with no window of the game's and no video system started; it fails at once where there
+    // is no display to show it on.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0)
+        return true;
+    Log::info(std::string("window: no message box here: ") + SDL_GetError());
+    return false;
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::open(const Settings& settings) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a mouse is a mouse; fingers come as touches
+    openFault().clear();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::info(std::string("window: no video here: ") + SDL_GetError());
+        openFault() = std::string("no video here: ") + SDL_GetError();
+        Log::info("window: " + openFault());
         return nullptr;
     }
     if (!videoShowsAWindow()) {
-        Log::info("window: no display here");
+        openFault() = "no display here";
+        Log::info("window: " + openFault());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
         return nullptr;
@@ -242,7 +264,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Settings& settings) {
         m.window = nullptr;
     }
     if (!m.context) {
-        Log::warning("window: no OpenGL ES 3.0 or OpenGL 3.3 context: " + lastError);
+        openFault() = "no OpenGL ES 3.0 or OpenGL 3.3 context: " + lastError;
+        Log::warning("window: " + openFault());
         return nullptr;
     }
     if (m.desktopGl) Log::info("window: OpenGL ES 3.0 is not available; drawing with desktop OpenGL 3.3");

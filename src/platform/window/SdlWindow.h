@@ -35,6 +35,12 @@ public:
     static bool canOpen();
     // Null, with the reason logged, when no window or no suitable context can be had.
     static std::unique_ptr<SdlWindow> open(const Settings& settings);
+    // Why the last open() gave no window ("no display here", "no OpenGL ES 3.0 or OpenGL 3.3 context:
+    // ..."); empty after one that opened.
+    static const std::string& lastOpenFault();
+    // A message box with an OK button, shown on the desktop with no window of the game's, returning once
+    // the player closes it; false, with the reason logged, where none can be shown (no display).
+    static bool showMessage(const std::string& title, const std::string& text);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
