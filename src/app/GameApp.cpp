@@ -21,6 +21,7 @@
 #include "content/GameScenes.h"
 #include "content/LevelCatalog.h"
 #include "content/PlayScene.h"
+#include "kit/AccessPrefs.h"
 #include "kit/GDK_Settings.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
@@ -29,6 +30,8 @@
 #include "platform/storage/Application.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/ScreenNotice.h"
+#include "platform/ui/UiMotion.h"
+#include "platform/ui/UiScale.h"
 #include "shell/GDK_MainMenu.h"
 #include "state/GameManager.h"
 #include "state/Progress.h"
@@ -167,6 +170,10 @@ std::optional<int> GameApp::startScenes(Engine& engine, const AppOptions& option
     }
     // The progress is read as the program starts, whichever scene opens first.
     GameManager::Instance().InitializeGame();
+    // Before the first screen builds: the screens read the text size as they are made.
+    AccessPrefs::applyStored();
+    if (options.largeText) UiScale::setLarge(true);
+    if (options.reducedMotion) UiMotion::setReduced(true);
     if (options.level) {
         startAtLevel(*options.level);
     } else if (options.autoplay) {

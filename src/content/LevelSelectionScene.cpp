@@ -76,7 +76,8 @@ void LevelSelectionScene::build(const std::vector<LevelSpec>& levels) {
     for (int i = 0; i < count; ++i) {
         const int column = i % kColumns, row = i / kColumns;
         const glm::vec2 at{(column - (kColumns - 1) * 0.5f) * kStep, ((rows - 1) * 0.5f - row) * kStep};
-        Button& b = UiNode::button(panel, "LevelButton", at, {kButton, kButton}, KitScreen::kBlue, "", 0);
+        Button& b = UiNode::button(panel, "LevelButton", at, {kButton, kButton}, KitScreen::kBlue, "", 0,
+                                   UiNode::Widen::Never);
         static_cast<Image*>(b.targetGraphic.get())->sprite = "panel";
         UiNode::text(b.gameObject(), "Label", {0, 0}, {kButton, kButton}, 72, KitScreen::kWhite);
         GameObject& lock =
@@ -93,11 +94,11 @@ void LevelSelectionScene::build(const std::vector<LevelSpec>& levels) {
     select.InfoPanel = &info;
     select.InfoText = &UiNode::outlined(info, "InfoText", {0.5f, 0.5f}, {0, 0}, {cardSize.x - 60, 110}, 48);
 
-    Button& back =
-        UiNode::button(canvas, "BackButton", {-250, -800}, {420, 140}, KitScreen::kBlue, "BACK", 60);
+    Button& back = UiNode::button(canvas, "BackButton", {-250, -800}, {420, 140}, KitScreen::kBlue, "BACK",
+                                  60, UiNode::Widen::Never);
     KitScreen::bind(back, select, &GDK_LevelSelection::BackButton);
-    Button& next =
-        UiNode::button(canvas, "NextButton", {250, -800}, {420, 140}, KitScreen::kGreen, "NEXT", 60);
+    Button& next = UiNode::button(canvas, "NextButton", {250, -800}, {420, 140}, KitScreen::kGreen, "NEXT",
+                                  60, UiNode::Widen::Never);
     KitScreen::bind(next, select, &GDK_LevelSelection::NextButton);
     screen.back.buttons.emplace_back(&back);
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiScale.h"
 #include "services/GDK_PrivacyUpdater.h"
 
 namespace {
@@ -159,7 +160,9 @@ void MenuScreens::buildMenuPanels(GameObject& canvas, GDK_MainMenu& menu) {
             menuCall(&GDK_MainMenu::CloseRateUsScreen));
     menu.RateusPanel = &rate.root;
 
-    UiNode::Overlay consent = UiNode::overlay(canvas, "GDPRScreen", {940, 1060}, "YOUR PRIVACY");
+    // Large text: the card is as wide as the screen allows, so that each line still fits on one.
+    UiNode::Overlay consent =
+        UiNode::overlay(canvas, "GDPRScreen", {UiScale::orLarge(940, 1060), 1060}, "YOUR PRIVACY");
     auto& updater = consent.root.addComponent<GDK_PrivacyUpdater>();
     const char* lines[] = {"WAYMARK SHOWS ADS FROM", "TWO AD NETWORKS. THEY MAY USE",
                            "YOUR DEVICE'S AD ID TO", "CHOOSE WHAT YOU SEE."};
