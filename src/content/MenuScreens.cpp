@@ -33,8 +33,8 @@ void onPress(Button& b, F&& f) {
 }
 
 Text& outlined(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size, int fontSize,
-               const std::string& value) {
-    Text& t = UiNode::text(parent, name, position, size, fontSize, kWhite, value);
+               const std::string& value, UiNode::Widen widen = UiNode::Widen::WithText) {
+    Text& t = UiNode::text(parent, name, position, size, fontSize, kWhite, value, widen);
     t.outline = true;
     t.outlineColor = {0.05f, 0.1f, 0.2f, 0.85f};
     t.raycastTarget = false;  // over the board: a finger on it draws, as if the words were not there
@@ -81,7 +81,9 @@ void MenuScreens::buildTitleAndPlayPanels(GameObject& canvas, GDK_MainMenu& menu
         float x = float(i - 2) * 200.0f;
         onPress(UiNode::iconButton(title, row[i].name, {0.5f, 0.5f}, {x, -470}, 150, row[i].sprite),
                 menuCall(row[i].op));
-        outlined(title, std::string(row[i].name) + "Caption", {x, -575}, {200, 50}, 30, row[i].caption);
+        // Large text: a caption keeps to its place in the row and takes two lines where it needs them.
+        outlined(title, std::string(row[i].name) + "Caption", {x, UiScale::orLarge(-575, -600)},
+                 {200, UiScale::orLarge(50, 76)}, 30, row[i].caption, UiNode::Widen::Never);
     }
     // Three games of the publisher, each its store page.
     outlined(title, "PromoCaption", {0, -690}, {800, 60}, 38, "OUR OTHER GAMES");

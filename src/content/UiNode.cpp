@@ -42,9 +42,10 @@ glm::vec2 textBox(GameObject& parent, glm::vec2 anchor, glm::vec2 position, glm:
 }  // namespace
 
 Text& UiNode::text(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
-                   int fontSize, glm::vec4 color, const std::string& value) {
-    auto& t = create(parent, name, {0.5f, 0.5f}, position, textBox(parent, {0.5f, 0.5f}, position, size))
-                  .addComponent<Text>();
+                   int fontSize, glm::vec4 color, const std::string& value, Widen widen) {
+    glm::vec2 box = textBox(parent, {0.5f, 0.5f}, position, size);
+    if (widen == Widen::Never) box.x = size.x;
+    auto& t = create(parent, name, {0.5f, 0.5f}, position, box).addComponent<Text>();
     t.fontSize = UiScale::font(fontSize);
     t.alignment = TextAnchor::MiddleCenter;
     t.color = color;

@@ -512,8 +512,8 @@ void paintIcon(Painter& pt, Icon icon, const std::optional<vec4>& colour) {
             };
             pt.fill(
                 [&](vec2 p) {
-                    return std::min(letter(p, {-0.32f, -0.28f}, 0.3f, 0.05f),
-                                    letter(p, {0.16f, -0.32f}, 0.62f, 0.08f));
+                    return std::min(letter(p, {-0.3f, -0.3f}, 0.36f, 0.055f),
+                                    letter(p, {0.19f, -0.34f}, 0.62f, 0.08f));
                 },
                 kWhite);
             break;
