@@ -148,6 +148,8 @@ std::optional<int> GameApp::readInputs(const AppOptions& options, Inputs& inputs
     inputs.script = script.script();
     // A recording says how its session began; what the command line says wins.
     if (!inputs.options.level && inputs.script->startLevel) inputs.options.level = inputs.script->startLevel;
+    if (inputs.script->largeText) inputs.options.largeText = true;
+    if (inputs.script->reducedMotion) inputs.options.reducedMotion = true;
     if (inputs.options.adsText.empty() && !inputs.script->ads.empty()) {
         AdSettings::parse(inputs.script->ads, inputs.options.ads);
         inputs.options.adsText = inputs.script->ads;
@@ -240,7 +242,9 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
 
         std::optional<int> windowed;
         std::optional<InputRecorder> recorder;
-        if (!options.recordFile.empty()) recorder.emplace().startedWith(options.level, options.adsText);
+        if (!options.recordFile.empty())
+            recorder.emplace().startedWith(options.level, options.adsText, AccessPrefs::largeText(),
+                                           AccessPrefs::reducedMotion());
         if (!options.headless) {
             windowed = WindowRunner::run(engine, options, beforeFrame, recorder ? &*recorder : nullptr);
             if (!windowed && recorder) {
