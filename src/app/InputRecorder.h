@@ -40,7 +40,7 @@ private:
     std::vector<std::string> steps_;
     glm::ivec2 screen_{0};
     std::optional<int> level_;
-    std::string ads_;
-    bool largeText_ = false,
-         reducedMotion_ = false;  // the size last written; the first frame always writes its own
+    std::string ads_;  // the size last written; the first frame always writes its own
+    bool largeText_ = false;
+    bool reducedMotion_ = false;
 };

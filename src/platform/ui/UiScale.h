@@ -1,8 +1,10 @@
 #pragma once
 // UiScale: how large the game's texts are, for players who read large text. The screens read it as they
-// build: each font size, and the size of each control or box that holds a text, is multiplied by text()
-// (font() and grow() do the rounding), so a label keeps its room inside its button. A change reaches the
+// build: each font size is multiplied by text() (font(), titles up to kLargestFont), and the boxes and
+// buttons that hold texts grow with them (grow()), so a label keeps its room. A change reaches the
 // screens built after it; a screen already on keeps the size it was built with.
+// A text's fontSize and box already hold the grown sizes: whatever later fits a text to its box starts
+// from them and does not multiply by text() again.
 // How: one factor per run, kept in the run's context (a new engine starts at 1).
 
 #include <glm/glm.hpp>
