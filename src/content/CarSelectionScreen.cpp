@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiScale.h"
 #include "rewards/carselection.h"
@@ -51,10 +52,19 @@ void CarSelectionScreen::build(GameObject& canvas, GDK_MainMenu& menu) {
         selection.cars.emplace_back(&b);
     }
 
+    // Large text: a label moves right, clear of the picture at its button's left.
+    auto clearOfPicture = [](Button& b) {
+        Text* label = b.gameObject().getComponentInChildren<Text>(true);
+        if (!label || !UiScale::large()) return;
+        RectTransform& rect = RectTransform::of(label->gameObject());
+        rect.anchoredPosition.x = 45;
+        rect.sizeDelta.x -= 90;
+    };
     Button& buy = UiNode::button(s.card, "BuyVehicleButton", {-215, -430}, {400, 140}, UiNode::kGreen, "500",
                                  64, UiNode::Widen::Never);
     UiNode::image(UiNode::create(buy.gameObject(), "CoinIcon", {0.0f, 0.5f}, {75, 0}, {90, 90}), "coin",
                   UiNode::kWhite);
+    clearOfPicture(buy);
     buy.onClick.addListener([] {
         if (auto* screen = carselection::Instance()) screen->Unlockrandom();
     });
@@ -63,6 +73,7 @@ void CarSelectionScreen::build(GameObject& canvas, GDK_MainMenu& menu) {
                                    "FREE", 64, UiNode::Widen::Never);
     UiNode::image(UiNode::create(video.gameObject(), "VideoIcon", {0.0f, 0.5f}, {75, 0}, {90, 90}), "video",
                   UiNode::kWhite);
+    clearOfPicture(video);
     video.onClick.addListener([] {
         if (auto* screen = carselection::Instance()) screen->unlockwithvideo();
     });

@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiScale.h"
 #include "shell/GDK_LevelSelection.h"
 
 namespace {
@@ -88,11 +89,13 @@ void LevelSelectionScene::build(const std::vector<LevelSpec>& levels) {
     }
     select.HighlightState = &highlightFrame(panel);
 
+    // Large text: a level's line may take two lines, and the panel behind it grows to hold them.
     GameObject& info = UiNode::create(canvas, "InfoPanel", {0.5f, 0.5f}, {0, 70 - cardSize.y * 0.5f - 100},
-                                      {cardSize.x, 120});
+                                      {cardSize.x, UiScale::orLarge(120, 170)});
     UiNode::image(info, "pill", {0.05f, 0.1f, 0.2f, 0.45f});
     select.InfoPanel = &info;
-    select.InfoText = &UiNode::outlined(info, "InfoText", {0.5f, 0.5f}, {0, 0}, {cardSize.x - 60, 110}, 48);
+    select.InfoText = &UiNode::outlined(info, "InfoText", {0.5f, 0.5f}, {0, 0},
+                                        {cardSize.x - 60, UiScale::orLarge(110, 130)}, 48);
 
     Button& back = UiNode::button(canvas, "BackButton", {-250, -800}, {420, 140}, KitScreen::kBlue, "BACK",
                                   60, UiNode::Widen::Never);
