@@ -103,6 +103,10 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
                 return "--frames: expected 1 to 1000000, got \"" + *v + "\"";
         } else if (a == "--stats") {
             out.stats = true;
+        } else if (a == "--large-text") {
+            out.largeText = true;
+        } else if (a == "--reduced-motion") {
+            out.reducedMotion = true;
         } else if (a == "--from-launch") {
             out.fromLaunch = true;
         } else if (a == "--script") {
@@ -211,6 +215,8 @@ const char* AppOptions::usage() {
            "  --screenshot FILE render (--frames N frames, default 1) and write a PNG, then exit\n"
            "  --frames N        frames to render before the screenshot\n"
            "  --stats           show frame timing (fps, ms per part)\n"
+           "  --large-text      draw the texts and their buttons larger, for this run only\n"
+           "  --reduced-motion  no confetti, panels fade without shrinking, for this run only\n"
            "  --script FILE     play an input script (see docs/harness.md)\n"
            "  --record FILE     write the window's input (and frame clock) as a script that\n"
            "                    --script FILE --headless replays to the same end\n"

@@ -23,6 +23,9 @@ struct AppOptions {
     std::string screenshotFile;  // --screenshot FILE: render, write a PNG, exit
     int frames = 1;              // --frames N: frames rendered before the screenshot
     bool stats = false;          // --stats: frame timing overlay
+    // For this run, whatever the preferences hold (they are not changed).
+    bool largeText = false;      // --large-text
+    bool reducedMotion = false;  // --reduced-motion
     // Scripted and automatic play.
     std::string scriptFile;  // --script FILE
     std::string recordFile;  // --record FILE: the window's input written as a script

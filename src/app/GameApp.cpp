@@ -21,6 +21,7 @@
 #include "content/GameScenes.h"
 #include "content/LevelCatalog.h"
 #include "content/PlayScene.h"
+#include "kit/AccessPrefs.h"
 #include "kit/GDK_Settings.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
@@ -29,6 +30,8 @@
 #include "platform/storage/Application.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/ScreenNotice.h"
+#include "platform/ui/UiMotion.h"
+#include "platform/ui/UiScale.h"
 #include "shell/GDK_MainMenu.h"
 #include "state/GameManager.h"
 #include "state/Progress.h"
@@ -145,6 +148,8 @@ std::optional<int> GameApp::readInputs(const AppOptions& options, Inputs& inputs
     inputs.script = script.script();
     // A recording says how its session began; what the command line says wins.
     if (!inputs.options.level && inputs.script->startLevel) inputs.options.level = inputs.script->startLevel;
+    if (inputs.script->largeText) inputs.options.largeText = true;
+    if (inputs.script->reducedMotion) inputs.options.reducedMotion = true;
     if (inputs.options.adsText.empty() && !inputs.script->ads.empty()) {
         AdSettings::parse(inputs.script->ads, inputs.options.ads);
         inputs.options.adsText = inputs.script->ads;
@@ -167,6 +172,10 @@ std::optional<int> GameApp::startScenes(Engine& engine, const AppOptions& option
     }
     // The progress is read as the program starts, whichever scene opens first.
     GameManager::Instance().InitializeGame();
+    // Before the first screen builds: the screens read the text size as they are made.
+    AccessPrefs::applyStored();
+    if (options.largeText) UiScale::setLarge(true);
+    if (options.reducedMotion) UiMotion::setReduced(true);
     if (options.level) {
         startAtLevel(*options.level);
     } else if (options.autoplay) {
@@ -233,7 +242,9 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
 
         std::optional<int> windowed;
         std::optional<InputRecorder> recorder;
-        if (!options.recordFile.empty()) recorder.emplace().startedWith(options.level, options.adsText);
+        if (!options.recordFile.empty())
+            recorder.emplace().startedWith(options.level, options.adsText, AccessPrefs::largeText(),
+                                           AccessPrefs::reducedMotion());
         if (!options.headless) {
             windowed = WindowRunner::run(engine, options, beforeFrame, recorder ? &*recorder : nullptr);
             if (!windowed && recorder) {

@@ -98,15 +98,21 @@ void InputRecorder::frame(int frame, float seconds, std::span<const InputEvent> 
     }
 }
 
-void InputRecorder::startedWith(std::optional<int> level, std::string ads) {
+void InputRecorder::startedWith(std::optional<int> level, std::string ads, bool largeText,
+                                bool reducedMotion) {
     level_ = level;
     ads_ = std::move(ads);
+    largeText_ = largeText;
+    reducedMotion_ = reducedMotion;
 }
 
 std::string InputRecorder::text() const {
     std::string out = "{";
     if (level_) out += "\"startLevel\": " + std::to_string(*level_) + ",\n";
     if (!ads_.empty()) out += "\"ads\": " + JsonValue(ads_).compact() + ",\n";
+    // Written only when on, so a recording in plain text reads as before.
+    if (largeText_) out += "\"largeText\": true,\n";
+    if (reducedMotion_) out += "\"reducedMotion\": true,\n";
     out += "\"frameSeconds\": [";
     for (std::size_t i = 0; i < frameSeconds_.size(); ++i) {
         if (i > 0) out += i % 10 == 0 ? ",\n  " : ", ";

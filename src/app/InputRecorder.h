@@ -30,8 +30,10 @@ public:
     static std::optional<std::string> cannotWrite(const std::string& path);
 
     std::size_t frames() const { return frameSeconds_.size(); }
-    // How the session began, written for the replay: --level (from 1) and --ads as given.
-    void startedWith(std::optional<int> level, std::string ads);
+    // How the session began, written for the replay: --level (from 1) and --ads as given, and the
+    // large-text and reduced-motion switches as they were (they move the screens' buttons).
+    void startedWith(std::optional<int> level, std::string ads, bool largeText = false,
+                     bool reducedMotion = false);
 
 private:
     std::vector<float> frameSeconds_;
@@ -39,4 +41,6 @@ private:
     glm::ivec2 screen_{0};
     std::optional<int> level_;
     std::string ads_;  // the size last written; the first frame always writes its own
+    bool largeText_ = false;
+    bool reducedMotion_ = false;
 };

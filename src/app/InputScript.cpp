@@ -206,6 +206,8 @@ InputScript::Result InputScript::parse(std::string_view fileName, std::string_vi
         if (!document.ok()) return {document.error()};
     }
     if (JsonReader level = root.field("startLevel"); level.present()) script.startLevel = level.asInt(1, 30);
+    if (JsonReader on = root.field("largeText"); on.present()) script.largeText = on.asBool();
+    if (JsonReader on = root.field("reducedMotion"); on.present()) script.reducedMotion = on.asBool();
     if (JsonReader ads = root.field("ads"); ads.present()) {
         AdSettings settings;
         script.ads = ads.asString(1, 200);

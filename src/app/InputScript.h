@@ -65,10 +65,12 @@ class InputScript {
 public:
     std::vector<ScriptEvent> events;  // in time order
     // A recorded session: the length of each frame, in game seconds before time scale; and how the session
-    // began (--level, --ads), for a replay whose command line does not say.
+    // began (--level, --ads, the large-text and reduced-motion switches), for a replay whose command line
+    // does not say.
     std::vector<float> frameSeconds;
     std::optional<int> startLevel;
     std::string ads;
+    bool largeText = false, reducedMotion = false;
     double endTime() const { return events.empty() ? 0.0 : events.back().time; }
 
     struct Result;

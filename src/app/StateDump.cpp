@@ -11,6 +11,7 @@
 #include "gameplay/pathcreator.h"
 #include "gameplay/pathfollowScript.h"
 #include "gameplay/planeController.h"
+#include "kit/AccessPrefs.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/ads/AdTestCard.h"
 #include "platform/ads/StandInAdmob.h"
@@ -21,6 +22,7 @@
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonRecord.h"
 #include "platform/storage/JsonValue.h"
+#include "platform/ui/UiScale.h"
 #include "rewards/gameHander.h"
 #include "services/AdCallbackRelay.h"
 #include "services/RewardDispatch.h"
@@ -157,6 +159,10 @@ std::string StateDump::build(Engine& engine) {
     j["menu"] = MenuDump::json(engine);
     j["visible"] = VisibleDump::json();
     j["layout"] = VisibleDump::layout();
+    // The two switches as the run shows them (stored, or given for this run on the command line).
+    j["access"] = JsonValue::object({{"largeText", AccessPrefs::largeText()},
+                                     {"reducedMotion", AccessPrefs::reducedMotion()},
+                                     {"textScale", JsonValue::shortestFloat(UiScale::text())}});
     return j.pretty() + "\n";
 }
 

@@ -6,7 +6,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiScale.h"
 #include "rewards/carselection.h"
 #include "shell/GDK_MainMenu.h"
 
@@ -50,18 +52,28 @@ void CarSelectionScreen::build(GameObject& canvas, GDK_MainMenu& menu) {
         selection.cars.emplace_back(&b);
     }
 
-    Button& buy =
-        UiNode::button(s.card, "BuyVehicleButton", {-215, -430}, {400, 140}, UiNode::kGreen, "500", 64);
+    // Large text: a label moves right, clear of the picture at its button's left.
+    auto clearOfPicture = [](Button& b) {
+        Text* label = b.gameObject().getComponentInChildren<Text>(true);
+        if (!label || !UiScale::large()) return;
+        RectTransform& rect = RectTransform::of(label->gameObject());
+        rect.anchoredPosition.x = 45;
+        rect.sizeDelta.x -= 90;
+    };
+    Button& buy = UiNode::button(s.card, "BuyVehicleButton", {-215, -430}, {400, 140}, UiNode::kGreen, "500",
+                                 64, UiNode::Widen::Never);
     UiNode::image(UiNode::create(buy.gameObject(), "CoinIcon", {0.0f, 0.5f}, {75, 0}, {90, 90}), "coin",
                   UiNode::kWhite);
+    clearOfPicture(buy);
     buy.onClick.addListener([] {
         if (auto* screen = carselection::Instance()) screen->Unlockrandom();
     });
     selection.buyButton = &buy;
-    Button& video =
-        UiNode::button(s.card, "VehicleVideoButton", {215, -430}, {400, 140}, UiNode::kGreen, "FREE", 64);
+    Button& video = UiNode::button(s.card, "VehicleVideoButton", {215, -430}, {400, 140}, UiNode::kGreen,
+                                   "FREE", 64, UiNode::Widen::Never);
     UiNode::image(UiNode::create(video.gameObject(), "VideoIcon", {0.0f, 0.5f}, {75, 0}, {90, 90}), "video",
                   UiNode::kWhite);
+    clearOfPicture(video);
     video.onClick.addListener([] {
         if (auto* screen = carselection::Instance()) screen->unlockwithvideo();
     });
@@ -76,7 +88,9 @@ void CarSelectionScreen::build(GameObject& canvas, GDK_MainMenu& menu) {
     selection.closeButton = &close;
 
     // Drawn over the selection, which stays open under it.
-    UiNode::Overlay error = UiNode::overlay(canvas, "ErrorMessage", {820, 620}, "NOT ENOUGH COINS");
+    // Large text: as wide as the screen allows, so that the title and the message keep to one line each.
+    UiNode::Overlay error =
+        UiNode::overlay(canvas, "ErrorMessage", {UiScale::orLarge(820, 1040), 620}, "NOT ENOUGH COINS");
     menu.ErrorMessage = &error.root;
     UiNode::text(error.card, "Message", {0, 20}, {740, 80}, 46, UiNode::kInk, "A VEHICLE COSTS 500 COINS");
     UiNode::button(error.card, "ErrorMessageOkButton", {0, -170}, {360, 120}, UiNode::kBlue, "OK", 54)

@@ -33,8 +33,10 @@ Text& KitScreen::title(GameObject& canvas, const std::string& text, float y) {
 
 KitScreen::Foot KitScreen::foot(const Screen& screen, const std::string& nextName,
                                 const std::string& nextLabel) {
-    Button& back = UiNode::button(screen.canvas, "BackButton", {-250, -800}, {420, 140}, kBlue, "BACK", 60);
-    Button& next = UiNode::button(screen.canvas, nextName, {250, -800}, {420, 140}, kGreen, nextLabel, 60);
+    Button& back = UiNode::button(screen.canvas, "BackButton", {-250, -800}, {420, 140}, kBlue, "BACK", 60,
+                                  UiNode::Widen::Never);
+    Button& next = UiNode::button(screen.canvas, nextName, {250, -800}, {420, 140}, kGreen, nextLabel, 60,
+                                  UiNode::Widen::Never);
     screen.back.buttons.emplace_back(&back);
     return {back, next};
 }

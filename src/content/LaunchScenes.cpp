@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiScale.h"
 #include "shell/GDK_LoadingScreen.h"
 #include "shell/GDK_SplashDisplay1.h"
 #include "shell/GDK_SplashScreen.h"
@@ -68,8 +69,9 @@ void LaunchScenes::buildLoading() {
     UiNode::image(UiNode::create(canvas, "LoadingCar", {0.5f, 0.5f}, {0, 180}, {360, 360}), "car_blue",
                   kWhite);
     UiNode::text(canvas, "LoadingTitle", {0, -100}, {900, 120}, 84, kWhite, "LOADING");
-    UiNode::text(canvas, "LoadingHint", {0, -220}, {960, 80}, 42, {0.9f, 0.93f, 1.0f, 1.0f},
-                 "EVERY CAR TO THE SPOT OF ITS COLOUR");
+    // Large text: the hint takes two lines.
+    UiNode::text(canvas, "LoadingHint", {0, -220}, {960, UiScale::orLarge(80, 110)}, 42,
+                 {0.9f, 0.93f, 1.0f, 1.0f}, "EVERY CAR TO THE SPOT OF ITS COLOUR");
     Image& bar = progressBar(canvas, "LoadingBar", 260);
     bar.setFillAmount(0.0f);
     auto& loading = canvas.addComponent<GDK_LoadingScreen>();

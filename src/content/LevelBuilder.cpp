@@ -342,6 +342,7 @@ struct Burst {
     glm::vec4 colourA, colourB;
     float gravity;
     int count;
+    bool decorative = false;  // confetti: none thrown with reduced motion
 };
 
 Template burstTemplate(const std::string& name, const Burst& b) {
@@ -361,6 +362,7 @@ Template burstTemplate(const std::string& name, const Burst& b) {
             p.main.startSize = b.size;
             p.main.startColor = ParticleColorRange(b.colourA, b.colourB);
             p.main.gravityModifier = b.gravity;
+            p.decorative = b.decorative;
             p.main.maxParticles = b.count + b.count / 3;
             p.emission.rateOverTime = 0.0f;
             p.emission.bursts.push_back({0.0f, b.count});
@@ -504,7 +506,8 @@ Template LevelBuilder::confettiTemplate() {
                                       {1.0f, 0.3f, 0.3f, 1.0f},
                                       {0.3f, 0.5f, 1.0f, 1.0f},
                                       0.5f,
-                                      150});
+                                      150,
+                                      true});
 }
 
 Template LevelBuilder::sparksTemplate() {

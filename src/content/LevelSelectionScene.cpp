@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiScale.h"
 #include "shell/GDK_LevelSelection.h"
 
 namespace {
@@ -76,7 +77,8 @@ void LevelSelectionScene::build(const std::vector<LevelSpec>& levels) {
     for (int i = 0; i < count; ++i) {
         const int column = i % kColumns, row = i / kColumns;
         const glm::vec2 at{(column - (kColumns - 1) * 0.5f) * kStep, ((rows - 1) * 0.5f - row) * kStep};
-        Button& b = UiNode::button(panel, "LevelButton", at, {kButton, kButton}, KitScreen::kBlue, "", 0);
+        Button& b = UiNode::button(panel, "LevelButton", at, {kButton, kButton}, KitScreen::kBlue, "", 0,
+                                   UiNode::Widen::Never);
         static_cast<Image*>(b.targetGraphic.get())->sprite = "panel";
         UiNode::text(b.gameObject(), "Label", {0, 0}, {kButton, kButton}, 72, KitScreen::kWhite);
         GameObject& lock =
@@ -87,17 +89,19 @@ void LevelSelectionScene::build(const std::vector<LevelSpec>& levels) {
     }
     select.HighlightState = &highlightFrame(panel);
 
+    // Large text: a level's line may take two lines, and the panel behind it grows to hold them.
     GameObject& info = UiNode::create(canvas, "InfoPanel", {0.5f, 0.5f}, {0, 70 - cardSize.y * 0.5f - 100},
-                                      {cardSize.x, 120});
+                                      {cardSize.x, UiScale::orLarge(120, 170)});
     UiNode::image(info, "pill", {0.05f, 0.1f, 0.2f, 0.45f});
     select.InfoPanel = &info;
-    select.InfoText = &UiNode::outlined(info, "InfoText", {0.5f, 0.5f}, {0, 0}, {cardSize.x - 60, 110}, 48);
+    select.InfoText = &UiNode::outlined(info, "InfoText", {0.5f, 0.5f}, {0, 0},
+                                        {cardSize.x - 60, UiScale::orLarge(110, 130)}, 48);
 
-    Button& back =
-        UiNode::button(canvas, "BackButton", {-250, -800}, {420, 140}, KitScreen::kBlue, "BACK", 60);
+    Button& back = UiNode::button(canvas, "BackButton", {-250, -800}, {420, 140}, KitScreen::kBlue, "BACK",
+                                  60, UiNode::Widen::Never);
     KitScreen::bind(back, select, &GDK_LevelSelection::BackButton);
-    Button& next =
-        UiNode::button(canvas, "NextButton", {250, -800}, {420, 140}, KitScreen::kGreen, "NEXT", 60);
+    Button& next = UiNode::button(canvas, "NextButton", {250, -800}, {420, 140}, KitScreen::kGreen, "NEXT",
+                                  60, UiNode::Widen::Never);
     KitScreen::bind(next, select, &GDK_LevelSelection::NextButton);
     screen.back.buttons.emplace_back(&back);
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiScale.h"
 #include "services/GDK_PrivacyUpdater.h"
 
 namespace {
@@ -32,8 +33,8 @@ void onPress(Button& b, F&& f) {
 }
 
 Text& outlined(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size, int fontSize,
-               const std::string& value) {
-    Text& t = UiNode::text(parent, name, position, size, fontSize, kWhite, value);
+               const std::string& value, UiNode::Widen widen = UiNode::Widen::WithText) {
+    Text& t = UiNode::text(parent, name, position, size, fontSize, kWhite, value, widen);
     t.outline = true;
     t.outlineColor = {0.05f, 0.1f, 0.2f, 0.85f};
     t.raycastTarget = false;  // over the board: a finger on it draws, as if the words were not there
@@ -80,7 +81,9 @@ void MenuScreens::buildTitleAndPlayPanels(GameObject& canvas, GDK_MainMenu& menu
         float x = float(i - 2) * 200.0f;
         onPress(UiNode::iconButton(title, row[i].name, {0.5f, 0.5f}, {x, -470}, 150, row[i].sprite),
                 menuCall(row[i].op));
-        outlined(title, std::string(row[i].name) + "Caption", {x, -575}, {200, 50}, 30, row[i].caption);
+        // Large text: a caption keeps to its place in the row and takes two lines where it needs them.
+        outlined(title, std::string(row[i].name) + "Caption", {x, UiScale::orLarge(-575, -600)},
+                 {200, UiScale::orLarge(50, 76)}, 30, row[i].caption, UiNode::Widen::Never);
     }
     // Three games of the publisher, each its store page.
     outlined(title, "PromoCaption", {0, -690}, {800, 60}, 38, "OUR OTHER GAMES");
@@ -159,7 +162,9 @@ void MenuScreens::buildMenuPanels(GameObject& canvas, GDK_MainMenu& menu) {
             menuCall(&GDK_MainMenu::CloseRateUsScreen));
     menu.RateusPanel = &rate.root;
 
-    UiNode::Overlay consent = UiNode::overlay(canvas, "GDPRScreen", {940, 1060}, "YOUR PRIVACY");
+    // Large text: the card is as wide as the screen allows, so that each line still fits on one.
+    UiNode::Overlay consent =
+        UiNode::overlay(canvas, "GDPRScreen", {UiScale::orLarge(940, 1060), 1060}, "YOUR PRIVACY");
     auto& updater = consent.root.addComponent<GDK_PrivacyUpdater>();
     const char* lines[] = {"WAYMARK SHOWS ADS FROM", "TWO AD NETWORKS. THEY MAY USE",
                            "YOUR DEVICE'S AD ID TO", "CHOOSE WHAT YOU SEE."};

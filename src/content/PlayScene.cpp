@@ -29,6 +29,7 @@
 #include "platform/ui/StateLook.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiConfetti.h"
+#include "rewards/AccessSwitches.h"
 #include "rewards/carOnPercentageReward.h"
 #include "rewards/chestboxScript.h"
 #include "rewards/eachstar.h"
@@ -235,7 +236,7 @@ void buildCarGift(GameObject& canvas, gameHander& flow) {
 }
 
 void buildSettings(GameObject& canvas, GDK_MainMenu& menu) {
-    UiNode::Overlay s = UiNode::overlay(canvas, "SettingsPanel", {860, 1180}, "SETTINGS");
+    UiNode::Overlay s = UiNode::overlay(canvas, "SettingsPanel", {860, 1560}, "SETTINGS");
     menu.SettingsScreen = &s.root;
     menu.SettingPanel = &UiNode::closeAnimation(s.card, GDK_MainMenu::kCloseSeconds);
     auto& settings = s.root.addComponent<settingscript>();
@@ -243,15 +244,25 @@ void buildSettings(GameObject& canvas, GDK_MainMenu& menu) {
     settings.soundOff = "sound_off_grey";
     settings.vibrationOn = "vibration";
     settings.vibrationOff = "vibration_off_grey";
+    auto& access = s.root.addComponent<AccessSwitches>();
+    access.largeTextOn = "largetext";
+    access.largeTextOff = "largetext_off_grey";
+    access.reducedMotionOn = "reducedmotion";
+    access.reducedMotionOff = "reducedmotion_off_grey";
+    // Two by two: sound and vibration, then large text and reduced motion.
     const struct {
         const char* name;
         const char* caption;
-        float x;
-    } switches[] = {{"SoundButton", "SOUND", -180}, {"VibrationButton", "VIBRATION", 180}};
+        glm::vec2 at;
+        Ref<Button>& button;
+    } switches[] = {{"SoundButton", "SOUND", {-215, 430}, settings.Sound},
+                    {"VibrationButton", "VIBRATION", {215, 430}, settings.vibration},
+                    {"LargeTextButton", "LARGE TEXT", {-215, 100}, access.largeText},
+                    {"ReducedMotionButton", "LESS MOTION", {215, 100}, access.reducedMotion}};
     for (const auto& sw : switches) {
-        Button& b = UiNode::iconButton(s.card, sw.name, {0.5f, 0.5f}, {sw.x, 230}, 220, "");
-        UiNode::text(s.card, std::string(sw.name) + "Caption", {sw.x, 70}, {340, 70}, 46, kInk, sw.caption);
-        (std::string(sw.name) == "SoundButton" ? settings.Sound : settings.vibration) = &b;
+        sw.button = &UiNode::iconButton(s.card, sw.name, {0.5f, 0.5f}, sw.at, 200, "");
+        UiNode::text(s.card, std::string(sw.name) + "Caption", sw.at - glm::vec2(0, 160), {340, 70}, 46, kInk,
+                     sw.caption);
     }
     onPress(*settings.Sound, [panel = Ref<settingscript>(&settings)] {
         if (panel) panel->SoundOnOff();
@@ -259,8 +270,15 @@ void buildSettings(GameObject& canvas, GDK_MainMenu& menu) {
     onPress(*settings.vibration, [panel = Ref<settingscript>(&settings)] {
         if (panel) panel->VibrationOnOff();
     });
-    MenuScreens::buildVolumeAndReset(s.card, menu);
-    onPress(UiNode::button(s.card, "SettingsCloseButton", {0, -460}, {460, 120}, kBlue, "CLOSE", 54),
+    onPress(*access.largeText, [panel = Ref<AccessSwitches>(&access)] {
+        if (panel) panel->LargeTextOnOff();
+    });
+    onPress(*access.reducedMotion, [panel = Ref<AccessSwitches>(&access)] {
+        if (panel) panel->ReducedMotionOnOff();
+    });
+    MenuScreens::buildVolumeAndReset(
+        UiNode::create(s.card, "VolumeAndReset", {0.5f, 0.5f}, {0, -140}, {860, 1560}), menu);
+    onPress(UiNode::button(s.card, "SettingsCloseButton", {0, -600}, {460, 120}, kBlue, "CLOSE", 54),
             MenuScreens::menuCall(&GDK_MainMenu::CloseSettingsScreen));
     onPress(UiNode::iconButton(canvas, "SettingsButton", {0.0f, 1.0f}, {90, -215}, 110, "settings"),
             MenuScreens::menuCall(&GDK_MainMenu::OpenSettingsScreen));

@@ -103,11 +103,11 @@ void PlayerSelectionScene::build() {
     ui.PurchaseButton = &buy;
     KitScreen::bind(buy, select, &GDK_PlayerSelection::PurchasePlayer);
 
-    Button& back =
-        UiNode::button(canvas, "BackButton", {-250, -800}, {420, 140}, KitScreen::kBlue, "BACK", 60);
+    Button& back = UiNode::button(canvas, "BackButton", {-250, -800}, {420, 140}, KitScreen::kBlue, "BACK",
+                                  60, UiNode::Widen::Never);
     KitScreen::bind(back, select, &GDK_PlayerSelection::BackButton);
-    Button& play =
-        UiNode::button(canvas, "PlayButton", {250, -800}, {420, 140}, KitScreen::kGreen, "PLAY", 60);
+    Button& play = UiNode::button(canvas, "PlayButton", {250, -800}, {420, 140}, KitScreen::kGreen, "PLAY",
+                                  60, UiNode::Widen::Never);
     KitScreen::bind(play, select, &GDK_PlayerSelection::NextButton);
     ui.PlayLevel = &play;
     screen.back.buttons.emplace_back(&back);

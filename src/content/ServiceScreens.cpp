@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiScale.h"
 #include "services/CrossPromoPrefab.h"
 #include "services/CrossPromotionManager.h"
 #include "services/GDK_StoreManager.h"
@@ -37,9 +38,12 @@ void buildBanner(GameObject& root) {
     UiNode::text(root, "Caption", {0, 330}, {900, 60}, 40, {0.45f, 0.5f, 0.6f, 1.0f}, "TRY OUR OTHER GAME");
     GameObject& picture = node(root, "Picture", {0.5f, 0.5f}, {0, 40}, {900, 450});
     promo.BackGround = &UiNode::image(picture, "", kWhite);
-    promo.GameName = &UiNode::text(root, "GameName", {0, -235}, {900, 80}, 62, kInk);
-    Button& install =
-        UiNode::button(root, "OpenLink", {0, -320}, {520, 110}, {0.2f, 0.72f, 0.35f, 1.0f}, "GET IT");
+    // Large text: the name's taller letters sit a little higher, clear of the button under them, and the
+    // button keeps clear of the play screen's corner buttons.
+    const float nameY = UiScale::large() ? -221.0f : -235.0f;
+    promo.GameName = &UiNode::text(root, "GameName", {0, nameY}, {900, 80}, 62, kInk);
+    Button& install = UiNode::button(root, "OpenLink", {0, -320}, {520, 110}, {0.2f, 0.72f, 0.35f, 1.0f},
+                                     "GET IT", 54, UiNode::Widen::Never);
     install.onClick.addListener([&promo] { promo.OpenLink(); });
     GameObject& close = node(root, "Close", {1.0f, 1.0f}, {-20, -20}, {110, 110});
     auto& closeFace = UiNode::image(close, "close", kWhite, true);

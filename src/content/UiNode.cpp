@@ -1,5 +1,8 @@
 #include "content/UiNode.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/GameObject.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
@@ -8,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/StateLook.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiScale.h"
 
 GameObject& UiNode::create(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                            glm::vec2 size) {
@@ -22,10 +26,27 @@ Image& UiNode::image(GameObject& o, const std::string& sprite, glm::vec4 color, 
     return img;
 }
 
+namespace {
+
+// A text's box at the run's text size: as much larger as its letters, but no wider than its parent has
+// room for on either side of it, and never smaller than designed.
+glm::vec2 textBox(GameObject& parent, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+    glm::vec2 box = UiScale::grow(size);
+    if (anchor.x == 0.5f) {
+        const float room = RectTransform::of(parent).rect().width - 2.0f * std::abs(position.x);
+        box.x = std::max(size.x, std::min(box.x, room));
+    }
+    return box;
+}
+
+}  // namespace
+
 Text& UiNode::text(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
-                   int fontSize, glm::vec4 color, const std::string& value) {
-    auto& t = create(parent, name, {0.5f, 0.5f}, position, size).addComponent<Text>();
-    t.fontSize = fontSize;
+                   int fontSize, glm::vec4 color, const std::string& value, Widen widen) {
+    glm::vec2 box = textBox(parent, {0.5f, 0.5f}, position, size);
+    if (widen == Widen::Never) box.x = size.x;
+    auto& t = create(parent, name, {0.5f, 0.5f}, position, box).addComponent<Text>();
+    t.fontSize = UiScale::font(fontSize);
     t.alignment = TextAnchor::MiddleCenter;
     t.color = color;
     t.text = value;
@@ -33,7 +54,10 @@ Text& UiNode::text(GameObject& parent, const std::string& name, glm::vec2 positi
 }
 
 Button& UiNode::button(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
-                       glm::vec4 color, const std::string& label, int fontSize) {
+                       glm::vec4 color, const std::string& label, int fontSize, Widen widen) {
+    // Large text: the pill widens with its label, about its centre; its height already holds the larger
+    // letters (a pill is about twice as tall as its font).
+    if (widen == Widen::WithText) size.x = UiScale::grow(size.x);
     GameObject& o = create(parent, name, {0.5f, 0.5f}, position, size);
     auto& face = image(o, "pill", color, true);
     auto& b = o.addComponent<Button>();
@@ -50,8 +74,9 @@ GameObject& UiNode::stretched(GameObject& parent, const std::string& name) {
 
 Text& UiNode::outlined(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                        glm::vec2 size, int fontSize, const std::string& value) {
-    auto& t = create(parent, name, anchor, position, size).addComponent<Text>();
-    t.fontSize = fontSize;
+    auto& t =
+        create(parent, name, anchor, position, textBox(parent, anchor, position, size)).addComponent<Text>();
+    t.fontSize = UiScale::font(fontSize);
     t.alignment = TextAnchor::MiddleCenter;
     t.color = {1.0f, 1.0f, 1.0f, 1.0f};
     t.outline = true;

@@ -31,12 +31,18 @@ public:
                               glm::vec2 position, glm::vec2 size);
     static Image& image(GameObject& o, const std::string& sprite, glm::vec4 color,
                         bool raycastTarget = false);
-    // Centred in its parent at `position`, middle-aligned.
+    // Whether a button or a text widens with large text (UiScale): one in a row or a grid keeps the
+    // width its place gives it (a text then wraps).
+    enum class Widen { WithText, Never };
+    // Centred in its parent at `position`, middle-aligned. With large text its letters and its box grow
+    // (the box no wider than the parent has room for); so do those of outlined() texts.
     static Text& text(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
-                      int fontSize, glm::vec4 color, const std::string& value = {});
+                      int fontSize, glm::vec4 color, const std::string& value = {},
+                      Widen widen = Widen::WithText);
     // A rounded button with a label; the Image takes the presses.
     static Button& button(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
-                          glm::vec4 color, const std::string& label, int fontSize = 54);
+                          glm::vec4 color, const std::string& label, int fontSize = 54,
+                          Widen widen = Widen::WithText);
     // A panel that closes with an animation: the trigger "close" plays it, then its owner hides it.
     static Animator& closeAnimation(GameObject& card, float closeSeconds);
     // A round icon button (retry, home, close ...); its picture takes the presses.

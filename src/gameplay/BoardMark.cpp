@@ -8,6 +8,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiMotion.h"
 
 namespace {
 // As the engine's own clock comparisons: a sum of frame steps may land a hair under the time it meant.
@@ -110,8 +111,8 @@ void BoardMark::animate() {
         t->outlineColor.a = 0.85f * alpha;
     }
     if (!ring) return;
-    // Grows and fades over each pulse, as a ripple on the ground.
-    const float phase = std::fmod(age, kPulseSeconds) / kPulseSeconds;
+    // Grows and fades over each pulse, as a ripple on the ground; with reduced motion it keeps still.
+    const float phase = UiMotion::reduced() ? 0.5f : std::fmod(age, kPulseSeconds) / kPulseSeconds;
     const float size = kRingSmallest + (kRingLargest - kRingSmallest) * phase;
     ring->transform().setLocalScale({size, 1.0f, size});
     if (auto* look = ring->getComponent<MeshRenderer>()) {

@@ -30,6 +30,7 @@ TEST(AppOptionsTest, PlainLaunchesTakeTheRoadAndTheHarnessFlagsGoStraightIntoPla
         {"--headless", true},
         {"--headless --seconds 3 --data-dir /tmp/x --ads off", true},
         {"--stats", true},
+        {"--large-text --reduced-motion", true},
         {"--level 2", false},
         {"--script s.json", false},
         {"--autoplay 1-3", false},
@@ -74,6 +75,24 @@ struct BadFlags {
     std::vector<std::string> args;
     const char* message;
 };
+
+TEST(AppOptionsTest, LargeTextAndReducedMotionAreForTheRunAndOnlyOnce) {
+    AppOptions both;
+    ASSERT_FALSE(AppOptions::parse(split("--headless --large-text --reduced-motion"), both).has_value());
+    EXPECT_TRUE(both.largeText);
+    EXPECT_TRUE(both.reducedMotion);
+    AppOptions none;
+    ASSERT_FALSE(AppOptions::parse(split("--headless"), none).has_value());
+    EXPECT_FALSE(none.largeText);
+    EXPECT_FALSE(none.reducedMotion);
+    for (const char* twice : {"--large-text --large-text", "--reduced-motion --reduced-motion"}) {
+        SCOPED_TRACE(twice);
+        AppOptions o;
+        auto error = AppOptions::parse(split(twice), o);
+        ASSERT_TRUE(error);
+        EXPECT_THAT(*error, HasSubstr("given twice"));
+    }
+}
 
 TEST(AppOptionsTest, RefusesWhatCannotWork) {
     const BadFlags kBad[] = {

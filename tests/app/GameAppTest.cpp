@@ -59,6 +59,18 @@ TEST_F(GameAppInputsTest, WhatTheCommandLineSaysWinsOverTheRecording) {
     EXPECT_EQ(inputs.options.ads.fill, options.ads.fill);
 }
 
+TEST_F(GameAppInputsTest, ARecordingInLargeTextReplaysInLargeText) {
+    const std::string large = FileSystem::join(dir_, "large.json");
+    ASSERT_TRUE(FileSystem::writeAtomic(large, R"({"largeText": true, "reducedMotion": true, "steps": []})"));
+    AppOptions options;
+    options.scriptFile = large;
+    const GameApp::Inputs inputs = read(options);
+    EXPECT_TRUE(inputs.options.largeText);
+    EXPECT_TRUE(inputs.options.reducedMotion);
+    options.scriptFile = script_;
+    EXPECT_FALSE(read(options).options.largeText);
+}
+
 TEST_F(GameAppInputsTest, WithoutAScriptTheOptionsAreTheCommandLines) {
     AppOptions options;
     options.autoplay = true;

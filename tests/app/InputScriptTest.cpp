@@ -53,6 +53,21 @@ TEST(InputScriptTest, ARecordingReadsBackAsTheSameEventsAndFrames) {
     EXPECT_EQ(s.events[7].key, Key::F5);
 }
 
+TEST(InputScriptTest, ARecordingCarriesTheSwitchesItBeganWithOnlyWhenOn) {
+    // Large text moves the buttons a recorded finger pressed: the replay must start with it too.
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        InputRecorder recorder;
+        recorder.startedWith(std::nullopt, "", on, on);
+        recorder.frame(0, 1.0f / 60.0f, {}, {540, 960});
+        auto result = InputScript::parse("rec.json", recorder.text());
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_EQ(result.script().largeText, on);
+        EXPECT_EQ(result.script().reducedMotion, on);
+        EXPECT_EQ(recorder.text().find("largeText") != std::string::npos, on);
+    }
+}
+
 TEST(InputScriptTest, PointsByNameKeepTheNameForWhenTheStepRuns) {
     auto result = InputScript::parse("s.json", R"({"steps": [
         {"at": 1, "down": {"object": "BlueCar"}},
@@ -100,6 +115,7 @@ const BadScript kBadScripts[] = {
      "steps[0].stroke.through"},
     {"a start level past the last", R"({"startLevel": 31, "steps": []})", "startLevel"},
     {"ad settings out of range", R"({"ads": "fill=2", "steps": []})", "ads"},
+    {"a switch that is not true or false", R"({"largeText": 1, "steps": []})", "largeText"},
     {"pointer out of range", R"({"steps": [{"at": 0, "down": [1, 2], "pointer": 10}]})", "steps[0].pointer"},
 };
 

@@ -1,8 +1,8 @@
 // The layout check: every screen of the game's flow, reached through the binary as a player reaches it
 // (input scripts that press buttons by name, save files an earlier run would have left), at a small
-// phone, the reference phone and a phone-sized page. The dump's layout of the screen must show no two
-// pressable controls on each other, no control over a text that is not its own, no text off the screen.
-// A failure names the screen, the size, both elements and their rectangles.
+// phone, the reference phone and a phone-sized page, in plain and in large text. The dump's layout of the
+// screen must show no two pressable controls on each other, no control over a text that is not its own, no
+// text off the screen. A failure names the screen, the size, both elements and their rectangles.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "kit/GDK_Settings.h"
 #include "platform/input/Screen.h"
 #include "platform/storage/JsonDocument.h"
+#include "platform/ui/UiScale.h"
 #include "rewards/gameHander.h"
 #include "services/CrossPromotionManager.h"
 #include "shell/GDK_MainMenu.h"
@@ -169,14 +170,22 @@ std::vector<GameScreen> gameScreens() {
 struct LayoutCase {
     GameScreen screen;
     ScreenSize size;
+    bool largeText;
 };
 
 std::vector<LayoutCase> layoutCases() {
     std::vector<LayoutCase> out;
-    for (const GameScreen& s : gameScreens()) {
-        for (ScreenSize size : kSizes) out.push_back({s, size});
+    for (bool large : {false, true}) {
+        for (const GameScreen& s : gameScreens()) {
+            for (ScreenSize size : kSizes) out.push_back({s, size, large});
+        }
     }
     return out;
+}
+
+std::string describe(const char* screen, ScreenSize size, bool largeText) {
+    return std::string(screen) + " at " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+           (largeText ? " in large text" : "");
 }
 
 std::string scriptOf(const LayoutCase& c) {
@@ -199,7 +208,7 @@ bool showsOn(const JsonValue& dump, const std::string& what) {
 }
 
 void PrintTo(const LayoutCase& c, std::ostream* out) {
-    *out << c.screen.name << " at " << c.size.width << "x" << c.size.height;
+    *out << describe(c.screen.name, c.size, c.largeText);
 }
 
 class LayoutCheck : public ::testing::TestWithParam<LayoutCase> {};
@@ -217,13 +226,13 @@ TEST_P(LayoutCheck, NoControlOverlapsAnotherOrATextAndNoTextLeavesTheScreen) {
     }
     writeFile(dir.path / "script.json", scriptOf(c));
     const std::string dumpFile = (dir.path / "dump.json").string();
-    RunResult r = runWaymark("--headless " + std::string(c.screen.flags) + " --data-dir " + shellQuote(save) +
-                             " --script " + shellQuote((dir.path / "script.json").string()) + " --dump " +
-                             shellQuote(dumpFile));
+    RunResult r =
+        runWaymark("--headless " + std::string(c.screen.flags) + (c.largeText ? " --large-text" : "") +
+                   " --data-dir " + shellQuote(save) + " --script " +
+                   shellQuote((dir.path / "script.json").string()) + " --dump " + shellQuote(dumpFile));
     ASSERT_EQ(r.status, 0) << r.output;
     const JsonValue dump = JsonDocument::parse(readFile(dumpFile)).value();
-    const std::string where = std::string(c.screen.name) + " at " + std::to_string(c.size.width) + "x" +
-                              std::to_string(c.size.height);
+    const std::string where = describe(c.screen.name, c.size, c.largeText);
     ASSERT_EQ(dump["layout"]["screen"][0].intValue(), c.size.width);
     ASSERT_TRUE(showsOn(dump, c.screen.shows))
         << where << ": the screen is not on (no " << c.screen.shows << ")";
@@ -302,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(EveryScreen, LayoutCheck, ::testing::ValuesIn(layoutCas
                          [](const ::testing::TestParamInfo<LayoutCase>& info) {
                              return std::string(info.param.screen.name) + "_" +
                                     std::to_string(info.param.size.width) + "x" +
-                                    std::to_string(info.param.size.height);
+                                    std::to_string(info.param.size.height) +
+                                    (info.param.largeText ? "_LargeText" : "");
                          });
 
 namespace {
@@ -337,12 +347,14 @@ TEST(LayoutCheckInRun, ScreensOpenedByTheirCallersHaveNoOverlapsAtAnySize) {
     const auto catalog = LevelCatalog::loadAll();
     ASSERT_FALSE(catalog.error.has_value()) << catalog.error.value_or("");
     for (const OpenedScreen& screen : kOpenedScreens) {
-        for (ScreenSize size : kSizes) {
-            const std::string where = std::string(screen.name) + " at " + std::to_string(size.width) + "x" +
-                                      std::to_string(size.height);
+        for (int i = 0; i < 2 * int(std::size(kSizes)); ++i) {
+            const ScreenSize size = kSizes[std::size_t(i) % std::size(kSizes)];
+            const bool large = i >= int(std::size(kSizes));
+            const std::string where = describe(screen.name, size, large);
             SCOPED_TRACE(where);
             TempDir dir;
             auto run = FreshRun::start({.dataDir = dir.str()});
+            UiScale::setLarge(large);
             Screen::setSize(size.width, size.height);
             FreshRun::openGameScenes(*run, catalog.levels);
             for (int i = 0; i < 30; ++i) run->tick(1.0f / 60.0f);

@@ -37,6 +37,8 @@ enum class Icon {
     Glyphs,
     GlyphsOff,
     Vibration,
+    LargeText,
+    StillMotion,
     Video,
     Lock,
     Car,
@@ -497,6 +499,39 @@ void paintIcon(Painter& pt, Icon icon, const std::optional<vec4>& colour) {
             pt.fill([](vec2 p) { return box(p, {-0.11f, -0.26f}, {0.11f, 0.3f}, 0.02f); }, c);
             break;
         }
+        case Icon::LargeText: {
+            // A small letter and a large one.
+            vec4 c = pick(kOrange);
+            pt.button(c);
+            auto letter = [](vec2 p, vec2 at, float h, float w) {
+                const vec2 top = at + vec2(0.0f, h), left = at - vec2(0.5f * h, 0.0f),
+                           right = at + vec2(0.5f * h, 0.0f);
+                return std::min({segment(p, left, top, w), segment(p, top, right, w),
+                                 segment(p, at + vec2(-0.25f * h, 0.38f * h), at + vec2(0.25f * h, 0.38f * h),
+                                         w * 0.8f)});
+            };
+            pt.fill(
+                [&](vec2 p) {
+                    return std::min(letter(p, {-0.3f, -0.3f}, 0.36f, 0.055f),
+                                    letter(p, {0.19f, -0.34f}, 0.62f, 0.08f));
+                },
+                kWhite);
+            break;
+        }
+        case Icon::StillMotion: {
+            // A ball that has stopped, its speed lines gone faint behind it.
+            vec4 c = pick(kBlue);
+            pt.button(c);
+            pt.fill([](vec2 p) { return circle(p, {0.18f, 0.0f}, 0.2f); }, kWhite);
+            pt.fill(
+                [](vec2 p) {
+                    return std::min({segment(p, {-0.44f, 0.16f}, {-0.12f, 0.16f}, 0.04f),
+                                     segment(p, {-0.4f, 0.0f}, {-0.1f, 0.0f}, 0.04f),
+                                     segment(p, {-0.44f, -0.16f}, {-0.12f, -0.16f}, 0.04f)});
+                },
+                vec4(1.0f, 1.0f, 1.0f, 0.45f));
+            break;
+        }
         case Icon::Video: {
             vec4 c = pick(kMagenta);
             pt.fill([](vec2 p) { return box(p, {-0.9f, -0.66f}, {0.9f, 0.66f}, 0.22f); }, shade(c, 0.68f));
@@ -684,6 +719,10 @@ const Named kSprites[] = {
     {"glyphs_off", Icon::GlyphsOff, std::nullopt},
     {"vibration", Icon::Vibration, std::nullopt},
     {"vibration_off_grey", Icon::Vibration, kGrey},
+    {"largetext", Icon::LargeText, std::nullopt},
+    {"largetext_off_grey", Icon::LargeText, kGrey},
+    {"reducedmotion", Icon::StillMotion, std::nullopt},
+    {"reducedmotion_off_grey", Icon::StillMotion, kGrey},
     {"VideoIcon", Icon::Video, std::nullopt},
     {"video", Icon::Video, std::nullopt},
     {"Lock", Icon::Lock, std::nullopt},

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/ui/UiMotion.h"
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
@@ -184,6 +185,7 @@ void ParticleSystem::simulate(float dt) {
 
 void ParticleSystem::emitOne() {
     if (count_ >= static_cast<int>(particles_.size())) return;
+    if (decorative && UiMotion::reduced()) return;
     glm::vec3 position(0.0f);
     glm::vec3 direction(0.0f, 1.0f, 0.0f);
     if (shape.enabled) {

@@ -105,6 +105,9 @@ public:
     SizeOverLifetimeModule sizeOverLifetime;
     // The same seed gives the same particles; each fresh play starts the sequence again.
     std::uint32_t randomSeed = 1;
+    // Motion for its own sake (confetti): with reduced motion (UiMotion) it plays and stops on time but
+    // puts no particle in the air. Effects that tell the player something keep theirs.
+    bool decorative = false;
 
     void onEnable() override;
     void onDisable() override;

@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiScale.h"
 
 ScreenNotice* ScreenNotice::find() {
     return singleInstance<ScreenNotice>();
@@ -57,14 +58,16 @@ void ScreenNotice::awake() {
     group.interactable = false;
     group.blocksRaycasts = false;
     group_ = &group;
-    GameObject& band = RectTransform::createChild(o, "NoticeBand", {0.5f, 0.0f}, {0, 330}, {960, 120});
+    GameObject& band =
+        RectTransform::createChild(o, "NoticeBand", {0.5f, 0.0f}, {0, 330}, {960, UiScale::grow(120.0f)});
     auto& shade = band.addComponent<Image>();
     shade.sprite = bandSprite();
     shade.color = {0.07f, 0.1f, 0.18f, 0.88f};
     shade.raycastTarget = false;
-    GameObject& label = RectTransform::createChild(band, "NoticeText", {0.5f, 0.5f}, {0, 0}, {900, 110});
+    GameObject& label =
+        RectTransform::createChild(band, "NoticeText", {0.5f, 0.5f}, {0, 0}, {900, UiScale::grow(110.0f)});
     auto& text = label.addComponent<Text>();
-    text.fontSize = 42;
+    text.fontSize = UiScale::font(42);
     text.alignment = TextAnchor::MiddleCenter;
     text.color = {1.0f, 1.0f, 1.0f, 1.0f};
     text.raycastTarget = false;

@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UiMotion.h"
 
 void StateLook::lateUpdate() {
     auto* animator = getComponent<Animator>();
@@ -15,7 +16,9 @@ void StateLook::lateUpdate() {
     const float t = std::clamp(animator->normalizedTime(), 0.0f, 1.0f);
     // Eased out: quick at first, settling at the end.
     const float e = 1.0f - (1.0f - t) * (1.0f - t);
-    apply(fromScale + (toScale - fromScale) * e, fromAlpha + (toAlpha - fromAlpha) * e);
+    // Reduced motion: the panel only fades, over the same time.
+    const float scale = UiMotion::reduced() ? 1.0f : fromScale + (toScale - fromScale) * e;
+    apply(scale, fromAlpha + (toAlpha - fromAlpha) * e);
 }
 
 void StateLook::onDisable() {

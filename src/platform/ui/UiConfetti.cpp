@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiMotion.h"
 
 namespace {
 const glm::vec4 kDefaultColours[] = {{1.0f, 0.3f, 0.3f, 1.0f},
@@ -49,6 +50,14 @@ void UiConfetti::prepare() {
 }
 
 void UiConfetti::burst() {
+    if (UiMotion::reduced()) {
+        // Nothing is thrown; the burst still keeps its time, as one that no frame shows does.
+        for (Piece& p : pieces_) {
+            if (p.object) p.object->setActive(false);
+        }
+        age_ = 0.0f;
+        return;
+    }
     const glm::vec2 size = RectTransform::of(gameObject()).rect().size();
     prepare();
     const std::vector<glm::vec4>& palette = colours.empty() ? defaultColours() : colours;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/ui/UiMotion.h"
 
 namespace {
 
@@ -380,4 +381,32 @@ TEST(ParticleSystemTest, WhereNoFrameIsEverDrawnNoParticleIsMadeAndTheCallsStill
     EXPECT_TRUE(ps.isPlaying());
     ps.stop();
     EXPECT_TRUE(ps.isStopped());
+}
+
+TEST(ParticleSystemTest, WithReducedMotionADecorativeEffectPlaysOnTimeButThrowsNothing) {
+    // Confetti is decorative; crash sparks are not: they tell the player what happened.
+    struct Case {
+        const char* name;
+        bool decorative, reduced;
+        int particles;
+    };
+    const Case cases[] = {
+        {"confetti", true, false, 30},
+        {"confetti, reduced motion", true, true, 0},
+        {"sparks, reduced motion", false, true, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        UiMotion::setReduced(c.reduced);
+        auto& ps = makeSystem(engine, [&](ParticleSystem& p) {
+            burstOnly(p, 30, 1.0f);
+            p.decorative = c.decorative;
+        });
+        engine.tick(kFrame);
+        EXPECT_EQ(ps.particleCount(), c.particles);
+        EXPECT_TRUE(ps.isPlaying());
+        run(engine, 5.0f);
+        EXPECT_TRUE(ps.isStopped()) << "its cycle ends at the same time either way";
+    }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "UiScene.h"
+#include "platform/ui/UiMotion.h"
 
 using namespace ui_scene;
 
@@ -81,4 +82,22 @@ TEST(UiConfettiTest, PiecesShowAndHideInTheSameFramesWhetherOrNotTheyAreDrawn) {
     ASSERT_EQ(hiddenAt.size(), 2u);
     EXPECT_EQ(hiddenAt[0], hiddenAt[1]);
     EXPECT_GT(hiddenAt[0], 100);  // 2.4 s of paper, 11 frames of it looked at above
+}
+
+TEST(UiConfettiTest, WithReducedMotionNoPieceFliesAndTheBurstKeepsItsTime) {
+    Engine engine;
+    UiMotion::setReduced(true);
+    UiConfetti& paper = makePaper(12);
+    paper.gameObject().setActive(true);
+    engine.tick(kFrame);
+    EXPECT_EQ(shownPieces(paper), 0);
+    EXPECT_TRUE(paper.playing());
+    for (int i = 0; i < int(paper.lifetimeSeconds * 60.0f) + 2; ++i) engine.tick(kFrame);
+    EXPECT_FALSE(paper.playing());
+    // Motion back on: the next showing throws paper again.
+    UiMotion::setReduced(false);
+    paper.gameObject().setActive(false);
+    paper.gameObject().setActive(true);
+    engine.tick(kFrame);
+    EXPECT_EQ(shownPieces(paper), 12);
 }
