@@ -31,10 +31,10 @@ Knobs knobsFor(int d) {
         {2, 1, 1, 0, 0, 0, 0, 3, 0, 0.0},
         {3, 1, 1, 1, 0, 0, 0, 3, 1, 0.0},
         {3, 2, 1, 1, 0, 0, 1, 4, 1, 0.0},
-        {3, 2, 1, 1, 1, 1, 1, 4, 1, 2.4},
-        {4, 2, 1, 1, 1, 0, 1, 4, 1, 2.2},
-        {4, 3, 2, 1, 1, 1, 2, 5, 1, 2.0},
-        {4, 4, 2, 2, 1, 1, 2, 5, 2, 1.8},
+        {3, 2, 1, 0, 1, 0, 1, 4, 1, 2.6},
+        {4, 2, 1, 1, 0, 0, 1, 4, 1, 0.0},
+        {4, 3, 1, 1, 1, 0, 2, 5, 1, 2.4},
+        {4, 4, 1, 0, 1, 1, 2, 5, 2, 2.2},
     }};
     return kTable[static_cast<std::size_t>(std::clamp(d, 1, 10) - 1)];
 }
@@ -77,25 +77,27 @@ struct Plan {
     std::vector<Obstacle> obstacles;
     // Each vehicle's route between leaving its pad and its approach to the spot.
     std::vector<std::vector<V>> middles;
-    std::vector<int> delays;     // detours at the start of the route: how many
-    std::vector<double> swings;  // and how far to the side (signed)
+    std::vector<int> delays;  // legs of waiting at the start of the route
     std::vector<double> approach;
     double padZ() const { return -height * 0.5 + 3.5; }
     double spotZ() const { return height * 0.5 - 3.5; }
 };
 
-// Detours drawn at the start of a route, so that it reaches the middle later than its neighbour.
-constexpr double kDelayStep = 3.0;
+// A route that waits goes up and down its lane to this far above its pad: each leg more than twice the
+// markers' spacing, so that every leg leaves a marker or two to drive.
+constexpr double kWaitTop = 9.75;
+constexpr int kMostWaitLegs = 6;
 
 std::vector<V> routeOf(const Plan& p, int i, bool withDelays, const std::vector<V>& middle) {
     const double a = p.columns[static_cast<std::size_t>(i)];
     const double b = p.columns[static_cast<std::size_t>(p.target[static_cast<std::size_t>(i)])];
     std::vector<V> r{{a, p.padZ()}, {a, p.padZ() + 3.0}};
     const int delays = withDelays ? p.delays[static_cast<std::size_t>(i)] : 0;
+    // Waiting: up and down its own lane, a marker at each turn, clear of its pad (a finger back on the
+    // pad would begin the route again).
     for (int k = 0; k < delays; ++k) {
-        const double z = p.padZ() + 3.0 + kDelayStep * k;
-        r.push_back({a + p.swings[static_cast<std::size_t>(i)], z + kDelayStep * 0.5});
-        r.push_back({a, z + kDelayStep});
+        r.push_back({a, p.padZ() + kWaitTop});
+        r.push_back({a, p.padZ() + 3.25});
     }
     for (const V& m : middle) r.push_back(m);
     r.push_back({b, p.spotZ() - 4.5 - p.approach[static_cast<std::size_t>(i)]});
@@ -278,8 +280,8 @@ Plan randomPlan(int difficulty, GeneratorRandom& rng) {
     p.sz = rng.sign();
     p.width = 12.0 + 7.0 * p.n - (p.n == 1 ? 0.0 : 2.0);
     const int obstacles = k.sand + k.hurdles + k.gaps + k.helpers;
-    const int slots = std::max(obstacles, 1);
-    p.height = std::min(LevelFile::kMaxBoardSide - 2.0, 24.0 + 5.5 * slots);
+    const int slots = std::max(obstacles + k.gaps, 1);  // a gap's lead-in takes a second band
+    p.height = std::min(LevelFile::kMaxBoardSide - 2.0, 27.5 + 7.0 * slots);
     const double spacing = (p.width - 6.0) / p.n;
     for (int i = 0; i < p.n; ++i) p.columns.push_back(-p.width * 0.5 + 3.0 + spacing * (i + 0.5));
     p.target = spotOrder(p.n, k.inversions, rng);
@@ -291,7 +293,6 @@ Plan randomPlan(int difficulty, GeneratorRandom& rng) {
     for (int t = 0; t < k.trucks; ++t) p.trucks[static_cast<std::size_t>(rng.range(0, p.n - 1))] = true;
     p.middles.assign(static_cast<std::size_t>(p.n), {});
     p.delays.assign(static_cast<std::size_t>(p.n), 0);
-    p.swings.assign(static_cast<std::size_t>(p.n), 0.0);
     p.approach.assign(static_cast<std::size_t>(p.n), 0.0);
 
     // Obstacles in bands of the middle, one a band, each on a vehicle's straight line.
@@ -301,6 +302,7 @@ Plan randomPlan(int difficulty, GeneratorRandom& rng) {
     for (int i = 0; i < k.helpers; ++i) kinds.push_back(Obstacle::Kind::Helper);
     std::vector<bool> gapBand(kinds.size() + static_cast<std::size_t>(k.gaps), false);
     for (int g = 0; g < k.gaps; ++g) kinds.push_back(Obstacle::Kind::Hurdle);
+    const double bands = static_cast<double>(kinds.size() + static_cast<std::size_t>(k.gaps));
     for (std::size_t i = kinds.size() - static_cast<std::size_t>(k.gaps); i < kinds.size(); ++i)
         gapBand[i] = true;
     // Bands in a random order.
@@ -308,18 +310,21 @@ Plan randomPlan(int difficulty, GeneratorRandom& rng) {
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     for (std::size_t i = order.size(); i > 1; --i)
         std::swap(order[i - 1], order[static_cast<std::size_t>(rng.range(0, static_cast<int>(i) - 1))]);
-    const double bandLo = p.padZ() + 9.5, bandHi = p.spotZ() - 8.0;
-    const double band = (bandHi - bandLo) / std::max<double>(1.0, static_cast<double>(kinds.size()));
+    const double bandLo = p.padZ() + kWaitTop + 2.5, bandHi = p.spotZ() - 8.0;
+    const double band = (bandHi - bandLo) / std::max(1.0, bands);
     const double edge = p.width * 0.5 - 2.0;
     struct Pass {
         double z, x;
     };
     std::vector<std::vector<Pass>> passes(static_cast<std::size_t>(p.n));
+    double cursor = 0.0;  // bands used so far
     for (std::size_t slot = 0; slot < kinds.size(); ++slot) {
         const std::size_t which = order[slot];
         const Obstacle::Kind kind = kinds[which];
         const int owner = rng.range(0, p.n - 1);
-        const double z = quarter(bandLo + band * (slot + 0.5));
+        const double lead = gapBand[which] ? 1.0 : 0.0;
+        const double z = quarter(bandLo + band * (cursor + lead + 0.5));
+        cursor += 1.0 + lead;
         const double x = quarter(directX(p, owner, z));
         const auto o = static_cast<std::size_t>(owner);
         if (gapBand[which]) {
@@ -333,7 +338,8 @@ Plan randomPlan(int difficulty, GeneratorRandom& rng) {
                 h.gapOwner = owner;
                 p.obstacles.push_back(h);
             }
-            passes[o].push_back({z - 6.0, x});
+            // A long straight lead-in: the vehicle turns slowly, and must be square to the gap in it.
+            passes[o].push_back({z - 8.5, x});
             passes[o].push_back({z + 3.0, x});
             continue;
         }
@@ -450,10 +456,12 @@ double measured(const Plan& p, const LevelSpec& level, int crossings, int waits,
         if (o.kind == Obstacle::Kind::Sand) ++sand;
         if (o.kind == Obstacle::Kind::Hurdle && o.hurdleKind != HurdleSpec::Kind::Placeable) ++hurdles;
     }
-    const double held = 1.0 * (p.n - 1) + 0.7 * crossings + 0.8 * waits + 0.5 * sand + 0.4 * hurdles +
-                        0.5 * static_cast<double>(level.helpers.size());
+    int gaps = 0;
+    for (const Obstacle& o : p.obstacles) gaps += o.gapOwner >= 0 ? 1 : 0;
+    const double held = 1.0 * (p.n - 1) + 0.7 * crossings + 0.8 * waits + 0.5 * sand +
+                        0.4 * (hurdles - gaps) + 0.4 * gaps + 0.5 * static_cast<double>(level.helpers.size());
     const double share = failingShare(p, level, rng);
-    const double score = std::clamp(0.55 * share + 0.45 * std::min(1.0, held / 11.0), 0.0, 1.0);
+    const double score = std::clamp(0.35 * share + 0.65 * std::min(1.0, held / 14.0), 0.0, 1.0);
     return std::round((1.0 + 9.0 * score) * 100.0) / 100.0;
 }
 
@@ -531,7 +539,7 @@ std::optional<LevelGenerator::Made> LevelGenerator::make(std::uint64_t seed, int
     difficulty = std::clamp(difficulty, kMinDifficulty, kMaxDifficulty);
     GeneratorRandom rng(GeneratorRandom::forDifficulty(seed, difficulty));
     const Knobs knobs = knobsFor(difficulty);
-    constexpr int kPlans = 24, kWaitTries = 8;
+    constexpr int kPlans = 24, kWaitTries = 12;
     for (int attempt = 0; attempt < kPlans; ++attempt) {
         Plan p = randomPlan(difficulty, rng);
         bool fits = true;
@@ -547,24 +555,18 @@ std::optional<LevelGenerator::Made> LevelGenerator::make(std::uint64_t seed, int
                 break;
             }
             if (v.fault != RouteSim::Fault::Crash || v.other >= p.n) break;
-            // One of the two waits for the other: a detour at the start of its route, or a wider one.
-            int who = p.delays[static_cast<std::size_t>(v.vehicle)] > 0 ? v.vehicle
-                      : p.delays[static_cast<std::size_t>(v.other)] > 0 ? v.other
-                      : rng.chance(0.5)                                 ? v.vehicle
-                                                                        : v.other;
-            auto& d = p.delays[static_cast<std::size_t>(who)];
-            auto& swing = p.swings[static_cast<std::size_t>(who)];
-            if (d == 0) {
-                d = 1;
-                swing = rng.sign() * 2.5;
-                ++waits;
-            } else if (std::abs(swing) < 4.5) {
-                swing += swing > 0 ? 1.0 : -1.0;
-            } else if (d < 3) {
-                ++d;
-            } else {
-                break;
-            }
+            // One of the two waits for the other: more legs of waiting in its lane, or the other one waits.
+            const int first = p.delays[static_cast<std::size_t>(v.vehicle)] > 0 ? v.vehicle
+                              : p.delays[static_cast<std::size_t>(v.other)] > 0 ? v.other
+                              : rng.chance(0.5)                                 ? v.vehicle
+                                                                                : v.other;
+            const int who = p.delays[static_cast<std::size_t>(first)] < kMostWaitLegs ? first
+                            : first == v.vehicle                                      ? v.other
+                                                                                      : v.vehicle;
+            auto& legs = p.delays[static_cast<std::size_t>(who)];
+            if (legs >= kMostWaitLegs) break;
+            if (legs == 0) ++waits;
+            legs += 1;
             if (!fitApproach(p, who)) break;
         }
         if (!won) continue;

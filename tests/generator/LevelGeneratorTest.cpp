@@ -10,7 +10,7 @@ namespace {
 // Seeds by difficulty: every one makes a level in the level format that the real game wins with its
 // solution, with the pickups the solution expects.
 TEST(LevelGeneratorTest, EverySeedAndDifficultyGivesALevelTheGameWins) {
-    for (int d = LevelGenerator::kMinDifficulty; d <= 5; ++d) {
+    for (int d = LevelGenerator::kMinDifficulty; d <= LevelGenerator::kMaxDifficulty; ++d) {
         for (std::uint64_t seed : {1ull, 42ull, 0xDEADBEEFull}) {
             SCOPED_TRACE("difficulty " + std::to_string(d) + " seed " + std::to_string(seed));
             std::optional<GeneratedLevel> g = makeProvenLevel(seed, d, 10000.0);
