@@ -405,15 +405,6 @@ bool fitApproach(Plan& p, int i) {
     return false;
 }
 
-bool crossesSegment(V p0, V p1, V q0, V q1) {
-    auto cross = [](V a, V b) { return a.x * b.y - a.y * b.x; };
-    const V r = p1 - p0, s = q1 - q0;
-    const double d = cross(r, s);
-    if (std::abs(d) < 1e-9) return false;
-    const double t = cross(q0 - p0, s) / d, u = cross(q0 - p0, r) / d;
-    return t >= 0.0 && t <= 1.0 && u >= 0.0 && u <= 1.0;
-}
-
 // The share of a sample of plausible drawings that the forecast says would not win.
 double failingShare(const Plan& p, const LevelSpec& level, GeneratorRandom& rng) {
     std::vector<std::vector<RouteSpec>> sample;
@@ -516,23 +507,33 @@ void addLooks(LevelSpec& level, std::uint64_t seed, int difficulty, GeneratorRan
 }  // namespace
 
 int LevelGenerator::crossings(const LevelSpec& level) {
-    int count = 0;
+    // Where two legs of different routes meet; meetings within a couple of metres of each other (two
+    // legs on either side of a bend) are one place.
+    std::vector<V> places;
+    auto cross = [](V a, V b) { return a.x * b.y - a.y * b.x; };
     for (std::size_t i = 0; i < level.solution.size(); ++i) {
         for (std::size_t j = i + 1; j < level.solution.size(); ++j) {
             const RouteSpec &a = level.solution[i], &b = level.solution[j];
             if (a.vehicle == b.vehicle) continue;
             for (std::size_t m = 1; m < a.points.size(); ++m) {
                 for (std::size_t q = 1; q < b.points.size(); ++q) {
-                    count +=
-                        crossesSegment({a.points[m - 1].x, a.points[m - 1].z}, {a.points[m].x, a.points[m].z},
-                                       {b.points[q - 1].x, b.points[q - 1].z}, {b.points[q].x, b.points[q].z})
-                            ? 1
-                            : 0;
+                    const V p0{a.points[m - 1].x, a.points[m - 1].z},
+                        r = V{a.points[m].x, a.points[m].z} - p0;
+                    const V q0{b.points[q - 1].x, b.points[q - 1].z},
+                        s = V{b.points[q].x, b.points[q].z} - q0;
+                    const double d = cross(r, s);
+                    if (std::abs(d) < 1e-9) continue;
+                    const double t = cross(q0 - p0, s) / d, u = cross(q0 - p0, r) / d;
+                    if (t < 0.0 || t > 1.0 || u < 0.0 || u > 1.0) continue;
+                    const V at = p0 + r * t;
+                    bool known = false;
+                    for (const V& k : places) known = known || glm::distance(k, at) < 2.0;
+                    if (!known) places.push_back(at);
                 }
             }
         }
     }
-    return count;
+    return static_cast<int>(places.size());
 }
 
 std::optional<LevelGenerator::Made> LevelGenerator::make(std::uint64_t seed, int difficulty) {
