@@ -1,0 +1,57 @@
+// A level proven between two frames of a running game leaves that game as it was.
+
+#include "content/HeadlessLevel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/FreshRun.h"
+#include "content/LevelCatalog.h"
+#include "generator/LevelGenerator.h"
+#include "platform/core/Engine.h"
+#include "platform/storage/Application.h"
+#include "state/SaveData.h"
+#include "state/SaveLoadManager.h"
+
+namespace {
+
+TEST(HeadlessLevelTest, ProvingBetweenFramesLeavesTheRunningGameAlone) {
+    const std::string dir = ::testing::TempDir() + "headless-level-test";
+    auto engine = FreshRun::start({.dataDir = dir});
+    LevelCatalog::Loaded catalog = LevelCatalog::loadAll();
+    ASSERT_FALSE(catalog.error);
+    FreshRun::openPlayScene(*engine, catalog.levels);
+    for (int i = 0; i < 10; ++i) engine->tick(1.0f / 60.0f);
+    SaveLoadManager::FinishSaving();
+
+    const std::shared_ptr<SaveData> record = SaveData::Instance;
+    const SaveData before = *record;
+    const std::string saveFile = SaveLoadManager::GetFilePath();
+    const bool hadFile = std::filesystem::exists(saveFile);
+    const auto written =
+        hadFile ? std::filesystem::last_write_time(saveFile) : std::filesystem::file_time_type{};
+    const std::size_t objects = engine->objectCount();
+    const std::string scene = engine->scenes().activeSceneName();
+    const int loads = engine->scenes().loadCount();
+
+    // Keys and coins on the board: the proof picks them up in its own world.
+    auto g = makeProvenLevel(5, 9, 20000.0);
+    ASSERT_TRUE(g);
+    ASSERT_GT(g->level.expectedKeys, 0);
+
+    EXPECT_EQ(&Engine::current(), engine.get());
+    EXPECT_EQ(SaveData::Instance, record);
+    EXPECT_TRUE(*SaveData::Instance == before);
+    EXPECT_EQ(engine->objectCount(), objects);
+    EXPECT_EQ(engine->scenes().activeSceneName(), scene);
+    EXPECT_EQ(engine->scenes().loadCount(), loads);
+    EXPECT_EQ(std::filesystem::exists(saveFile), hadFile);
+    if (hadFile) {
+        EXPECT_EQ(std::filesystem::last_write_time(saveFile), written);
+    }
+    // And the game plays on.
+    for (int i = 0; i < 10; ++i) engine->tick(1.0f / 60.0f);
+}
+
+}  // namespace
