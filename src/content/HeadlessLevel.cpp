@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/storage/Prefs.h"
 #include "rewards/gameHander.h"
 #include "state/GameManager.h"
 #include "state/PrivateProgress.h"
@@ -87,6 +88,7 @@ HeadlessLevel::Outcome HeadlessLevel::play(const LevelSpec& level, const std::ve
     Engine engine;
     engine.setFramesDrawn(false);
     SaveLoadManager::KeepInMemory();
+    Prefs::keepInMemory();  // the board's lessons are taught here too, and must not count as the player's
     buildScene(level);
     gameHander* flow = gameHander::Instance();
     levelManagers* manager = levelManagers::Instance();

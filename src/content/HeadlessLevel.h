@@ -3,8 +3,9 @@
 // level builder makes it, the level manager, the level-flow controller, drawing, driving, physics,
 // contacts, sand and the settle time before a win) and a finger that draws the given strokes as the
 // autoplayer draws them. It needs no window and leaves the running game as it was: its engine is its own
-// (no trace, prefs, sound, ads or scene of the game's), its progress record is private and its saves stay
-// in memory. Callable from the main thread between two frames of a running game.
+// (no trace, sound, ads or scene of the game's), its progress record is private, and its saves and
+// preferences stay in memory: no file is read or written. Callable from the main thread between two frames of
+// a running game.
 
 #include <vector>
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/FreshRun.h"
@@ -11,6 +12,7 @@
 #include "generator/LevelGenerator.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/Application.h"
+#include "platform/storage/Prefs.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
 
@@ -18,6 +20,11 @@ namespace {
 
 TEST(HeadlessLevelTest, ProvingBetweenFramesLeavesTheRunningGameAlone) {
     const std::string dir = ::testing::TempDir() + "headless-level-test";
+    // The player's folder as a run finds it when none is named: the proof's world must not use it.
+    const std::string players = ::testing::TempDir() + "headless-level-players";
+    std::filesystem::remove_all(players);
+    std::filesystem::create_directories(players);
+    ::setenv("WAYMARK_DATA_DIR", players.c_str(), 1);
     auto engine = FreshRun::start({.dataDir = dir});
     LevelCatalog::Loaded catalog = LevelCatalog::loadAll();
     ASSERT_FALSE(catalog.error);
@@ -32,6 +39,7 @@ TEST(HeadlessLevelTest, ProvingBetweenFramesLeavesTheRunningGameAlone) {
     const auto written =
         hadFile ? std::filesystem::last_write_time(saveFile) : std::filesystem::file_time_type{};
     const std::size_t objects = engine->objectCount();
+    const auto prefs = Prefs::entries();
     const std::string scene = engine->scenes().activeSceneName();
     const int loads = engine->scenes().loadCount();
 
@@ -44,6 +52,10 @@ TEST(HeadlessLevelTest, ProvingBetweenFramesLeavesTheRunningGameAlone) {
     EXPECT_EQ(SaveData::Instance, record);
     EXPECT_TRUE(*SaveData::Instance == before);
     EXPECT_EQ(engine->objectCount(), objects);
+    EXPECT_EQ(Prefs::entries(), prefs);
+    // Nothing read or written in either folder: the proof taught its lessons in memory.
+    EXPECT_TRUE(std::filesystem::is_empty(players));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/prefs.json"));
     EXPECT_EQ(engine->scenes().activeSceneName(), scene);
     EXPECT_EQ(engine->scenes().loadCount(), loads);
     EXPECT_EQ(std::filesystem::exists(saveFile), hadFile);
@@ -52,6 +64,7 @@ TEST(HeadlessLevelTest, ProvingBetweenFramesLeavesTheRunningGameAlone) {
     }
     // And the game plays on.
     for (int i = 0; i < 10; ++i) engine->tick(1.0f / 60.0f);
+    ::unsetenv("WAYMARK_DATA_DIR");
 }
 
 }  // namespace
