@@ -167,6 +167,7 @@ LevelSpec assemble(const Plan& p, const std::vector<std::vector<V>>& routes) {
 
 std::vector<std::vector<V>> allRoutes(const Plan& p, bool withDelays) {
     std::vector<std::vector<V>> out;
+    out.reserve(static_cast<std::size_t>(p.n));
     for (int i = 0; i < p.n; ++i)
         out.push_back(routeOf(p, i, withDelays, p.middles[static_cast<std::size_t>(i)]));
     return out;
@@ -297,6 +298,8 @@ Plan randomPlan(int difficulty, GeneratorRandom& rng) {
 
     // Obstacles in bands of the middle, one a band, each on a vehicle's straight line.
     std::vector<Obstacle::Kind> kinds;
+    kinds.reserve(static_cast<std::size_t>(k.sand) + static_cast<std::size_t>(k.hurdles) +
+                  static_cast<std::size_t>(k.helpers) + static_cast<std::size_t>(k.gaps));
     for (int i = 0; i < k.sand; ++i) kinds.push_back(Obstacle::Kind::Sand);
     for (int i = 0; i < k.hurdles; ++i) kinds.push_back(Obstacle::Kind::Hurdle);
     for (int i = 0; i < k.helpers; ++i) kinds.push_back(Obstacle::Kind::Helper);
