@@ -40,6 +40,14 @@ TEST(GeneratorEndToEndTest, GeneratedFilesAreProvenAgainAndPlayed) {
     EXPECT_THAT(readFile(dir.str() + "/dump.json"), HasSubstr("gen d06"));
 }
 
+// The proof in a world of its own agrees with the whole game's check: the thirty hand-made levels, as a
+// folder, are all won by their solutions with the coins and keys they expect.
+TEST(GeneratorEndToEndTest, TheHandMadeLevelsAreProvenAsAFolderToo) {
+    RunResult r = runWaymark("--check-levels " + shellQuote(std::string(WAYMARK_DATA_ROOT) + "/levels"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("all 30 levels valid and won"));
+}
+
 TEST(GeneratorEndToEndTest, HostileInputIsOneLineAndStatusTwo) {
     TempDir dir;
     writeFile(dir.path / "broken.json", "{\"name\": \"x\", \"vehicles\": [");

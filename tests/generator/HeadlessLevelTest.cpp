@@ -10,7 +10,9 @@
 #include "app/FreshRun.h"
 #include "content/LevelCatalog.h"
 #include "generator/LevelGenerator.h"
+#include "platform/core/Component.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/Prefs.h"
 #include "state/SaveData.h"
@@ -65,6 +67,39 @@ TEST(HeadlessLevelTest, ProvingBetweenFramesLeavesTheRunningGameAlone) {
     // And the game plays on.
     for (int i = 0; i < 10; ++i) engine->tick(1.0f / 60.0f);
     ::unsetenv("WAYMARK_DATA_DIR");
+}
+
+}  // namespace
+
+namespace {
+
+// A component of the running game that asks for a level in its own frame, as a result screen may.
+class AsksForALevel : public Component {
+public:
+    std::optional<GeneratedLevel> made;
+    Engine* currentAfter = nullptr;
+    void update() override {
+        if (made) return;
+        made = makeProvenLevel(12, 8, 20000.0);
+        currentAfter = &Engine::current();
+    }
+};
+
+TEST(HeadlessLevelTest, ALevelAskedForInsideAFrameLeavesTheFrameGoingOn) {
+    auto engine = FreshRun::start({.dataDir = ::testing::TempDir() + "headless-level-in-frame"});
+    LevelCatalog::Loaded catalog = LevelCatalog::loadAll();
+    ASSERT_FALSE(catalog.error);
+    FreshRun::openPlayScene(*engine, catalog.levels);
+    engine->tick(1.0f / 60.0f);
+    const std::shared_ptr<SaveData> record = SaveData::Instance;
+    auto& asker = GameObject::create("Asker").addComponent<AsksForALevel>();
+    const double before = Time::time();
+    engine->tick(1.0f / 60.0f);
+    ASSERT_TRUE(asker.made);
+    EXPECT_EQ(asker.currentAfter, engine.get());
+    EXPECT_EQ(SaveData::Instance, record);
+    EXPECT_NEAR(Time::time() - before, 1.0 / 60.0, 1e-6);  // the game's clock, not the proof's
+    for (int i = 0; i < 10; ++i) engine->tick(1.0f / 60.0f);
 }
 
 }  // namespace
