@@ -267,7 +267,7 @@ void steerClear(Plan& p, int i, GeneratorRandom& rng) {
         std::erase_if(middle, [&](const V& m) { return m.y >= lo - 0.5 && m.y <= hi + 0.5; });
         middle.push_back({passX, lo});
         middle.push_back({passX, hi});
-        std::sort(middle.begin(), middle.end(), [](const V& a, const V& b) { return a.y < b.y; });
+        std::stable_sort(middle.begin(), middle.end(), [](const V& a, const V& b) { return a.y < b.y; });
     }
 }
 
@@ -374,7 +374,7 @@ Plan randomPlan(int difficulty, GeneratorRandom& rng) {
     }
     for (int i = 0; i < p.n; ++i) {
         auto& mine = passes[static_cast<std::size_t>(i)];
-        std::sort(mine.begin(), mine.end(), [](const Pass& a, const Pass& b) { return a.z < b.z; });
+        std::stable_sort(mine.begin(), mine.end(), [](const Pass& a, const Pass& b) { return a.z < b.z; });
         auto& middle = p.middles[static_cast<std::size_t>(i)];
         if (mine.empty()) {
             // A bend or two, so that no two levels draw alike.
