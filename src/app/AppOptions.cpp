@@ -224,12 +224,19 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
               std::pair{"--script", !out.scriptFile.empty()},
               std::pair{"--level-file", !out.levelFile.empty()},
               std::pair{"--screenshot", !out.screenshotFile.empty()},
-              std::pair{"--record", !out.recordFile.empty()}, std::pair{"--level", out.level.has_value()}}) {
+              std::pair{"--record", !out.recordFile.empty()}, std::pair{"--level", out.level.has_value()},
+              std::pair{"--dump", !out.dumpFile.empty()}, std::pair{"--trace", !out.traceFile.empty()},
+              std::pair{"--seconds", out.seconds.has_value()}, std::pair{"--scene", !out.scene.empty()},
+              std::pair{"--data-dir", !out.dataDir.empty()}}) {
             if (given)
                 return std::string("--generate makes level files and plays none; it cannot be used with ") +
                        flag;
         }
     }
+    if (!out.checkFolder.empty() && !out.dataDir.empty())
+        return std::string(
+            "--check-levels DIR plays each level in a world of its own that keeps nothing; it "
+            "cannot be used with --data-dir");
     if (!out.levelFile.empty() && (out.checkLevels || out.autoplay))
         return std::string("--level-file plays one file in normal play; it cannot be used with ") +
                (out.autoplay ? "--autoplay" : "--check-levels");
