@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -141,6 +142,37 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
             out.adsText = *v;
         } else if (a == "--check-levels") {
             out.checkLevels = true;
+            if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-')
+                out.checkFolder = args[++i];
+        } else if (a == "--level-file") {
+            auto v = value("--level-file");
+            if (!v) return std::string("--level-file needs a level file");
+            out.levelFile = *v;
+        } else if (a == "--generate") {
+            const std::string v = i + 1 < args.size() ? args[++i] : std::string();
+            int n = 0;
+            if (!parseInt(v, 1, kMostGenerated, n))
+                return "--generate: expected a number of levels from 1 to " + std::to_string(kMostGenerated) +
+                       ", got \"" + v + "\"";
+            out.generate = n;
+        } else if (a == "--seed") {
+            // Read whole, not through value(): "-3" must reach the check rather than pass for a flag.
+            const std::string v = i + 1 < args.size() ? args[++i] : std::string();
+            std::uint64_t seed = 0;
+            auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+            if (v.empty() || ec != std::errc() || ptr != v.data() + v.size())
+                return "--seed: expected a whole number from 0 to 18446744073709551615, got \"" + v + "\"";
+            out.seed = seed;
+        } else if (a == "--difficulty") {
+            const std::string v = i + 1 < args.size() ? args[++i] : std::string();
+            int d = 0;
+            if (!parseInt(v, 1, 10, d))
+                return "--difficulty: expected a whole number from 1 to 10, got \"" + v + "\"";
+            out.difficulty = d;
+        } else if (a == "--out") {
+            auto v = value("--out");
+            if (!v) return std::string("--out needs a folder");
+            out.outDir = *v;
         } else if (a == "--promo") {
             auto v = value("--promo");
             if (!v) return std::string("--promo needs the address of a promotion file");
@@ -185,6 +217,35 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
                        flag;
         }
     }
+    if (!out.generate && (out.seed || out.difficulty || !out.outDir.empty()))
+        return std::string(out.seed         ? "--seed"
+                           : out.difficulty ? "--difficulty"
+                                            : "--out") +
+               " belongs to --generate N; give --generate too";
+    if (out.generate) {
+        if (out.outDir.empty())
+            return std::string("--generate needs --out DIR, the folder for the level files");
+        for (auto [flag, given] :
+             {std::pair{"--check-levels", out.checkLevels}, std::pair{"--autoplay", out.autoplay},
+              std::pair{"--script", !out.scriptFile.empty()},
+              std::pair{"--level-file", !out.levelFile.empty()},
+              std::pair{"--screenshot", !out.screenshotFile.empty()},
+              std::pair{"--record", !out.recordFile.empty()}, std::pair{"--level", out.level.has_value()},
+              std::pair{"--dump", !out.dumpFile.empty()}, std::pair{"--trace", !out.traceFile.empty()},
+              std::pair{"--seconds", out.seconds.has_value()}, std::pair{"--scene", !out.scene.empty()},
+              std::pair{"--data-dir", !out.dataDir.empty()}}) {
+            if (given)
+                return std::string("--generate makes level files and plays none; it cannot be used with ") +
+                       flag;
+        }
+    }
+    if (!out.checkFolder.empty() && !out.dataDir.empty())
+        return std::string(
+            "--check-levels DIR plays each level in a world of its own that keeps nothing; it "
+            "cannot be used with --data-dir");
+    if (!out.levelFile.empty() && (out.checkLevels || out.autoplay))
+        return std::string("--level-file plays one file in normal play; it cannot be used with ") +
+               (out.autoplay ? "--autoplay" : "--check-levels");
     if (!out.dumpAt.empty() && out.dumpFile.empty())
         return std::string("--dump-at names its files after --dump FILE; give --dump too");
     if (out.checkLevels) {
@@ -229,6 +290,10 @@ const char* AppOptions::usage() {
            "                    seed=1,video=5 (any of them; see docs/harness.md)\n"
            "  --check-levels    validate every level file and play its reference solution, in a\n"
            "                    throw-away data folder (with --data-dir DIR, in DIR/check-levels, kept)\n"
+           "  --check-levels DIR  the same for every *.json level file in DIR, each proven headless\n"
+           "  --level-file FILE play this level file (a generated one, say) in normal play\n"
+           "  --generate N      make N levels, each proven winnable, and write them to --out DIR with a\n"
+           "                    table; --seed S (default 1), --difficulty D (1 to 10; default each in turn)\n"
            "  --promo URL       fetch the cross promotion from URL (https) instead of the kit setting\n"
            "  --promo-ca FILE   also trust the certificates in FILE for web requests (a test server)\n"
            "  --open promo|store open the promotion banner once it is ready, or the coin store\n"

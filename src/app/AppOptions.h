@@ -1,6 +1,7 @@
 #pragma once
 // AppOptions: the command line of the waymark program, checked where it comes in.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,9 +35,17 @@ struct AppOptions {
     int autoplayTo = 30;
     std::optional<int> level;  // --level N (number from 1)
     bool fromLaunch = false;   // --from-launch: splash, loading, menu first, whatever else is given
-    bool checkLevels = false;  // --check-levels
-    AdSettings ads;            // --ads: how the stand-in ad networks behave
-    std::string adsText;       // --ads as given, for a recording to carry
+    bool checkLevels = false;  // --check-levels [DIR]
+    std::string checkFolder;   // its DIR: every level file in that folder, proven headless
+    std::string levelFile;     // --level-file FILE: this level in normal play
+    // --generate N: N levels made and proven, written to --out DIR with a table.
+    std::optional<int> generate;
+    std::optional<std::uint64_t> seed;  // --seed S: the first level's seed (default 1)
+    std::optional<int> difficulty;      // --difficulty D, 1 to 10 (default: each in turn)
+    std::string outDir;                 // --out DIR
+    static constexpr int kMostGenerated = 100000;
+    AdSettings ads;       // --ads: how the stand-in ad networks behave
+    std::string adsText;  // --ads as given, for a recording to carry
     // Outside services.
     std::string promoUrl;     // --promo URL: the promotion file to fetch (https)
     std::string promoCaFile;  // --promo-ca FILE: also trust these certificates (a test server's)
@@ -49,7 +58,8 @@ struct AppOptions {
     // A plain launch, or one asked for: the run opens on the splash screen and shows the menu;
     // otherwise it goes straight into play at the level's start, as the harness and tools need.
     bool launchRoad() const {
-        return fromLaunch || (!level && !autoplay && scriptFile.empty() && screenshotFile.empty() &&
-                              openScreen.empty() && dumpFile.empty() && scene.empty() && recordFile.empty());
+        return fromLaunch ||
+               (!level && levelFile.empty() && !autoplay && scriptFile.empty() && screenshotFile.empty() &&
+                openScreen.empty() && dumpFile.empty() && scene.empty() && recordFile.empty());
     }
 };

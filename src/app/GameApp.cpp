@@ -10,6 +10,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/DumpSchedule.h"
+#include "app/GenerateLevels.h"
 #include "app/InputRecorder.h"
 #include "app/InputScript.h"
 #include "app/LevelCheck.h"
@@ -20,6 +21,7 @@
 #include "app/WindowRunner.h"
 #include "content/GameScenes.h"
 #include "content/LevelCatalog.h"
+#include "content/LevelFile.h"
 #include "content/PlayScene.h"
 #include "kit/AccessPrefs.h"
 #include "kit/GDK_Settings.h"
@@ -78,7 +80,10 @@ int runHeadless(Engine& engine, const AppOptions& options, const WindowRunner::B
 }  // namespace
 
 int GameApp::run(const AppOptions& options) {
-    if (options.checkLevels) return LevelCheck::run(options.dataDir);
+    if (options.generate) return GenerateLevels::run(options);
+    if (options.checkLevels)
+        return options.checkFolder.empty() ? LevelCheck::run(options.dataDir)
+                                           : LevelCheck::runFolder(options.checkFolder);
     // Refused now, before a window opens: at the close the whole session would be lost.
     if (!options.recordFile.empty()) {
         if (auto why = InputRecorder::cannotWrite(options.recordFile)) {
@@ -138,6 +143,15 @@ std::optional<int> GameApp::readInputs(const AppOptions& options, Inputs& inputs
         return 2;
     }
     inputs.levels = std::move(catalog.levels);
+    if (!options.levelFile.empty()) {
+        // One level file in normal play: whichever level the save or --level points at is this one.
+        LevelFile::Result file = LevelFile::load(options.levelFile);
+        if (!file.ok()) {
+            std::fprintf(stderr, "waymark: --level-file: %s\n", file.error().c_str());
+            return 2;
+        }
+        for (LevelSpec& level : inputs.levels) level = file.spec();
+    }
     inputs.options = options;
     if (options.scriptFile.empty()) return std::nullopt;
     auto script = InputScript::load(options.scriptFile);

@@ -1,12 +1,16 @@
 #include "app/LevelCheck.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "app/AutoPlayer.h"
 #include "app/FreshRun.h"
 #include "app/GameApp.h"
 #include "app/ScratchFolder.h"
+#include "content/HeadlessLevel.h"
 #include "content/LevelCatalog.h"
 #include "content/LevelFile.h"
 #include "platform/storage/FileSystem.h"
@@ -75,5 +79,54 @@ int LevelCheck::run(const std::string& dataDir, std::FILE* out) {
                      verdict.c_str(), r.seconds, r.coins, spec.expectedCoins, r.keys, spec.expectedKeys);
     }
     std::fprintf(out, "%s\n", failed ? "some levels failed" : "all 30 levels valid and won");
+    return failed ? 1 : 0;
+}
+
+int LevelCheck::runFolder(const std::string& folder, std::FILE* out) {
+    std::vector<std::string> files;
+    std::error_code fault;
+    for (std::filesystem::directory_iterator it(folder, fault), end; !fault && it != end;
+         it.increment(fault)) {
+        std::error_code ignored;
+        if (it->path().extension() == ".json" && it->is_regular_file(ignored))
+            files.push_back(it->path().string());
+    }
+    if (fault) {
+        std::fprintf(stderr, "waymark: --check-levels: %s: %s\n", folder.c_str(), fault.message().c_str());
+        return 2;
+    }
+    if (files.empty()) {
+        std::fprintf(stderr, "waymark: --check-levels: %s: no level files (*.json) there\n", folder.c_str());
+        return 2;
+    }
+    std::sort(files.begin(), files.end());
+    std::fprintf(out, "level  file     %-16s vehicles  result   seconds  coins  keys\n", "name");
+    bool broken = false, failed = false;
+    for (std::size_t n = 1; n <= files.size(); ++n) {
+        const std::string name = std::filesystem::path(files[n - 1]).filename().string();
+        auto result = LevelFile::load(files[n - 1]);
+        if (!result.ok()) {
+            std::fprintf(out, "%5zu  %s  INVALID: %s\n", n, name.c_str(), result.error().c_str());
+            broken = true;
+            continue;
+        }
+        const LevelSpec& spec = result.spec();
+        const HeadlessLevel::Outcome r = HeadlessLevel::play(spec);
+        const bool asExpected = r.proven(spec);
+        failed = failed || !asExpected;
+        const std::string verdict = !r.won ? "NOT WON" : asExpected ? "ok" : "MISMATCH";
+        std::fprintf(out, "%5zu  %s  %-16.16s %8zu  %-8s %7.2f  %2d/%-2d  %d/%d\n", n, name.c_str(),
+                     spec.name.c_str(), spec.vehicles.size(), verdict.c_str(), r.seconds, r.coins,
+                     spec.expectedCoins, r.keys, spec.expectedKeys);
+    }
+    if (broken) {
+        std::fprintf(out, "some level files are broken\n");
+        return 2;
+    }
+    if (failed) {
+        std::fprintf(out, "some levels failed\n");
+    } else {
+        std::fprintf(out, "all %zu levels valid and won\n", files.size());
+    }
     return failed ? 1 : 0;
 }

@@ -57,6 +57,7 @@ struct SaveState {
     bool held = false;        // the file could not be verified nor kept aside: never write over it
     bool anyFailed = false;   // a save did not reach the disk
     bool background = false;  // saves are written by the run's SaveWriter, off the frame
+    bool inMemory = false;    // KeepInMemory(): this run writes no file
     std::string lastFault;    // the last failure said, so that a disk that stays full is said once
     SaveWriter& writer;
     SaveSnapshot snapshot;
@@ -180,6 +181,7 @@ std::string SaveLoadManager::GetHashedData(std::string_view gamedatacontents, st
 bool SaveLoadManager::SaveGame() {
     SaveData& data = record();
     SaveState& s = state();
+    if (s.inMemory) return false;
     if (!s.background) {
         const std::string path = GetFilePath();
         data.hashedSaveData = GetHashedData(JsonConvertor());
@@ -219,6 +221,10 @@ bool SaveLoadManager::SaveGame() {
             answered(s.path, written, why, s.done);
         });
     return true;
+}
+
+void SaveLoadManager::KeepInMemory() {
+    state().inMemory = true;
 }
 
 void SaveLoadManager::SaveInBackground(bool background) {

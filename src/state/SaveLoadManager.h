@@ -30,6 +30,10 @@ public:
     static bool AnySaveFailed();
     // The same without waiting: what the saves answered so far says (one on its way counts later).
     static bool AnySaveFailedSoFar();
+    // Saves of this run stay in memory from now on: nothing is written and nothing is said. For a world of
+    // its own played beside the game's (a level proven between the game's frames), whose record is not
+    // the player's.
+    static void KeepInMemory();
     // When the file exists: deletes it, installs a default record and saves that.
     static void ResetSavedGame();
 

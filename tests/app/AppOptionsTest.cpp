@@ -107,6 +107,42 @@ TEST(AppOptionsTest, RefusesWhatCannotWork) {
         {"recording a script", {"--record", "r.json", "--script", "s.json"}, "cannot be used with --script"},
         {"recording autoplay", {"--record", "r.json", "--autoplay"}, "cannot be used with --autoplay"},
         {"tracing the level check", {"--check-levels", "--trace", "t"}, "cannot be used with --trace"},
+        {"a huge number of levels",
+         {"--generate", "1000000000", "--out", "o"},
+         "--generate: expected a number"},
+        {"no levels", {"--generate", "0", "--out", "o"}, "--generate: expected a number"},
+        {"levels in words", {"--generate", "many", "--out", "o"}, "--generate: expected a number"},
+        {"a negative difficulty",
+         {"--generate", "3", "--difficulty", "-2", "--out", "o"},
+         "--difficulty: expected"},
+        {"a difficulty past the top",
+         {"--generate", "3", "--difficulty", "11", "--out", "o"},
+         "--difficulty: expected"},
+        {"a fractional difficulty",
+         {"--generate", "3", "--difficulty", "2.5", "--out", "o"},
+         "--difficulty: expected"},
+        {"a negative seed", {"--generate", "3", "--seed", "-1", "--out", "o"}, "--seed: expected"},
+        {"a seed past 64 bits",
+         {"--generate", "3", "--seed", "18446744073709551616", "--out", "o"},
+         "--seed: expected"},
+        {"no folder for the levels", {"--generate", "3"}, "--generate needs --out DIR"},
+        {"a seed without generating", {"--seed", "4"}, "give --generate too"},
+        {"generating into a save folder",
+         {"--generate", "3", "--out", "o", "--data-dir", "d"},
+         "cannot be used with --data-dir"},
+        {"a dump of generating",
+         {"--generate", "3", "--out", "o", "--dump", "d.json"},
+         "cannot be used with --dump"},
+        {"a folder check in a save folder",
+         {"--check-levels", "levels", "--data-dir", "d"},
+         "cannot be used with --data-dir"},
+        {"generating and playing",
+         {"--generate", "3", "--out", "o", "--autoplay"},
+         "cannot be used with --autoplay"},
+        {"a level file without its name", {"--level-file", "--headless"}, "--level-file needs a level file"},
+        {"a level file for the check",
+         {"--level-file", "f.json", "--check-levels"},
+         "cannot be used with --check-levels"},
         {"recording the launch road",
          {"--record", "r.json", "--from-launch"},
          "cannot be used with --from-launch"},
@@ -118,6 +154,28 @@ TEST(AppOptionsTest, RefusesWhatCannotWork) {
         ASSERT_TRUE(error);
         EXPECT_THAT(*error, HasSubstr(c.message));
     }
+}
+
+TEST(AppOptionsTest, GenerateTakesItsNumbersAndTheCheckAFolder) {
+    AppOptions o;
+    ASSERT_FALSE(AppOptions::parse(
+        split("--generate 1000 --seed 18446744073709551615 --difficulty 10 --out levels"), o));
+    EXPECT_EQ(o.generate, 1000);
+    EXPECT_EQ(o.seed, 18446744073709551615ull);
+    EXPECT_EQ(o.difficulty, 10);
+    EXPECT_EQ(o.outDir, "levels");
+    AppOptions check;
+    ASSERT_FALSE(AppOptions::parse(split("--check-levels generated --headless"), check));
+    EXPECT_TRUE(check.checkLevels);
+    EXPECT_EQ(check.checkFolder, "generated");
+    EXPECT_TRUE(check.headless);
+    AppOptions plain;
+    ASSERT_FALSE(AppOptions::parse(split("--check-levels --headless"), plain));
+    EXPECT_TRUE(plain.checkFolder.empty());
+    AppOptions file;
+    ASSERT_FALSE(AppOptions::parse(split("--level-file gen-0001.json"), file));
+    EXPECT_EQ(file.levelFile, "gen-0001.json");
+    EXPECT_FALSE(file.launchRoad());
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ struct Store {
     bool heldSaid = false;
     bool unsaved = false;
     bool writeFaultSaid = false;
+    bool inMemory = false;                           // keepInMemory(): no file of this run's
     std::map<std::string, int, std::less<>> values;  // sorted, so the file is the same for the same entries
 };
 
@@ -115,8 +116,16 @@ void Prefs::deleteAll() {
     save();
 }
 
+void Prefs::keepInMemory() {
+    Store& s = store();
+    s.loaded = true;
+    s.inMemory = true;
+    s.values.clear();
+}
+
 bool Prefs::save() {
     Store& s = loaded();
+    if (s.inMemory) return true;
     // Another game plays on this folder: the values stay in memory (said as this one started).
     if (Application::dataFolderShared()) return false;
     if (s.held) {

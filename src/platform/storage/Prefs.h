@@ -18,6 +18,9 @@ public:
     static void deleteAll();
     // Every entry, sorted by key.
     static std::vector<std::pair<std::string, int>> entries();
+    // This run's preferences start empty and stay in memory: no file is read or written. For a world of
+    // its own played beside the game's (a level proven between the game's frames).
+    static void keepInMemory();
     // Writes the store now; false when the file could not be written, logged once a run.
     static bool save();
     // Whether the latest change is not on the disk: its write failed, or the file is held (refused and
