@@ -10,6 +10,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/DumpSchedule.h"
+#include "app/HandMadeSurvivalLevels.h"
 #include "app/InputRecorder.h"
 #include "app/InputScript.h"
 #include "app/LevelCheck.h"
@@ -34,6 +35,7 @@
 #include "state/Progress.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
+#include "state/SurvivalRun.h"
 
 namespace {
 
@@ -155,6 +157,8 @@ std::optional<int> GameApp::readInputs(const AppOptions& options, Inputs& inputs
 std::optional<int> GameApp::startScenes(Engine& engine, const AppOptions& options,
                                         std::vector<LevelSpec> levels) {
     AdSettings::current() = options.ads;
+    SurvivalLevels::setMaker(HandMadeSurvivalLevels::maker(levels));
+    if (options.date) SurvivalRun::setDate(*options.date);
     GameScenes::registerAll(engine.scenes(), std::move(levels));
     if (!options.scene.empty() && engine.scenes().buildIndexOf(options.scene) < 0) {
         std::string names;

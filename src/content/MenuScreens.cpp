@@ -12,6 +12,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "services/GDK_PrivacyUpdater.h"
+#include "state/SurvivalRun.h"
 
 namespace {
 
@@ -50,6 +51,29 @@ GameObject& message(GameObject& canvas, const std::string& name, const std::stri
     return s.root;
 }
 
+// Between the title and PLAY: the survival run and the day's level, each with its record under it.
+void buildModeButtons(GameObject& title, GDK_MainMenu& menu) {
+    menu.SurvivalModeSceneName = SurvivalRun::kSceneName;
+    const struct {
+        const char* name;
+        const char* label;
+        float x;
+        glm::vec4 colour;
+        void (GDK_MainMenu::*op)();
+        std::string record;
+    } modes[] = {
+        {"SurvivalButton", "SURVIVAL", -240, UiPalette::kOrange, &GDK_MainMenu::PlaySurvivalMode,
+         "BEST RUN " + std::to_string(SurvivalRun::bestRun())},
+        {"DailyButton", "DAILY LEVEL", 240, UiPalette::kPurple, &GDK_MainMenu::PlayDailyLevel,
+         SurvivalRun::dailyWonToday() ? "WON TODAY" : "NEW TODAY"},
+    };
+    for (const auto& m : modes) {
+        onPress(UiNode::button(title, m.name, {m.x, 150}, {440, 140}, m.colour, m.label, 56),
+                MenuScreens::menuCall(m.op));
+        outlined(title, std::string(m.name) + "Record", {m.x, 35}, {440, 56}, 36, m.record);
+    }
+}
+
 }  // namespace
 
 void MenuScreens::buildTitleAndPlayPanels(GameObject& canvas, GDK_MainMenu& menu) {
@@ -62,6 +86,7 @@ void MenuScreens::buildTitleAndPlayPanels(GameObject& canvas, GDK_MainMenu& menu
     UiNode::text(banner, "TitleSubtitle", {0, -100}, {900, 80}, 48, kGreyInk, "DRAW EVERY CAR HOME");
     Button& play = UiNode::button(title, "PlayButton", {0, -180}, {620, 190}, kGreen, "PLAY", 96);
     onPress(play, menuCall(&GDK_MainMenu::StartGame));
+    buildModeButtons(title, menu);
 
     // A row of round buttons under the play button.
     const struct {

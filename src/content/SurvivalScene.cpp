@@ -1,0 +1,169 @@
+#include "content/SurvivalScene.h"
+
+#include <algorithm>
+#include <string>
+
+#include "content/KitScreen.h"
+#include "content/LevelBuilder.h"
+#include "content/PlayScene.h"
+#include "content/SurvivalLevels.h"
+#include "content/UiNode.h"
+#include "content/UiPalette.h"
+#include "gameplay/Fog.h"
+#include "gameplay/Spawner.h"
+#include "gameplay/levelManagers.h"
+#include "gameplay/moveUwardBallons.h"
+#include "platform/core/Engine.h"
+#include "platform/render/MeshFactory.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/ui/BackKeyButtons.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "rewards/SurvivalRunScreen.h"
+#include "rewards/gameHander.h"
+#include "shell/GDK_MainMenu.h"
+#include "state/GameManager.h"
+#include "state/SurvivalRun.h"
+
+namespace {
+
+using UiPalette::kBlue;
+using UiPalette::kGreen;
+using UiPalette::kInk;
+using UiPalette::kWhite;
+
+template <class T>
+T* componentOf(const char* objectName) {
+    GameObject* o = GameObject::find(objectName);
+    return o ? o->getComponent<T>() : nullptr;
+}
+
+void hide(const char* objectName) {
+    if (GameObject* o = GameObject::find(objectName)) o->setActive(false);
+}
+
+void buildRunOver(GameObject& canvas, SurvivalRunScreen& screen, bool daily) {
+    UiNode::Overlay s = UiNode::overlay(canvas, "RunOverPanel", {900, 1000}, "RUN OVER");
+    screen.RunOverPanel = &s.root;
+    if (auto* title = s.card.getComponentInChildren<Text>(true)) screen.runOverTitle = title;
+    UiNode::image(UiNode::create(s.card, "BrokenHeart", {0.5f, 0.5f}, {0, 230}, {150, 150}), "heart",
+                  {0.8f, 0.3f, 0.35f, 1.0f});
+    screen.runOverLength = &UiNode::text(s.card, "RunLength", {0, 80}, {820, 90}, 60, kInk);
+    screen.runOverBest =
+        &UiNode::text(s.card, "RunBest", {0, -20}, {820, 80}, 52, {0.85f, 0.6f, 0.05f, 1.0f});
+    Button& again = UiNode::button(s.card, "NewRunButton", {0, -180}, {600, 140}, kGreen,
+                                   daily ? "TRY AGAIN" : "NEW RUN", 64);
+    again.onClick.addListener([] {
+        if (auto* run = SurvivalRunScreen::Instance()) run->NewRun();
+    });
+    Button& home = UiNode::button(s.card, "RunHomeButton", {0, -350}, {460, 120}, kBlue, "HOME", 54);
+    home.onClick.addListener([] {
+        if (auto* run = SurvivalRunScreen::Instance()) run->GoHome();
+    });
+}
+
+// The horizon in fog.
+void buildScenery() {
+    RenderSettings& look = RenderSettings::current();
+    look.fog = true;
+    look.fogMode = FogMode::Linear;
+    look.fogStartDistance = 45.0f;
+    look.fogEndDistance = 140.0f;
+    GameObject::create("Fog").addComponent<Fog>().fogColor = {0.62f, 0.8f, 0.95f, 1.0f};
+}
+
+// Off the board's sides, below it: balloons that rise when a level is won.
+std::vector<Ref<GameObject>> buildBalloons(const LevelSpec& spec) {
+    const glm::vec4 colours[] = {{0.95f, 0.3f, 0.35f, 1.0f}, {1.0f, 0.8f, 0.2f, 1.0f},
+                                 {0.3f, 0.6f, 0.95f, 1.0f},  {0.4f, 0.8f, 0.4f, 1.0f},
+                                 {0.8f, 0.45f, 0.9f, 1.0f},  {1.0f, 0.55f, 0.2f, 1.0f}};
+    std::vector<Ref<GameObject>> balloons;
+    const float side = spec.boardSize.x * 0.5f + 2.5f;
+    for (int i = 0; i < 6; ++i) {
+        const int row = i / 2;  // three rows along each side, two balloons a row
+        const glm::vec3 from{(i % 2 ? side : -side), -14.0f - 2.0f * float(i),
+                             spec.boardSize.y * (float(row) - 1.0f) * 0.3f};
+        GameObject& balloon =
+            KitScreen::model("Balloon" + std::to_string(i), MeshFactory::sphere(1.0f, 1, colours[i]), from);
+        KitScreen::model("String", MeshFactory::cylinder(0.03f, 2.0f, 4, {0.9f, 0.9f, 0.9f, 1.0f}), from)
+            .transform()
+            .setParent(&balloon.transform(), true);
+        auto& rise = balloon.addComponent<moveUwardBallons>();
+        rise.Upward = true;
+        rise.Speed = 4.0f;
+        // Put back where it started should it ever drop off the world.
+        auto& spawner = balloon.addComponent<Spawner>();
+        spawner.startPosition = from;
+        spawner.underY = from.y - 10.0f;
+        balloon.setActive(false);
+        balloons.emplace_back(&balloon);
+    }
+    return balloons;
+}
+
+}  // namespace
+
+void SurvivalScene::build() {
+    GameManager& manager = GameManager::Instance();
+    SurvivalRun& run = SurvivalRun::current();
+    // Opened directly (--scene Survival): an endless run from its start.
+    if (!run.active()) run.begin(SurvivalRun::Kind::Endless);
+    manager.CurrentGameMode = GameMode::SurvivalMode;
+    const int levelNumber = run.levelNumber();
+    const LevelSpec spec = SurvivalLevels::levelFor(run.levelSeed(levelNumber), run.difficulty());
+    SurvivalRunScreen* screen = nullptr;
+    const bool daily = run.daily();
+    PlayScene::build({LevelBuilder::makeTemplate(spec)}, [&](GameObject& canvas) {
+        screen = &canvas.addComponent<SurvivalRunScreen>();
+        buildRunOver(canvas, *screen, daily);
+    });
+    buildScenery();
+
+    // The run's one level, whatever the progress record's level index says.
+    if (auto* levels = componentOf<levelManagers>("LevelManager")) {
+        levels->debugLevel = true;
+        levels->levelnum = 0;
+    }
+    auto* flow = componentOf<gameHander>("GameHandler");
+    if (flow) {
+        screen->runLabel = flow->CurrentLevel;
+        flow->CurrentLevel = {};
+        if (auto* title = flow->result.GameCompletePanel
+                              ? flow->result.GameCompletePanel->getComponentInChildren<Text>(true)
+                              : nullptr)
+            screen->resultRunLine = title;
+        // After the day's level there is no next one: its result goes back to the menu.
+        if (daily && flow->result.nothanksButton) {
+            if (auto* label = flow->result.nothanksButton->getComponentInChildren<Text>(true))
+                label->text = "MENU";
+        }
+    }
+    // A run is played through: no skipping a level for a video, no replaying one won.
+    hide("SkipLevelButton");
+    hide("ReplayButton");
+    GameObject* canvas = GameObject::find("Canvas");
+    if (!canvas || !screen) return;
+    // The run's lives where the skip button was, under the coins, on the play view.
+    auto* menu = canvas->getComponent<GDK_MainMenu>();
+    GameObject& playView = menu && menu->GamePlayPanel ? *menu->GamePlayPanel : *canvas;
+    for (int i = 0; i < SurvivalRun::kLives; ++i) {
+        GameObject& life = UiNode::create(playView, "Life" + std::to_string(i), {1.0f, 1.0f},
+                                          {-290.0f + 90.0f * float(i), -300}, {80, 80});
+        Image& icon = UiNode::image(life, "heart", screen->lifeColour);
+        screen->lifeIcons.emplace_back(&icon);
+    }
+    screen->bestLabel = &UiNode::outlined(playView, "RunBest", {1.0f, 1.0f}, {-200, -380}, {340, 60}, 40, "");
+    screen->balloons = buildBalloons(spec);
+    screen->prepareNext = [] {
+        const SurvivalRun& r = SurvivalRun::current();
+        SurvivalLevels::prepare(r.levelSeed(r.levelNumber()), r.difficulty());
+    };
+    // Back over the run-over panel: its buttons each move on, so Back offers the exit, as on a result.
+    if (auto* back = canvas->getComponent<BackKeyButtons>()) {
+        auto exit = std::find_if(back->panels.begin(), back->panels.end(),
+                                 [](const BackKeyButtons::Panel& p) { return p.panel == "ExitScreen"; });
+        back->panels.insert(exit == back->panels.end() ? exit : exit + 1,
+                            BackKeyButtons::Panel{"RunOverPanel", ""});
+    }
+}
