@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "content/KitScreen.h"
 #include "content/LevelBuilder.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/BackKeyButtons.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "rewards/SurvivalRunScreen.h"
 #include "rewards/gameHander.h"
@@ -39,8 +41,13 @@ T* componentOf(const char* objectName) {
     return o ? o->getComponent<T>() : nullptr;
 }
 
-void hide(const char* objectName) {
-    if (GameObject* o = GameObject::find(objectName)) o->setActive(false);
+// An object under `root` by name, shown or hidden.
+GameObject* findUnder(Transform& root, std::string_view name) {
+    for (Transform* child : root.children()) {
+        if (child->gameObject().name == name) return &child->gameObject();
+        if (GameObject* deeper = findUnder(*child, name)) return deeper;
+    }
+    return nullptr;
 }
 
 void buildRunOver(GameObject& canvas, SurvivalRunScreen& screen, bool daily) {
@@ -139,11 +146,15 @@ void SurvivalScene::build() {
                 label->text = "MENU";
         }
     }
-    // A run is played through: no skipping a level for a video, no replaying one won.
-    hide("SkipLevelButton");
-    hide("ReplayButton");
     GameObject* canvas = GameObject::find("Canvas");
     if (!canvas || !screen) return;
+    // A run is played through: no skipping a level for a video, no replaying one won. Home takes the
+    // middle of the card.
+    for (const char* name : {"SkipLevelButton", "ReplayButton"}) {
+        if (GameObject* o = findUnder(canvas->transform(), name)) o->setActive(false);
+    }
+    if (GameObject* home = findUnder(canvas->transform(), "HomeButton"))
+        RectTransform::of(*home).anchoredPosition.x = 0.0f;
     // The run's lives where the skip button was, under the coins, on the play view.
     auto* menu = canvas->getComponent<GDK_MainMenu>();
     GameObject& playView = menu && menu->GamePlayPanel ? *menu->GamePlayPanel : *canvas;
