@@ -157,7 +157,7 @@ std::optional<int> GameApp::readInputs(const AppOptions& options, Inputs& inputs
 std::optional<int> GameApp::startScenes(Engine& engine, const AppOptions& options,
                                         std::vector<LevelSpec> levels) {
     AdSettings::current() = options.ads;
-    SurvivalLevels::setMaker(HandMadeSurvivalLevels::maker(levels));
+    SurvivalLevels::setMaker(survivalLevelMaker(levels));
     if (options.date) SurvivalRun::setDate(*options.date);
     GameScenes::registerAll(engine.scenes(), std::move(levels));
     if (!options.scene.empty() && engine.scenes().buildIndexOf(options.scene) < 0) {
@@ -194,6 +194,10 @@ std::optional<int> GameApp::startScenes(Engine& engine, const AppOptions& option
         GameObject::create("ScreenOpener").addComponent<ScreenOpener>().screen = options.openScreen;
     }
     return std::nullopt;
+}
+
+SurvivalLevelMaker GameApp::survivalLevelMaker(std::vector<LevelSpec> levels) {
+    return HandMadeSurvivalLevels::maker(std::move(levels));
 }
 
 int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,

@@ -9,6 +9,7 @@
 #include "app/InputScript.h"
 #include "app/WindowRunner.h"
 #include "content/LevelSpec.h"
+#include "content/SurvivalLevels.h"
 
 class Engine;
 
@@ -38,6 +39,10 @@ public:
     // that the build does not have is said on stderr, and the exit status comes back.
     static std::optional<int> startScenes(Engine& engine, const AppOptions& options,
                                           std::vector<LevelSpec> levels);
+
+    // Where the program's survival levels come from: the maker startScenes() registers, so that tools
+    // and tests meet the levels a player meets.
+    static SurvivalLevelMaker survivalLevelMaker(std::vector<LevelSpec> levels);
 
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
     static constexpr double kDefaultHeadlessSeconds = 10.0;

@@ -30,11 +30,15 @@ void SurvivalRunScreen::start() {
     const SurvivalRun& run = SurvivalRun::current();
     if (runLabel)
         runLabel->text = run.daily() ? "DAILY LEVEL" : "LEVEL " + std::to_string(run.levelNumber() + 1);
-    if (bestLabel) {
-        bestLabel->text = run.daily() ? (SurvivalRun::dailyWonToday() ? "WON TODAY" : "NOT WON YET")
-                                      : "BEST " + std::to_string(SurvivalRun::bestRun());
-    }
+    showBest();
     showLives();
+}
+
+void SurvivalRunScreen::showBest() {
+    if (!bestLabel) return;
+    bestLabel->text = SurvivalRun::current().daily()
+                          ? (SurvivalRun::dailyWonToday() ? "WON TODAY" : "NOT WON YET")
+                          : "BEST " + std::to_string(SurvivalRun::bestRun());
 }
 
 void SurvivalRunScreen::update() {
@@ -45,6 +49,7 @@ void SurvivalRunScreen::update() {
         if (balloon) balloon->setActive(true);
     }
     const SurvivalRun& run = SurvivalRun::current();
+    showBest();
     if (resultRunLine) {
         resultRunLine->text = run.daily() ? std::string("THE DAY'S LEVEL IS WON")
                                           : "RUN " + std::to_string(run.levelsWon()) + "   BEST " +

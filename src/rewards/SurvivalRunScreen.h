@@ -50,6 +50,7 @@ public:
 
 private:
     void showLives();
+    void showBest();
     void showRunOver();
     Routine prepareAfterAFrame();
     bool prepared_ = false;
