@@ -4,18 +4,16 @@
 #include <string>
 #include <string_view>
 
-#include "content/KitScreen.h"
+#include "content/BoardCamera.h"
 #include "content/LevelBuilder.h"
 #include "content/PlayScene.h"
 #include "content/SurvivalLevels.h"
 #include "content/UiNode.h"
 #include "content/UiPalette.h"
 #include "gameplay/Fog.h"
-#include "gameplay/Spawner.h"
 #include "gameplay/levelManagers.h"
-#include "gameplay/moveUwardBallons.h"
 #include "platform/core/Engine.h"
-#include "platform/render/MeshFactory.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/BackKeyButtons.h"
 #include "platform/ui/Button.h"
@@ -80,35 +78,6 @@ void buildScenery() {
     GameObject::create("Fog").addComponent<Fog>().fogColor = {0.62f, 0.8f, 0.95f, 1.0f};
 }
 
-// Off the board's sides, below it: balloons that rise when a level is won.
-std::vector<Ref<GameObject>> buildBalloons(const LevelSpec& spec) {
-    const glm::vec4 colours[] = {{0.95f, 0.3f, 0.35f, 1.0f}, {1.0f, 0.8f, 0.2f, 1.0f},
-                                 {0.3f, 0.6f, 0.95f, 1.0f},  {0.4f, 0.8f, 0.4f, 1.0f},
-                                 {0.8f, 0.45f, 0.9f, 1.0f},  {1.0f, 0.55f, 0.2f, 1.0f}};
-    std::vector<Ref<GameObject>> balloons;
-    const float side = spec.boardSize.x * 0.5f + 2.5f;
-    for (int i = 0; i < 6; ++i) {
-        const int row = i / 2;  // three rows along each side, two balloons a row
-        const glm::vec3 from{(i % 2 ? side : -side), -14.0f - 2.0f * float(i),
-                             spec.boardSize.y * (float(row) - 1.0f) * 0.3f};
-        GameObject& balloon =
-            KitScreen::model("Balloon" + std::to_string(i), MeshFactory::sphere(1.0f, 1, colours[i]), from);
-        KitScreen::model("String", MeshFactory::cylinder(0.03f, 2.0f, 4, {0.9f, 0.9f, 0.9f, 1.0f}), from)
-            .transform()
-            .setParent(&balloon.transform(), true);
-        auto& rise = balloon.addComponent<moveUwardBallons>();
-        rise.Upward = true;
-        rise.Speed = 4.0f;
-        // Put back where it started should it ever drop off the world.
-        auto& spawner = balloon.addComponent<Spawner>();
-        spawner.startPosition = from;
-        spawner.underY = from.y - 10.0f;
-        balloon.setActive(false);
-        balloons.emplace_back(&balloon);
-    }
-    return balloons;
-}
-
 }  // namespace
 
 void SurvivalScene::build() {
@@ -126,6 +95,10 @@ void SurvivalScene::build() {
         buildRunOver(canvas, *screen, daily);
     });
     buildScenery();
+    // Each level of a run comes in from afar: the camera eases onto its board.
+    if (Camera* camera = Camera::main()) {
+        if (auto* framing = camera->getComponent<BoardCamera>()) framing->easeInMetres = kCameraEaseMetres;
+    }
 
     // The run's one level, whatever the progress record's level index says.
     if (auto* levels = componentOf<levelManagers>("LevelManager")) {
@@ -165,7 +138,10 @@ void SurvivalScene::build() {
         screen->lifeIcons.emplace_back(&icon);
     }
     screen->bestLabel = &UiNode::outlined(playView, "RunBest", {1.0f, 1.0f}, {-200, -380}, {340, 60}, 40, "");
-    screen->balloons = buildBalloons(spec);
+    // Let go when the level is won.
+    GameObject& balloons = GameObject::create("Balloons");
+    screen->balloons = LevelBuilder::buildBalloons(balloons, spec.boardSize, 6, 4.0f);
+    for (auto& balloon : screen->balloons) balloon->setActive(false);
     screen->prepareNext = [] {
         const SurvivalRun& r = SurvivalRun::current();
         SurvivalLevels::prepare(r.levelSeed(r.levelNumber()), r.difficulty());

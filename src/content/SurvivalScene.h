@@ -13,4 +13,6 @@ public:
     static constexpr const char* kName = "Survival";
 
     static void build();
+
+    static constexpr float kCameraEaseMetres = 14.0f;
 };

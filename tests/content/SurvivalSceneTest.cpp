@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/SurvivalLevels.h"
+#include "platform/render/Camera.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/Text.h"
 #include "rewards/SurvivalRunScreen.h"
@@ -189,6 +190,38 @@ TEST_F(SurvivalSceneTest, TheDaysLevelIsTheSameOnADateAndItsWinIsKeptForTheDay) 
     EXPECT_TRUE(shown("MainMenuPanel"));
     EXPECT_EQ(textOf("DailyButtonRecord"), "WON TODAY");
     EXPECT_EQ(GameManager::Instance().CurrentGameMode, GameMode::LevelMode);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SurvivalSceneTest, EachLevelComesInFromAfarAndBalloonsRiseAtTheWin) {
+    openMenu(withCoin());
+    play(&GDK_MainMenu::PlaySurvivalMode);
+    GameObject* goal = GameObject::find("CameraGoal");
+    ASSERT_NE(goal, nullptr) << "the framed camera's place";
+    auto away = [&] {
+        return glm::distance(Camera::main()->transform().position(), goal->transform().position());
+    };
+    const float first = away();
+    EXPECT_GT(first, 1.0f) << "still on its way in";
+    seconds(3.0f);
+    EXPECT_LT(away(), 0.05f) << "on the board, framed as the levels are";
+
+    std::vector<GameObject*> balloons;
+    for (int i = 0; i < 6; ++i) {
+        for (auto& o : Engine::current().objects()) {
+            if (o && o->name == "Balloon_" + std::to_string(i)) balloons.push_back(o.get());
+        }
+    }
+    ASSERT_EQ(balloons.size(), 6u);
+    for (GameObject* b : balloons) EXPECT_FALSE(b->activeInHierarchy());
+    const float low = balloons[0]->transform().position().y;
+    winTheLevel();
+    seconds(1.0f);
+    for (GameObject* b : balloons) EXPECT_TRUE(b->activeInHierarchy());
+    EXPECT_GT(balloons[0]->transform().position().y, low + 3.0f) << "rising";
 }
 
 }  // namespace
