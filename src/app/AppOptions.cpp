@@ -244,7 +244,7 @@ const char* AppOptions::usage() {
            "  --promo-ca FILE   also trust the certificates in FILE for web requests (a test server)\n"
            "  --open promo|store open the promotion banner once it is ready, or the coin store\n"
            "  --scene NAME      open the run on this scene: MainMenu, LevelSelection, PlayerSelection,\n"
-           "                    GamePlay (the kit's play scene) or Level1\n"
+           "                    GamePlay (the kit's play scene), Survival (an endless run) or Level1\n"
            "  --date YYYY-MM-DD the day of the daily level (default: today, UTC)\n"
            "  --help            show this text\n";
 }

@@ -746,7 +746,8 @@ std::vector<Ref<GameObject>> LevelBuilder::buildBalloons(GameObject& parent, glm
     for (int i = 0; i < count; ++i) {
         // Along both sides in turn, from below the board, each a little lower than the one before.
         const int row = i / 2;
-        const float z = boardSize.y * (0.3f * float(row % 3) - 0.3f) + 1.5f * float(row / 3);
+        const int lap = row / 3;  // past three rows a side, the next lap a little further up the board
+        const float z = boardSize.y * (0.3f * float(row % 3) - 0.3f) + 1.5f * float(lap);
         const glm::vec3 from{i % 2 ? side : -side, -14.0f - 2.0f * float(i), z};
         balloons.emplace_back(&buildBalloon(parent, i, from, metresPerSecond));
     }
