@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/RunContext.h"
+#include "platform/core/SceneManager.h"
 #include "platform/log/Trace.h"
 #include "platform/storage/Prefs.h"
 #include "state/GameManager.h"
@@ -35,7 +36,10 @@ SurvivalRun& SurvivalRun::current() {
 }
 
 bool SurvivalRun::playing() {
-    return current().active() && GameManager::Instance().CurrentGameMode == GameMode::SurvivalMode;
+    // In the mode's own scene only: a way out of it that forgets the run (a reset from the settings)
+    // must not carry the run's rules into the levels.
+    return current().active() && GameManager::Instance().CurrentGameMode == GameMode::SurvivalMode &&
+           SceneManager::instance().activeSceneName() == kSceneName;
 }
 
 void SurvivalRun::begin(Kind kind) {

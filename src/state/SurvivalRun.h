@@ -14,7 +14,7 @@ public:
     enum class Kind { Endless, Daily };
 
     static SurvivalRun& current();
-    // Whether the game is in a survival run now: the mode chosen and a run on.
+    // Whether the game is in a survival run now: the mode chosen, a run on and its scene open.
     static bool playing();
 
     // A new run of this kind: three lives, nothing won, a seed of its own (the date's for the daily).

@@ -224,4 +224,15 @@ TEST_F(SurvivalSceneTest, EachLevelComesInFromAfarAndBalloonsRiseAtTheWin) {
     EXPECT_GT(balloons[0]->transform().position().y, low + 3.0f) << "rising";
 }
 
+TEST_F(SurvivalSceneTest, AResetFromARunsSettingsLeavesTheLevelsToTheirOwnRules) {
+    openMenu(withCoin());
+    play(&GDK_MainMenu::PlaySurvivalMode);
+    GDK_MainMenu::Instance()->ResetGame();
+    settle();
+    ASSERT_EQ(activeScene(), "Level1");
+    ASSERT_EQ(SaveData::Instance->LevelUnlocked, 0);
+    winTheLevel();
+    EXPECT_EQ(SaveData::Instance->LevelUnlocked, 1) << "a won level of the levels moves their index on";
+}
+
 }  // namespace

@@ -148,11 +148,21 @@ TEST_F(SurvivalRunTest, DatesAreCalendarDays) {
     EXPECT_TRUE(SurvivalRun::validDate(SurvivalRun::today()));
 }
 
-TEST_F(SurvivalRunTest, PlayingNeedsTheModeAndARun) {
+TEST_F(SurvivalRunTest, PlayingNeedsTheModeARunAndItsScene) {
+    engine_->scenes().addScene(SurvivalRun::kSceneName, [] {});
+    engine_->scenes().addScene("Level1", [] {});
+    auto open = [&](const char* scene) {
+        engine_->scenes().loadScene(scene);
+        engine_->scenes().switchNow();
+    };
+    open(SurvivalRun::kSceneName);
     GameManager::Instance().CurrentGameMode = GameMode::SurvivalMode;
     EXPECT_FALSE(SurvivalRun::playing());
     run().begin(SurvivalRun::Kind::Endless);
     EXPECT_TRUE(SurvivalRun::playing());
+    open("Level1");
+    EXPECT_FALSE(SurvivalRun::playing()) << "the levels, whatever the run and the mode say";
+    open(SurvivalRun::kSceneName);
     GameManager::Instance().CurrentGameMode = GameMode::LevelMode;
     EXPECT_FALSE(SurvivalRun::playing());
 }
