@@ -150,6 +150,14 @@ TEST_F(SurvivalSceneTest, OutOfLivesTheRunIsOverWithItsLengthAndTheBestAndItsBut
         EXPECT_EQ(textOf("RunBest"), "BEST: 4");
         EXPECT_EQ(flow().playFlow(), PlayFlow::Stopped) << "nothing more is drawn or driven";
         EXPECT_FALSE(SurvivalRun::current().active());
+        // Back over the panel, as over a result: its buttons each lead on, so Back offers the exit, and
+        // Back on the exit panel stays.
+        pressBack();
+        EXPECT_TRUE(shown("ExitScreen"));
+        pressBack();
+        seconds(0.6f);
+        EXPECT_FALSE(shown("ExitScreen"));
+        EXPECT_TRUE(shown("RunOverPanel"));
 
         pressButton(c.button);
         pressButton(c.button);  // during the fade: nothing more
