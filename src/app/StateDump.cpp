@@ -147,8 +147,9 @@ JsonValue survivalJson() {
     j["lives"] = run.lives();
     j["levelsWon"] = run.levelsWon();
     j["difficulty"] = run.difficulty();
-    j["nextPrepared"] = !run.daily() && SurvivalLevels::prepared(run.levelSeed(run.levelNumber() + 1));
     SurvivalRunScreen* screen = SurvivalRunScreen::Instance();
+    j["nextPrepared"] =
+        screen && !run.daily() && SurvivalLevels::prepared(run.levelSeed(screen->runLevel + 1));
     j["runOver"] = screen && screen->RunOverPanel && screen->RunOverPanel->activeInHierarchy();
     j["bestRun"] = SurvivalRun::bestRun();
     j["date"] = SurvivalRun::today();

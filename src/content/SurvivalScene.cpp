@@ -31,7 +31,6 @@ namespace {
 using UiPalette::kBlue;
 using UiPalette::kGreen;
 using UiPalette::kInk;
-using UiPalette::kWhite;
 
 template <class T>
 T* componentOf(const char* objectName) {
@@ -92,6 +91,7 @@ void SurvivalScene::build() {
     const bool daily = run.daily();
     PlayScene::build({LevelBuilder::makeTemplate(spec)}, [&](GameObject& canvas) {
         screen = &canvas.addComponent<SurvivalRunScreen>();
+        screen->runLevel = levelNumber;
         buildRunOver(canvas, *screen, daily);
     });
     buildScenery();
@@ -137,7 +137,8 @@ void SurvivalScene::build() {
         Image& icon = UiNode::image(life, "heart", screen->lifeColour);
         screen->lifeIcons.emplace_back(&icon);
     }
-    screen->bestLabel = &UiNode::outlined(playView, "RunBest", {1.0f, 1.0f}, {-200, -380}, {340, 60}, 40, "");
+    screen->bestLabel =
+        &UiNode::outlined(playView, "BestRunLabel", {1.0f, 1.0f}, {-200, -380}, {340, 60}, 40, "");
     // Let go when the level is won.
     GameObject& balloons = GameObject::create("Balloons");
     screen->balloons = LevelBuilder::buildBalloons(balloons, spec.boardSize, 6, 4.0f);

@@ -28,8 +28,7 @@ std::string SurvivalRunScreen::livesText(int lives) {
 
 void SurvivalRunScreen::start() {
     const SurvivalRun& run = SurvivalRun::current();
-    if (runLabel)
-        runLabel->text = run.daily() ? "DAILY LEVEL" : "LEVEL " + std::to_string(run.levelNumber() + 1);
+    if (runLabel) runLabel->text = run.daily() ? "DAILY LEVEL" : "LEVEL " + std::to_string(runLevel + 1);
     showBest();
     showLives();
 }

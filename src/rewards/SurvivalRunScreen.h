@@ -17,6 +17,7 @@ class SurvivalRunScreen : public Component {
 public:
     static SurvivalRunScreen* Instance();
 
+    int runLevel = 0;     // the run's level this scene plays, from 0
     Ref<Text> runLabel;   // "LEVEL 3" of the run, or "DAILY LEVEL"
     Ref<Text> bestLabel;  // "BEST 7", or the day's result
     std::vector<Ref<Image>> lifeIcons;

@@ -186,7 +186,7 @@ TEST_F(SurvivalSceneTest, TheDaysLevelIsTheSameOnADateAndItsWinIsKeptForTheDay) 
     }
     EXPECT_EQ(seeds[0], seeds[1]);
     EXPECT_EQ(textOf("LevelNumber"), "DAILY LEVEL");
-    EXPECT_EQ(textOf("RunBest"), "NOT WON YET");
+    EXPECT_EQ(textOf("BestRunLabel"), "NOT WON YET");
 
     winTheLevel();
     EXPECT_TRUE(SurvivalRun::dailyWonToday());

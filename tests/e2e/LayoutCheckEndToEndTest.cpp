@@ -384,7 +384,7 @@ TEST(LayoutCheckInRun, TheSurvivalScreensHaveNoOverlapsAtAnySize) {
         bool won;
         const char* shows;
     } screens[] = {
-        {"SurvivalPlay", &GDK_MainMenu::PlaySurvivalMode, 1, false, "RunBest"},
+        {"SurvivalPlay", &GDK_MainMenu::PlaySurvivalMode, 1, false, "BestRunLabel"},
         {"SurvivalResult", &GDK_MainMenu::PlaySurvivalMode, 0, true, "nothanksButton"},
         {"SurvivalRunOver", &GDK_MainMenu::PlaySurvivalMode, 3, false, "NewRunButton"},
         {"DailyPlay", &GDK_MainMenu::PlayDailyLevel, 0, false, "DAILY LEVEL"},
