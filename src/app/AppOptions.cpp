@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/core/Toolchain.h"
+#include "state/SurvivalRun.h"
 
 namespace {
 bool parseSeconds(const std::string& text, double& out) {
@@ -33,6 +34,18 @@ bool parseLevelRange(const std::string& text, int& from, int& to) {
     }
     return parseInt(text.substr(0, dash), 1, 30, from) && parseInt(text.substr(dash + 1), 1, 30, to) &&
            from <= to;
+}
+// "2027-01-03": a calendar day, as YYYYMMDD.
+bool parseDate(const std::string& text, std::optional<int>& out) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    int year = 0, month = 0, day = 0;
+    if (!parseInt(text.substr(0, 4), 2000, 2999, year) || !parseInt(text.substr(5, 2), 1, 12, month) ||
+        !parseInt(text.substr(8, 2), 1, 31, day))
+        return false;
+    const int date = year * 10000 + month * 100 + day;
+    if (!SurvivalRun::validDate(date)) return false;
+    out = date;
+    return true;
 }
 }  // namespace
 
@@ -187,6 +200,12 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
             auto v = value("--scene");
             if (!v) return std::string("--scene needs a scene name (like LevelSelection)");
             out.scene = *v;
+        } else if (a == "--date") {
+            auto v = value("--date");
+            if (!v) return std::string("--date needs a day like 2027-01-03");
+            if (!parseDate(*v, out.date))
+                return "--date: expected a day from 2000-01-01 to 2999-12-31 like 2027-01-03, got \"" + *v +
+                       "\"";
         } else if (a == "--open") {
             auto v = value("--open");
             if (!v || (*v != "promo" && *v != "store"))
@@ -298,7 +317,8 @@ const char* AppOptions::usage() {
            "  --promo-ca FILE   also trust the certificates in FILE for web requests (a test server)\n"
            "  --open promo|store open the promotion banner once it is ready, or the coin store\n"
            "  --scene NAME      open the run on this scene: MainMenu, LevelSelection, PlayerSelection,\n"
-           "                    GamePlay (the kit's play scene) or Level1\n"
+           "                    GamePlay (the kit's play scene), Survival (an endless run) or Level1\n"
+           "  --date YYYY-MM-DD the day of the daily level (default: today, UTC)\n"
            "  --desktop         started from the desktop menu: when no window can be opened, say so in\n"
            "                    a message box and exit 1 instead of running headless\n"
            "  --help            show this text\n";

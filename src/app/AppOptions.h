@@ -51,6 +51,7 @@ struct AppOptions {
     std::string promoCaFile;  // --promo-ca FILE: also trust these certificates (a test server's)
     std::string openScreen;   // --open promo|store: open the banner (once ready) or the store
     std::string scene;        // --scene NAME: the scene the run opens on, instead of the first
+    std::optional<int> date;  // --date YYYY-MM-DD: the day of the daily level, as YYYYMMDD
 
     // Parses argv; on a bad flag or value returns the one-line message to print.
     static std::optional<std::string> parse(const std::vector<std::string>& args, AppOptions& out);

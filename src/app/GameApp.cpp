@@ -23,6 +23,7 @@
 #include "content/LevelCatalog.h"
 #include "content/LevelFile.h"
 #include "content/PlayScene.h"
+#include "generator/LevelGenerator.h"
 #include "kit/AccessPrefs.h"
 #include "kit/GDK_Settings.h"
 #include "platform/core/Engine.h"
@@ -39,6 +40,7 @@
 #include "state/Progress.h"
 #include "state/SaveData.h"
 #include "state/SaveLoadManager.h"
+#include "state/SurvivalRun.h"
 
 namespace {
 
@@ -174,6 +176,8 @@ std::optional<int> GameApp::readInputs(const AppOptions& options, Inputs& inputs
 std::optional<int> GameApp::startScenes(Engine& engine, const AppOptions& options,
                                         std::vector<LevelSpec> levels) {
     AdSettings::current() = options.ads;
+    SurvivalLevels::setMaker(survivalLevelMaker());
+    if (options.date) SurvivalRun::setDate(*options.date);
     GameScenes::registerAll(engine.scenes(), std::move(levels));
     if (!options.scene.empty() && engine.scenes().buildIndexOf(options.scene) < 0) {
         std::string names;
@@ -213,6 +217,17 @@ std::optional<int> GameApp::startScenes(Engine& engine, const AppOptions& option
         GameObject::create("ScreenOpener").addComponent<ScreenOpener>().screen = options.openScreen;
     }
     return std::nullopt;
+}
+
+SurvivalLevelMaker GameApp::survivalLevelMaker() {
+    // A level made on the device and proven by the game before it is shown; when none is proven within
+    // the budget, SurvivalLevels plays a hand-made level of about that difficulty (these, set by the
+    // scenes) and says so.
+    return [](std::uint64_t seed, int difficulty) -> std::optional<LevelSpec> {
+        std::optional<GeneratedLevel> made = makeProvenLevel(seed, difficulty, kSurvivalBudgetMs);
+        if (!made) return std::nullopt;
+        return std::move(made->level);
+    };
 }
 
 int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,

@@ -9,6 +9,7 @@
 #include "app/InputScript.h"
 #include "app/WindowRunner.h"
 #include "content/LevelSpec.h"
+#include "content/SurvivalLevels.h"
 
 class Engine;
 
@@ -38,6 +39,13 @@ public:
     // that the build does not have is said on stderr, and the exit status comes back.
     static std::optional<int> startScenes(Engine& engine, const AppOptions& options,
                                           std::vector<LevelSpec> levels);
+
+    // Where the program's survival levels come from: the maker startScenes() registers, so that tools
+    // and tests meet the levels a player meets.
+    static SurvivalLevelMaker survivalLevelMaker();
+    // The wall time a survival level may take to be made and proven, between two frames while a result
+    // screen shows (a four-vehicle level takes a few milliseconds; a hard seed thrown away costs more).
+    static constexpr double kSurvivalBudgetMs = 40.0;
 
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
     static constexpr double kDefaultHeadlessSeconds = 10.0;

@@ -6,6 +6,7 @@
 #include "app/VisibleDump.h"
 
 #include "content/LevelBuilder.h"
+#include "content/SurvivalLevels.h"
 #include "gameplay/BoardHint.h"
 #include "gameplay/levelManagers.h"
 #include "gameplay/pathcreator.h"
@@ -23,12 +24,14 @@
 #include "platform/storage/JsonRecord.h"
 #include "platform/storage/JsonValue.h"
 #include "platform/ui/UiScale.h"
+#include "rewards/SurvivalRunScreen.h"
 #include "rewards/gameHander.h"
 #include "services/AdCallbackRelay.h"
 #include "services/RewardDispatch.h"
 #include "services/admanager.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
+#include "state/SurvivalRun.h"
 
 namespace {
 JsonValue gameManagerJson() {
@@ -137,6 +140,25 @@ JsonValue adsJson(Engine& engine) {
     return j;
 }
 
+// The survival run, as its screen shows it, and what the preferences keep of the mode.
+JsonValue survivalJson() {
+    const SurvivalRun& run = SurvivalRun::current();
+    JsonValue j;
+    j["playing"] = SurvivalRun::playing();
+    j["kind"] = run.daily() ? "daily" : "endless";
+    j["lives"] = run.lives();
+    j["levelsWon"] = run.levelsWon();
+    j["difficulty"] = run.difficulty();
+    SurvivalRunScreen* screen = SurvivalRunScreen::Instance();
+    j["nextPrepared"] =
+        screen && !run.daily() && SurvivalLevels::prepared(run.levelSeed(screen->runLevel + 1));
+    j["runOver"] = screen && screen->RunOverPanel && screen->RunOverPanel->activeInHierarchy();
+    j["bestRun"] = SurvivalRun::bestRun();
+    j["date"] = SurvivalRun::today();
+    j["dailyWonToday"] = SurvivalRun::dailyWonToday();
+    return j;
+}
+
 }  // namespace
 
 std::string StateDump::build(Engine& engine) {
@@ -163,6 +185,7 @@ std::string StateDump::build(Engine& engine) {
     j["access"] = JsonValue::object({{"largeText", AccessPrefs::largeText()},
                                      {"reducedMotion", AccessPrefs::reducedMotion()},
                                      {"textScale", JsonValue::shortestFloat(UiScale::text())}});
+    j["survival"] = survivalJson();
     return j.pretty() + "\n";
 }
 

@@ -1,7 +1,9 @@
 #include "content/BoardCamera.h"
 
 #include "content/PlayScene.h"
+#include "gameplay/CameraFollow.h"
 #include "gameplay/levelManagers.h"
+#include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 
@@ -12,4 +14,11 @@ void BoardCamera::start() {
     Transform* ground = manager->Currentlevel->transform().find("Ground");
     auto* volume = ground ? ground->gameObject().getComponent<BoxCollider>() : nullptr;
     if (volume) PlayScene::fitCameraToBoard(*camera, {volume->size.x, volume->size.z});
+    if (easeInMetres <= 0.0f) return;
+    GameObject& goal = GameObject::create("CameraGoal");
+    goal.transform().setPosition(transform().position());
+    transform().setPosition(transform().position() - transform().forward() * easeInMetres);
+    auto& follow = gameObject().addComponent<CameraFollow>();
+    follow.Target = &goal;
+    follow.SmoothDamp = easeSmoothDamp;
 }

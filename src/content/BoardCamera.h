@@ -6,5 +6,10 @@
 
 class BoardCamera : public Component {
 public:
+    // Above zero: the camera starts this far back along its view and eases onto the board (a
+    // CameraFollow after a goal where the framed camera stands), as the survival mode opens each level.
+    float easeInMetres = 0.0f;
+    float easeSmoothDamp = 3.0f;
+
     void start() override;
 };

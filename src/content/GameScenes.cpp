@@ -6,6 +6,8 @@
 #include "content/LaunchScenes.h"
 #include "content/LevelBuilder.h"
 #include "content/PlayScene.h"
+#include "content/SurvivalLevels.h"
+#include "content/SurvivalScene.h"
 #include "content/art/GameSounds.h"
 #include "content/art/GameSprites.h"
 #include "kit/GDK_Settings.h"
@@ -34,4 +36,7 @@ void GameScenes::registerAll(SceneManager& scenes, std::vector<LevelSpec> levels
     SceneManager::Builder buildPlay = [templates] { PlayScene::build(*templates); };
     scenes.addScene(PlayScene::kName, buildPlay, makeTemplates);
     KitScenes::registerAll(scenes, specs, buildPlay, makeTemplates);
+    // The survival mode falls back on the hand-made levels when its maker gives nothing.
+    SurvivalLevels::setHandMade(*specs);
+    scenes.addScene(SurvivalScene::kName, [] { SurvivalScene::build(); });
 }

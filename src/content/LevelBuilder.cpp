@@ -16,10 +16,12 @@
 #include "gameplay/BoardHint.h"
 #include "gameplay/GlyphMark.h"
 #include "gameplay/LevelManageeach.h"
+#include "gameplay/Spawner.h"
 #include "gameplay/Tags.h"
 #include "gameplay/TruckAddition.h"
 #include "gameplay/TutorialHand.h"
 #include "gameplay/endPointHolder.h"
+#include "gameplay/moveUwardBallons.h"
 #include "gameplay/pathcreator.h"
 #include "gameplay/pathfollowScript.h"
 #include "gameplay/planeController.h"
@@ -333,6 +335,26 @@ void buildScenery(GameObject& level, const LevelSpec& spec, int variant, std::ve
         }
     }
     out.push_back(&scenery);
+}
+
+GameObject& buildBalloon(GameObject& parent, int index, const glm::vec3& from, float metresPerSecond) {
+    static const glm::vec4 kColours[] = {{0.95f, 0.3f, 0.35f, 1.0f}, {1.0f, 0.8f, 0.2f, 1.0f},
+                                         {0.3f, 0.6f, 0.95f, 1.0f},  {0.4f, 0.8f, 0.4f, 1.0f},
+                                         {0.8f, 0.45f, 0.9f, 1.0f},  {1.0f, 0.55f, 0.2f, 1.0f}};
+    GameObject& balloon = child(parent, "Balloon_" + std::to_string(index), from);
+    balloon.layer = Layers::IgnoreRaycast;
+    addMesh(balloon, sphereMesh(1.0f, 1, kColours[index % 6]));
+    GameObject& string = child(balloon, "String", {0.0f, -1.9f, 0.0f});
+    string.layer = Layers::IgnoreRaycast;
+    addMesh(string, boxMesh({0.05f, 1.8f, 0.05f}, {0.92f, 0.92f, 0.92f, 1.0f}));
+    auto& rise = balloon.addComponent<moveUwardBallons>();
+    rise.Upward = true;
+    rise.Speed = metresPerSecond;
+    // Put back where it set off from, should anything ever knock it down past the board.
+    auto& spawner = balloon.addComponent<Spawner>();
+    spawner.startPosition = from;
+    spawner.underY = from.y - 10.0f;
+    return balloon;
 }
 
 // One burst of particles that falls away: confetti, sparks.
@@ -713,10 +735,27 @@ void buildLevel(GameObject& level, const LevelSpec& spec) {
     }
     if (spec.tutorial && !spec.vehicles.empty()) buildTutorial(level, spec, each);
     for (int i = 0; i < std::max(spec.sceneries, 1); ++i) buildScenery(level, spec, i, each.Environments);
+    // A milestone's balloons rise past the board as it starts, and are gone by the time it is played.
+    LevelBuilder::buildBalloons(level, spec.boardSize, spec.balloons, LevelBuilder::kBalloonMetresPerSecond);
     buildBoardHints(level, spec);
 }
 
 }  // namespace
+
+std::vector<Ref<GameObject>> LevelBuilder::buildBalloons(GameObject& parent, glm::vec2 boardSize, int count,
+                                                         float metresPerSecond) {
+    std::vector<Ref<GameObject>> balloons;
+    const float side = boardSize.x * 0.5f + 2.5f;
+    for (int i = 0; i < count; ++i) {
+        // Along both sides in turn, from below the board, each a little lower than the one before.
+        const int row = i / 2;
+        const int lap = row / 3;  // past three rows a side, the next lap a little further up the board
+        const float z = boardSize.y * (0.3f * float(row % 3) - 0.3f) + 1.5f * float(lap);
+        const glm::vec3 from{i % 2 ? side : -side, -14.0f - 2.0f * float(i), z};
+        balloons.emplace_back(&buildBalloon(parent, i, from, metresPerSecond));
+    }
+    return balloons;
+}
 
 Template LevelBuilder::makeTemplate(const LevelSpec& spec) {
     return Template(spec.name, [spec](GameObject& level) { buildLevel(level, spec); });

@@ -9,6 +9,7 @@
 
 #include "content/LevelSpec.h"
 #include "content/art/SpotShape.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Template.h"
 
 class GameObject;
@@ -30,6 +31,12 @@ public:
     // A sound that plays when copied: `clip` names one of the sound bank's clips.
     static Template soundTemplate(const std::string& name, const std::string& clip);
     static Template sparksTemplate();
+
+    // `count` balloons below the board's sides, rising at that speed (moveUwardBallons, with a Spawner
+    // as the fall-back): a milestone level's greeting, or the survival mode's win.
+    static std::vector<Ref<GameObject>> buildBalloons(GameObject& parent, glm::vec2 boardSize, int count,
+                                                      float metresPerSecond);
+    static constexpr float kBalloonMetresPerSecond = 3.0f;
 
     static glm::vec4 colourOf(planecolors colour);
     static const char* nameOf(planecolors colour);

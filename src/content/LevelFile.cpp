@@ -202,6 +202,7 @@ LevelSpec parseLevel(const JsonReader& r) {
     }
     s.tutorial = r.field("tutorial").boolOr(false);
     s.sceneries = r.field("sceneries").intOr(2, 1, 6);
+    s.balloons = r.field("balloons").intOr(0, 0, 8);
 
     JsonReader sol = r.field("solution");
     if (!sol.present()) {
@@ -283,6 +284,7 @@ std::string LevelFile::write(const LevelSpec& s) {
     j["board"] = JsonValue::object({{"size", pairJson(s.boardSize)}, {"ground", hex(s.groundColour)}});
     j["tutorial"] = s.tutorial;
     j["sceneries"] = s.sceneries;
+    if (s.balloons > 0) j["balloons"] = s.balloons;  // files without them stay as they were
     // Lists are built apart and moved in: a reference into j would not survive the next key.
     auto list = [&](const char* key, const auto& items, auto toJson, bool always) {
         if (items.empty() && !always) return;

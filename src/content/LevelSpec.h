@@ -63,6 +63,7 @@ struct LevelSpec {
     std::vector<glm::vec3> stars;
     bool tutorial = false;
     int sceneries = 2;
+    int balloons = 0;  // rising past the board as the level starts (0 to 8; a milestone's greeting)
     std::vector<RouteSpec> solution;  // in drawing order
     int expectedCoins = 0;
     int expectedKeys = 0;

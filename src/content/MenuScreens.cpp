@@ -13,6 +13,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiScale.h"
 #include "services/GDK_PrivacyUpdater.h"
+#include "state/SurvivalRun.h"
 
 namespace {
 
@@ -51,6 +52,31 @@ GameObject& message(GameObject& canvas, const std::string& name, const std::stri
     return s.root;
 }
 
+// Between the title and PLAY: the survival run and the day's level, each with its record under it.
+void buildModeButtons(GameObject& title, GDK_MainMenu& menu) {
+    menu.SurvivalModeSceneName = SurvivalRun::kSceneName;
+    const struct {
+        const char* name;
+        const char* label;
+        float x;
+        glm::vec4 colour;
+        void (GDK_MainMenu::*op)();
+        std::string record;
+    } modes[] = {
+        {"SurvivalButton", "SURVIVAL", -240, UiPalette::kOrange, &GDK_MainMenu::PlaySurvivalMode,
+         "BEST RUN " + std::to_string(SurvivalRun::bestRun())},
+        {"DailyButton", "DAILY LEVEL", 240, UiPalette::kPurple, &GDK_MainMenu::PlayDailyLevel,
+         SurvivalRun::dailyWonToday() ? "WON TODAY" : "NEW TODAY"},
+    };
+    for (const auto& m : modes) {
+        // Side by side: with large text they keep their widths and their labels wrap.
+        onPress(UiNode::button(title, m.name, {m.x, 150}, {440, 140}, m.colour, m.label, 56,
+                               UiNode::Widen::Never),
+                MenuScreens::menuCall(m.op));
+        outlined(title, std::string(m.name) + "Record", {m.x, 35}, {440, 56}, 36, m.record);
+    }
+}
+
 }  // namespace
 
 void MenuScreens::buildTitleAndPlayPanels(GameObject& canvas, GDK_MainMenu& menu) {
@@ -63,6 +89,7 @@ void MenuScreens::buildTitleAndPlayPanels(GameObject& canvas, GDK_MainMenu& menu
     UiNode::text(banner, "TitleSubtitle", {0, -100}, {900, 80}, 48, kGreyInk, "DRAW EVERY CAR HOME");
     Button& play = UiNode::button(title, "PlayButton", {0, -180}, {620, 190}, kGreen, "PLAY", 96);
     onPress(play, menuCall(&GDK_MainMenu::StartGame));
+    buildModeButtons(title, menu);
 
     // A row of round buttons under the play button.
     const struct {

@@ -20,6 +20,7 @@
 #include "platform/core/MathUtil.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -316,10 +317,12 @@ void PlayScene::build(const std::shared_ptr<const std::vector<LevelSpec>>& level
     build(templates);
 }
 
-void PlayScene::build(const std::vector<Template>& levelTemplates) {
+void PlayScene::build(const std::vector<Template>& levelTemplates, const MoreScreens& moreScreens) {
     // Creation order is part of the scene: the sound controller comes first, so it is there for
     // everything that asks for a sound; the menu loads the progress before the level manager reads the
     // level index from it.
+    // No fog over the levels; a scene built on this one may bring its own.
+    RenderSettings::current().fog = false;
     SoundControllerBuilder::build();
     buildAds();
     GameObject& canvasObject = GameObject::create("Canvas");
@@ -421,6 +424,7 @@ void PlayScene::build(const std::vector<Template>& levelTemplates) {
     }
     buildResultScreen(canvasObject, flow);
     buildGiftScreens(canvasObject, flow);
+    if (moreScreens) moreScreens(canvasObject);
     MenuScreens::buildMenuPanels(canvasObject, menu);
 
     flow.CoinCollectSound = LevelBuilder::soundTemplate("CoinCollectSound", "CoinCollect");

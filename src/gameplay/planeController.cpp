@@ -15,6 +15,7 @@
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "platform/physics/Collider.h"
+#include "rewards/SurvivalRunScreen.h"
 #include "rewards/gameHander.h"
 #include "state/GameManager.h"
 #include "state/SaveData.h"
@@ -100,6 +101,7 @@ void planeController::crashInto(GameObject& other) {
         flow->crashSparks.showForSeconds(kCrashSparksSeconds, at);
     }
     if (BoardHint* hint = BoardHint::Instance()) hint->crashed(at);
+    if (SurvivalRunScreen* run = SurvivalRunScreen::Instance()) run->vehicleMishap();
     VehicleParts me(gameObject());
     VehicleParts them(other);
     // Nothing reads these switches before the next physics step, so one vehicle after the other is
@@ -125,6 +127,7 @@ void planeController::hitHurdle(GameObject& hurdle) {
         flow->hurdleSounds.showForSeconds(kHurdleSoundSeconds);
     }
     if (BoardHint* hint = BoardHint::Instance()) hint->hitHurdle(gameObject());
+    if (SurvivalRunScreen* run = SurvivalRunScreen::Instance()) run->vehicleMishap();
 }
 
 bool planeController::isCounted() const {

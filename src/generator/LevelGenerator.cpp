@@ -502,6 +502,9 @@ void addLooks(LevelSpec& level, std::uint64_t seed, int difficulty, GeneratorRan
     const int stars = rng.range(2, 4);
     const int first = rng.range(0, 3);
     for (int s = 0; s < stars; ++s) level.stars.push_back(corners[static_cast<std::size_t>((first + s) % 4)]);
+    // One level in four opens with balloons rising past the board (from the seed's own bits, so that the
+    // numbers drawn for the rest of the level stay as they are).
+    level.balloons = (seed >> 3) % 4 == 0 ? 3 : 0;
     char name[64];
     std::snprintf(name, sizeof name, "gen d%02d %s", difficulty, hex(seed).c_str());
     level.name = name;

@@ -10,11 +10,13 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/ScreenFader.h"
 #include "platform/ui/ScreenNotice.h"
+#include "rewards/SurvivalRunScreen.h"
 #include "rewards/gameHander.h"
 #include "services/admanager.h"
 #include "state/GameManager.h"
 #include "state/Progress.h"
 #include "state/SaveData.h"
+#include "state/SurvivalRun.h"
 
 namespace {
 void showObject(const Ref<GameObject>& o, bool shown = true) {
@@ -60,7 +62,10 @@ void ResultScreen::show() {
     // The win is kept the moment it happens: the index of the level to play is raised and saved now, so
     // a game closed or killed on the result screen opens the next level. The rules of the result screen
     // read the index of the level just won.
-    wonIndex_ = Progress::record().LevelUnlocked;
+    // A survival run's level is not one of the levels: the rules read its place in the run, and the
+    // level index of the levels stays where it is.
+    const bool survival = SurvivalRun::playing();
+    wonIndex_ = survival ? SurvivalRun::current().levelsWon() : Progress::record().LevelUnlocked;
     const int coins = flow_.TotalcoinsCollected;
     Trace::event("level.completed", {{"levelIndex", std::int64_t(wonIndex_)},
                                      {"coins", std::int64_t(coins)},
@@ -70,7 +75,12 @@ void ResultScreen::show() {
     showObject(GameCompletePanel);
     // Saved now, not when the bar has filled: a game closed on the result screen keeps its coins and
     // its win.
-    Progress::winLevel(coins);
+    if (survival) {
+        Progress::creditCoins(coins);
+        SurvivalRun::current().winLevel();
+    } else {
+        Progress::winLevel(coins);
+    }
     if (showEarnedCoins) showEarnedCoins->text = plusText(coins);
     flow_.startRoutine(showFilledStar());
     if (wonIndex_ >= 1 && wonIndex_ % kSurpriseEvery == 0) OpenSurpriseBox();
@@ -185,6 +195,11 @@ void ResultScreen::leaveFor(bool raiseLevel, bool continues) {
     // One reload per visit: a second press while the fader covers the board changes nothing more.
     if (!flow_.leave()) return;
     flow_.ButtonPressed();
+    if (SurvivalRun::playing()) {
+        // Replay and skip are not offered in a run: the level won or not, the run goes on.
+        SurvivalRunScreen::leaveLevel(continues);
+        return;
+    }
     if (completed_ > 0) {
         // The win raised the index already; a replay is the player's choice to play the won level again.
         if (!raiseLevel && Progress::record().LevelUnlocked != wonIndex_) Progress::setLevel(wonIndex_);

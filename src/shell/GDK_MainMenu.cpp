@@ -19,6 +19,7 @@
 #include "state/Progress.h"
 #include "state/SaveData.h"
 #include "state/SceneNames.h"
+#include "state/SurvivalRun.h"
 
 namespace {
 
@@ -246,7 +247,11 @@ void GDK_MainMenu::PlaySurvivalMode() {
     playMode(GameMode::SurvivalMode);
 }
 
-void GDK_MainMenu::playMode(GameMode mode) {
+void GDK_MainMenu::PlayDailyLevel() {
+    playMode(GameMode::SurvivalMode, true);
+}
+
+void GDK_MainMenu::playMode(GameMode mode, bool daily) {
     if (StartLoadNextScene) return;
     buttonEffect();
     StartLoadNextScene = true;
@@ -254,13 +259,20 @@ void GDK_MainMenu::playMode(GameMode mode) {
     run.SessionStartScene = CurrentScene;
     run.CurrentGameMode = mode;
     Scenes target = mode == GameMode::SurvivalMode ? SurvivalModeScene : NextScene;
-    std::string scene = EnableLoadingScreen ? "LoadingScreen" : sceneName(target);
-    if (EnableLoadingScreen) run.NextSceneToLoad = target;
+    const bool named = mode == GameMode::SurvivalMode && !SurvivalModeSceneName.empty();
+    std::string scene =
+        named ? SurvivalModeSceneName : (EnableLoadingScreen ? "LoadingScreen" : sceneName(target));
+    if (EnableLoadingScreen && !named) run.NextSceneToLoad = target;
     if (SceneManager::instance().buildIndexOf(scene) < 0) {
         // Not in this build: the menu stays, and the buttons work again.
         Log::error("GDK_MainMenu: no scene named \"" + scene + "\" in the build list; staying on the menu");
         StartLoadNextScene = false;
         return;
+    }
+    if (mode == GameMode::SurvivalMode) {
+        SurvivalRun::current().begin(daily ? SurvivalRun::Kind::Daily : SurvivalRun::Kind::Endless);
+        // The mode's scene opens in play, as a level moved on to does.
+        run.ContinuesGame = true;
     }
     ScreenFader::instance().coverLoadReveal(FadeDuration, scene, FadeDuration);
 }

@@ -27,6 +27,9 @@ public:
     bool EnableLoadingScreen = false;
     Scenes NextScene = Scenes::GamePlay;
     Scenes SurvivalModeScene = Scenes::GamePlay;
+    // The survival scene's name in the build list, when it is not one of the Scenes (empty: the scene
+    // named after SurvivalModeScene).
+    std::string SurvivalModeSceneName;
     Ref<GameObject> GDPRScreen;
     Ref<GameObject> SettingsScreen;
     Ref<GameObject> ExitScreen;
@@ -89,6 +92,8 @@ public:
     void ResetGame();
     void PlayLevelsMode();
     void PlaySurvivalMode();
+    // The survival mode on the day's level: the same level for every player on a date.
+    void PlayDailyLevel();
 
     static constexpr float kCloseSeconds = 0.5f;         // a panel's close animation, then it is hidden
     static constexpr float kSwitchToPlaySeconds = 0.5f;  // title view to in-play view after StartGame
@@ -96,7 +101,7 @@ public:
 
 private:
     void buttonEffect();
-    void playMode(GameMode mode);
+    void playMode(GameMode mode, bool daily = false);
     Routine hideAfterClose(Ref<GameObject> panel);
     Routine showGamePlayPanel();
 };

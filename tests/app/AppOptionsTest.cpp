@@ -70,6 +70,19 @@ TEST(AppOptionsTest, DumpAtTakesRisingTimesAndTraceAndRecordTakeAFile) {
     EXPECT_EQ(o.recordFile, "r.json");
 }
 
+TEST(AppOptionsTest, DateTakesACalendarDay) {
+    const struct {
+        const char* text;
+        int date;
+    } cases[] = {{"2027-01-03", 20270103}, {"2028-02-29", 20280229}, {"2000-01-01", 20000101}};
+    for (const auto& c : cases) {
+        AppOptions o;
+        auto error = AppOptions::parse({"--date", c.text}, o);
+        ASSERT_FALSE(error) << *error;
+        EXPECT_EQ(o.date, c.date) << c.text;
+    }
+}
+
 struct BadFlags {
     const char* name;
     std::vector<std::string> args;
@@ -146,6 +159,12 @@ TEST(AppOptionsTest, RefusesWhatCannotWork) {
         {"recording the launch road",
          {"--record", "r.json", "--from-launch"},
          "cannot be used with --from-launch"},
+        {"a day that is none", {"--date", "2027-02-29"}, "--date: expected a day"},
+        {"a month that is none", {"--date", "2027-13-01"}, "--date: expected a day"},
+        {"the day in another order", {"--date", "03-01-2027"}, "--date: expected a day"},
+        {"no dashes", {"--date", "20270103"}, "--date: expected a day"},
+        {"a sign", {"--date", "+027-01-03"}, "--date: expected a day"},
+        {"no day", {"--date", "--headless"}, "--date needs a day"},
     };
     for (const BadFlags& c : kBad) {
         SCOPED_TRACE(c.name);

@@ -70,6 +70,20 @@ TEST(LevelFileTest, WrittenLevelReadsBackTheSame) {
     EXPECT_EQ(LevelFile::write(again.spec()), LevelFile::write(first.spec()));
 }
 
+TEST(LevelFileTest, BalloonsAreOptionalAndWrittenOnlyWhereALevelHasThem) {
+    auto plain = LevelFile::parse("a.json", kGood);
+    ASSERT_TRUE(plain.ok());
+    EXPECT_EQ(plain.spec().balloons, 0);
+    EXPECT_EQ(LevelFile::write(plain.spec()).find("balloons"), std::string::npos)
+        << "old files stay as they are";
+    auto greeted = LevelFile::parse("b.json", with("\"sceneries\": 2", "\"sceneries\": 2, \"balloons\": 6"));
+    ASSERT_TRUE(greeted.ok()) << greeted.error();
+    EXPECT_EQ(greeted.spec().balloons, 6);
+    auto again = LevelFile::parse("c.json", LevelFile::write(greeted.spec()));
+    ASSERT_TRUE(again.ok()) << again.error();
+    EXPECT_EQ(again.spec().balloons, 6);
+}
+
 TEST(LevelFileTest, RejectsBadLevelNamingFileAndField) {
     struct BadLevel {
         const char* name;
@@ -104,6 +118,9 @@ TEST(LevelFileTest, RejectsBadLevelNamingFileAndField) {
         {"no solution", with("\"solution\"", "\"nothing\""), "solution: missing"},
         {"twin names", with("\"name\": \"RedHelper\"", "\"name\": \"BlueCar\""), "used twice"},
         {"too many sceneries", with("\"sceneries\": 2", "\"sceneries\": 99"), "sceneries"},
+        {"too many balloons", with("\"sceneries\": 2", "\"sceneries\": 2, \"balloons\": 9"), "balloons"},
+        {"balloons not a count", with("\"sceneries\": 2", "\"sceneries\": 2, \"balloons\": \"many\""),
+         "balloons"},
         // Hostile files are refused by the reader's limits, not by running out of stack or memory.
         {"nested 100000 deep", with("\"coins\": [[0, -3]]", "\"coins\": " + std::string(100000, '[')),
          "coins[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]: expected at most 16 levels of nesting"},

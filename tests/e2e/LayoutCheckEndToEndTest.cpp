@@ -12,15 +12,18 @@
 #include <vector>
 
 #include "app/FreshRun.h"
+#include "app/GameApp.h"
 #include "app/VisibleDump.h"
 #include "content/LevelBuilder.h"
 #include "content/LevelCatalog.h"
+#include "content/SurvivalLevels.h"
 #include "e2e/LayoutFaults.h"
 #include "e2e/RunBinary.h"
 #include "kit/GDK_Settings.h"
 #include "platform/input/Screen.h"
 #include "platform/storage/JsonDocument.h"
 #include "platform/ui/UiScale.h"
+#include "rewards/SurvivalRunScreen.h"
 #include "rewards/gameHander.h"
 #include "services/CrossPromotionManager.h"
 #include "shell/GDK_MainMenu.h"
@@ -362,6 +365,66 @@ TEST(LayoutCheckInRun, ScreensOpenedByTheirCallersHaveNoOverlapsAtAnySize) {
             for (int i = 0; i < 60; ++i) run->tick(1.0f / 60.0f);
             JsonValue dump = JsonValue::object(
                 {{"scene", JsonValue::object({{"name", "Level1"}})}, {"layout", VisibleDump::layout()}});
+            ASSERT_TRUE(showsOn(dump, screen.shows)) << "the screen is not on (no " << screen.shows << ")";
+            for (const std::string& fault : layoutFaults(dump["layout"]))
+                ADD_FAILURE() << where << ": " << fault;
+        }
+    }
+}
+
+namespace {
+
+// Crashes in play, one a frame, as the survival screen is told of them.
+void mishaps(Engine& run, int count) {
+    for (int i = 0; i < count; ++i) {
+        SurvivalRunScreen::Instance()->vehicleMishap();
+        run.tick(1.0f / 60.0f);
+    }
+}
+
+}  // namespace
+
+// The survival scene's screens, reached in a run of their own as a run reaches them: its play screen,
+// the result of a won level, the run-over panel, for the endless run and the day's level.
+TEST(LayoutCheckInRun, TheSurvivalScreensHaveNoOverlapsAtAnySize) {
+    const auto catalog = LevelCatalog::loadAll();
+    ASSERT_FALSE(catalog.error.has_value()) << catalog.error.value_or("");
+    const struct {
+        const char* name;
+        void (GDK_MainMenu::*mode)();
+        int mishaps;  // crashes before the look
+        bool won;
+        const char* shows;
+    } screens[] = {
+        {"SurvivalPlay", &GDK_MainMenu::PlaySurvivalMode, 1, false, "BestRunLabel"},
+        {"SurvivalResult", &GDK_MainMenu::PlaySurvivalMode, 0, true, "nothanksButton"},
+        {"SurvivalRunOver", &GDK_MainMenu::PlaySurvivalMode, 3, false, "NewRunButton"},
+        {"DailyPlay", &GDK_MainMenu::PlayDailyLevel, 0, false, "DAILY LEVEL"},
+        {"DailyResult", &GDK_MainMenu::PlayDailyLevel, 0, true, "MENU"},
+        {"DailyOutOfLives", &GDK_MainMenu::PlayDailyLevel, 3, false, "TRY AGAIN"},
+    };
+    for (const auto& screen : screens) {
+        for (ScreenSize size : kSizes) {
+            const std::string where = std::string(screen.name) + " at " + std::to_string(size.width) + "x" +
+                                      std::to_string(size.height);
+            SCOPED_TRACE(where);
+            TempDir dir;
+            auto run = FreshRun::start({.dataDir = dir.str()});
+            Screen::setSize(size.width, size.height);
+            SurvivalLevels::setMaker(GameApp::survivalLevelMaker());
+            FreshRun::openGameScenes(*run, catalog.levels);
+            for (int i = 0; i < 30; ++i) run->tick(1.0f / 60.0f);
+            (GDK_MainMenu::Instance()->*screen.mode)();
+            for (int i = 0; i < 120; ++i) run->tick(1.0f / 60.0f);
+            ASSERT_EQ(run->scenes().activeSceneName(), "Survival");
+            mishaps(*run, screen.mishaps);
+            if (screen.won) {
+                gameHander::Instance()->win();
+                gameHander::Instance()->GameCompleted();
+            }
+            for (int i = 0; i < 180; ++i) run->tick(1.0f / 60.0f);
+            JsonValue dump = JsonValue::object(
+                {{"scene", JsonValue::object({{"name", "Survival"}})}, {"layout", VisibleDump::layout()}});
             ASSERT_TRUE(showsOn(dump, screen.shows)) << "the screen is not on (no " << screen.shows << ")";
             for (const std::string& fault : layoutFaults(dump["layout"]))
                 ADD_FAILURE() << where << ": " << fault;

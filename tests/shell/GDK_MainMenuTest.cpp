@@ -445,6 +445,7 @@ TEST_F(MainMenuTest, PlayModesLoadTheirSceneOnceOrStayWhenItIsMissing) {
         menu().EnableLoadingScreen = c.loadingScreen;
         menu().NextScene = Scenes::GamePlay;
         menu().SurvivalModeScene = Scenes::LevelSelection;
+        menu().SurvivalModeSceneName.clear();  // the kit's way: the scene named after SurvivalModeScene
         LogCapture log;
         int loads = engine_->scenes().loadCount();
         if (c.survival) {

@@ -1,0 +1,128 @@
+#include "rewards/SurvivalRunScreen.h"
+
+#include <string>
+
+#include "platform/core/SceneInstance.h"
+#include "platform/core/Time.h"
+#include "platform/ui/ScreenFader.h"
+#include "rewards/ResultScreen.h"
+#include "rewards/gameHander.h"
+#include "state/GameManager.h"
+#include "state/SurvivalRun.h"
+
+namespace {
+
+void leaveFor(const char* scene) {
+    ScreenFader::instance().coverLoadReveal(ResultScreen::kCoverSeconds, scene, ResultScreen::kRevealSeconds);
+}
+
+}  // namespace
+
+SurvivalRunScreen* SurvivalRunScreen::Instance() {
+    return sceneInstance<SurvivalRunScreen>(true);
+}
+
+std::string SurvivalRunScreen::livesText(int lives) {
+    return lives == 1 ? "1 LIFE LEFT" : std::to_string(lives) + " LIVES LEFT";
+}
+
+void SurvivalRunScreen::start() {
+    const SurvivalRun& run = SurvivalRun::current();
+    if (runLabel) runLabel->text = run.daily() ? "DAILY LEVEL" : "LEVEL " + std::to_string(runLevel + 1);
+    showBest();
+    showLives();
+}
+
+void SurvivalRunScreen::showBest() {
+    if (!bestLabel) return;
+    bestLabel->text = SurvivalRun::current().daily()
+                          ? (SurvivalRun::dailyWonToday() ? "WON TODAY" : "NOT WON YET")
+                          : "BEST " + std::to_string(SurvivalRun::bestRun());
+}
+
+void SurvivalRunScreen::update() {
+    gameHander* flow = gameHander::Instance();
+    if (prepared_ || !flow || flow->playFlow() != PlayFlow::Won || flow->completedCount() == 0) return;
+    prepared_ = true;
+    for (auto& balloon : balloons) {
+        if (balloon) balloon->setActive(true);
+    }
+    const SurvivalRun& run = SurvivalRun::current();
+    showBest();
+    if (resultRunLine) {
+        resultRunLine->text = run.daily() ? std::string("THE DAY'S LEVEL IS WON")
+                                          : "RUN " + std::to_string(run.levelsWon()) + "   BEST " +
+                                                std::to_string(SurvivalRun::bestRun());
+    }
+    if (!run.daily()) startRoutine(prepareAfterAFrame());
+}
+
+Routine SurvivalRunScreen::prepareAfterAFrame() {
+    // Not in the frame of the win, which shows the result screen: the frame after.
+    co_await nextFrame();
+    if (prepareNext) prepareNext();
+}
+
+void SurvivalRunScreen::showLives() {
+    const int lives = SurvivalRun::current().lives();
+    for (std::size_t i = 0; i < lifeIcons.size(); ++i) {
+        if (lifeIcons[i]) lifeIcons[i]->color = static_cast<int>(i) < lives ? lifeColour : lostLifeColour;
+    }
+}
+
+void SurvivalRunScreen::vehicleMishap() {
+    gameHander* flow = gameHander::Instance();
+    if (!flow || flow->playFlow() != PlayFlow::Playing) return;
+    const bool over = SurvivalRun::current().loseLife(Time::frameCount());
+    showLives();
+    if (over) showRunOver();
+}
+
+void SurvivalRunScreen::showRunOver() {
+    SurvivalRun& run = SurvivalRun::current();
+    run.end();
+    if (gameHander* flow = gameHander::Instance()) flow->stop();
+    if (runOverTitle) runOverTitle->text = run.daily() ? "OUT OF LIVES" : "RUN OVER";
+    if (runOverLength) {
+        runOverLength->text = run.daily()            ? std::string("THE DAY'S LEVEL IS NOT WON")
+                              : run.levelsWon() == 1 ? std::string("1 LEVEL PARKED")
+                                                     : std::to_string(run.levelsWon()) + " LEVELS PARKED";
+    }
+    if (runOverBest) {
+        runOverBest->text = run.daily()     ? std::string("TRY AGAIN TODAY")
+                            : run.newBest() ? "NEW BEST: " + std::to_string(SurvivalRun::bestRun())
+                                            : "BEST: " + std::to_string(SurvivalRun::bestRun());
+    }
+    if (RunOverPanel) RunOverPanel->setActive(true);
+}
+
+void SurvivalRunScreen::NewRun() {
+    gameHander* flow = gameHander::Instance();
+    if (flow && !flow->leave()) return;
+    if (flow) flow->ButtonPressed();
+    SurvivalRun& run = SurvivalRun::current();
+    run.begin(run.kind());
+    GameManager::Instance().ContinuesGame = true;
+    leaveFor(SurvivalRun::kSceneName);
+}
+
+void SurvivalRunScreen::GoHome() {
+    gameHander* flow = gameHander::Instance();
+    if (flow && !flow->leave()) return;
+    if (flow) flow->ButtonPressed();
+    leaveLevel(false);
+}
+
+void SurvivalRunScreen::leaveLevel(bool goOn) {
+    SurvivalRun& run = SurvivalRun::current();
+    GameManager& manager = GameManager::Instance();
+    if (goOn && run.active() && !run.daily()) {
+        manager.ContinuesGame = true;
+        leaveFor(SurvivalRun::kSceneName);
+        return;
+    }
+    run.end();
+    manager.CurrentGameMode = GameMode::LevelMode;
+    manager.ContinuesGame = false;
+    leaveFor("Level1");
+}
