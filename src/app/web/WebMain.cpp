@@ -129,7 +129,7 @@ int startGame(WebGame& game) {
     }
     game.scripted = game.script || game.autoplay;
 
-    Log::addSink(std::make_shared<TerminalLogSink>(false));
+    Log::addSink(std::make_shared<BrowserConsoleLogSink>());
     BrowserPage::keepSaveFolder();
     game.engine = std::make_unique<Engine>(Engine::Options{.dataDir = kSaveFolder});
     // A save is a write into the page's memory, flushed to IndexedDB after the frame: nothing to take

@@ -3,8 +3,11 @@
 #include <utility>
 
 #include "platform/core/MainThread.h"
+#include "platform/core/Toolchain.h"
 
-AdCallbackThread::AdCallbackThread() : thread_(MainThread::startWorker([this] { run(); })) {}
+AdCallbackThread::AdCallbackThread() {
+    if constexpr (toolchain::kThreads) thread_ = MainThread::startWorker([this] { run(); });
+}
 
 AdCallbackThread::~AdCallbackThread() {
     {
@@ -12,11 +15,21 @@ AdCallbackThread::~AdCallbackThread() {
         stop_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 void AdCallbackThread::fire(std::vector<std::function<void()>> batch) {
     if (batch.empty()) return;
+    if constexpr (!toolchain::kThreads) {
+        // No thread to hand it to: the batch is fired now, at the end of the frame, which is when the
+        // thread would have started on it; the callbacks' posts reach the game in the next frame as theirs
+        // do.
+        for (auto& callback : batch) {
+            callback();
+            ++fired_;
+        }
+        return;
+    }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !busy_; });
     batch_ = std::move(batch);

@@ -123,8 +123,13 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create() {
     }
     m.frequency = got.freq;
     SDL_PauseAudioDevice(m.device, 0);
-    // The bank's clips are made now, off the main thread, not in the frame that first plays each.
-    m.maker = toolchain::jthread([] { SoundBank::makeAll(); });
+    // The bank's clips are made now, off the main thread, not in the frame that first plays each; where
+    // there are no threads, before the first frame.
+    if constexpr (toolchain::kThreads) {
+        m.maker = toolchain::jthread([] { SoundBank::makeAll(); });
+    } else {
+        SoundBank::makeAll();
+    }
     return backend;
 }
 

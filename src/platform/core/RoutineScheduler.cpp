@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/MainThread.h"
+#include "platform/core/Toolchain.h"
 
 namespace {
 // Frame times are sums of floats; a wait of 0.5 s at 60 frames a second must end on frame 30.
@@ -57,13 +58,18 @@ void RoutineScheduler::launch(Entry& e) {
     auto back = std::make_shared<std::atomic<bool>>(false);
     e.back = back;
     Routine::Handle h = e.handle;
+    if constexpr (!toolchain::kThreads) {
+        // No threads: the part meant for the worker runs on the main thread after this routine step.
+        workers_.push_back({std::thread(), back, h});
+        return;
+    }
     // The thread resumes the routine up to its next wait and then hands it back; from the release below
     // on, the main thread may resume it.
     std::thread thread = MainThread::startWorker([h, back]() mutable {
         h.resume();
         back->store(true, std::memory_order_release);
     });
-    workers_.push_back({std::move(thread), back});
+    workers_.push_back({std::move(thread), back, {}});
 }
 
 bool RoutineScheduler::away(Entry& e) {
@@ -74,6 +80,17 @@ bool RoutineScheduler::away(Entry& e) {
 }
 
 void RoutineScheduler::joinFinishedWorkers(bool all) {
+    if constexpr (!toolchain::kThreads) {
+        // The worker parts run here, in the order they were sent; each hands its routine back, which then
+        // goes on in a later routine step, as one back from a thread does. A part touches no game object
+        // and starts no other, so the list does not change while they run.
+        for (auto& w : workers_) {
+            w.part.resume();
+            w.done->store(true, std::memory_order_release);
+        }
+        workers_.clear();
+        return;
+    }
     for (auto& w : workers_) {
         if (w.thread.joinable() && (all || w.done->load(std::memory_order_acquire))) w.thread.join();
     }
