@@ -11,7 +11,7 @@ endif()
 
 # No threads: a page may use them only when it is cross-origin isolated, which takes headers that most
 # hosts cannot send. What runs on a thread of its own on the desktop (the save writer, the ad networks'
-# callbacks, background tasks, the sound bank) takes its main-loop form here (toolchain::kThreads).
+# callbacks, background tasks, the sound bank) takes its main-loop form here (MainThread::workersAllowed()).
 # Exceptions are caught as on the desktop.
 add_compile_options(-fexceptions)
 # Coroutines come from <experimental/coroutine> in this clang (platform/core/Toolchain.h), which warns at

@@ -3,10 +3,9 @@
 #include <utility>
 
 #include "platform/core/MainThread.h"
-#include "platform/core/Toolchain.h"
 
 AdCallbackThread::AdCallbackThread() {
-    if constexpr (toolchain::kThreads) thread_ = MainThread::startWorker([this] { run(); });
+    if (MainThread::workersAllowed()) thread_ = MainThread::startWorker([this] { run(); });
 }
 
 AdCallbackThread::~AdCallbackThread() {
@@ -20,7 +19,7 @@ AdCallbackThread::~AdCallbackThread() {
 
 void AdCallbackThread::fire(std::vector<std::function<void()>> batch) {
     if (batch.empty()) return;
-    if constexpr (!toolchain::kThreads) {
+    if (!thread_.joinable()) {
         // No thread to hand it to: the batch is fired now, at the end of the frame, which is when the
         // thread would have started on it; the callbacks' posts reach the game in the next frame as theirs
         // do.

@@ -4,9 +4,9 @@
 // and are all fired before the next frame runs its posted work, so a callback reaches the game on the
 // next frame at the latest, and in the order it was fired.
 // How: one worker (started through MainThread::startWorker, so its posts go to this run); fire() hands
-// a batch over and returns at once; waitIdle() blocks until the batch handed last has been fired. Where
-// there are no threads (toolchain::kThreads), fire() fires the batch itself and waitIdle() has nothing to
-// wait for.
+// a batch over and returns at once; waitIdle() blocks until the batch handed last has been fired. Made
+// where there are no threads (MainThread::workersAllowed()), it has none: fire() fires the batch itself and
+// waitIdle() has nothing to wait for.
 
 #include <atomic>
 #include <condition_variable>

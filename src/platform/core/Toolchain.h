@@ -117,7 +117,8 @@ namespace toolchain {
 
 // Whether the program may start threads. A browser page gets them only when it is cross-origin isolated,
 // so the browser build goes without: what runs on a thread of its own elsewhere (the save writer, the ad
-// networks' callbacks, background tasks, the sound bank) takes its main-loop form there.
+// networks' callbacks, background tasks, the sound bank) takes its main-loop form there
+// (MainThread::workersAllowed()).
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 inline constexpr bool kThreads = false;
 #else

@@ -5,7 +5,6 @@
 
 #include "platform/core/MainThread.h"
 #include "platform/core/RunContext.h"
-#include "platform/core/Toolchain.h"
 #include "platform/storage/FileSystem.h"
 
 namespace {
@@ -90,7 +89,7 @@ void SaveWriter::add(const std::string& path, std::string text, Maker make, Answ
             r.answers.push_back(std::move(answer));
             waiting_.push_back(std::move(r));
         }
-        if constexpr (!toolchain::kThreads) {
+        if (!worker_.joinable() && !MainThread::workersAllowed()) {
             // No thread to write it: it is written now, and answered at the next drain as the worker's are.
             while (!waiting_.empty()) writeFirst(lock);
             return;

@@ -8,8 +8,8 @@
 // every run: the last thing a program does before it ends abruptly (its display gone).
 // A request written and answered is kept with its room (path, text, list of answers) for the next one,
 // so that a save in steady state, its write and its answer make no allocation here.
-// Where there are no threads (toolchain::kThreads), submit() writes the file itself before it returns; the
-// answers still come at the next drain.
+// Where there are no threads (MainThread::workersAllowed()), submit() writes the file itself before it
+// returns; the answers still come at the next drain.
 
 #include <condition_variable>
 #include <functional>

@@ -96,7 +96,7 @@ void BrowserPage::publish(long frames, double fps, double stepMs, double drawMs,
             w.drawMs = $3;
             w.scriptDone = $4 != 0;
             w.scene = UTF8ToString($5);
-            if (w.firstFrameMs == = undefined) w.firstFrameMs = performance.now();
+            if (w.firstFrameMs == undefined) w.firstFrameMs = performance.now();
         },
         double(frames), fps, stepMs, drawMs, scriptDone ? 1 : 0, scene.c_str());
 }

@@ -57,7 +57,8 @@ int BrowserFetch::start(WebRequest& request, const WebRequestSettings& settings)
     static int next = 0;
     const int id = ++next;
     pending()[id] = {&request, settings.maxBytes, settings.totalTimeoutSeconds, settings.pictureLimits};
-    // No commas outside parentheses and no backslashes in the script: the macro would take them for its own.
+    // No commas outside parentheses and no backslashes in the script: the macro would take them for its own;
+    // no === and no regular expressions either, which the formatter splits.
     EM_ASM(
         {
             var id = $0;
@@ -75,7 +76,7 @@ int BrowserFetch::start(WebRequest& request, const WebRequestSettings& settings)
             all[id] = stop;
             function answer(outcome, status, bytes) {
                 clearTimeout(timer);
-                if (all[id] != = stop) return;  // dropped by the game, or answered already
+                if (all[id] != stop) return;  // dropped by the game, or answered already
                 delete all[id];
                 var room = bytes ? _waymark_fetch_room(id, bytes.length) : 0;
                 if (room) HEAPU8.set(bytes, room);
@@ -87,7 +88,8 @@ int BrowserFetch::start(WebRequest& request, const WebRequestSettings& settings)
             options.cache = "no-cache";
             fetch(url, options)
                 .then(function(r) {
-                    if (r.redirected && ! / ^https : / i.test(r.url)) return answer(4, r.status, null);
+                    if (r.redirected && r.url.toLowerCase().indexOf("https:") != 0)
+                        return answer(4, r.status, null);
                     if (r.status >= 400) {
                         stop.abort();
                         return answer(0, r.status, null);
@@ -214,7 +216,7 @@ std::optional<std::string> WebRequest::refusal(const std::string& url, const Web
             var host = u.hostname.toLowerCase();
             var parts = host.split(".");
             var address = parts.length == 4 && parts[0] == "127";
-            parts.forEach(function(p) { address = address && String(Number(p)) == = p && Number(p) <= 255; });
+            parts.forEach(function(p) { address = address && String(Number(p)) == p && Number(p) <= 255; });
             var loopback = host == "localhost" || host == "[::1]" || address;
             return $1 && loopback ? 0 : 2;
         },
