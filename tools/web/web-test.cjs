@@ -6,7 +6,8 @@
 //    point with touch. The splash and loading screens lead to the menu; level 1 is won by a touch drag; the
 //    result screen comes; a reload keeps the progress; the vibration switch drives the phone's vibration.
 // B. The loopback server (a secure context): the service worker keeps the game, and a second visit with
-//    the network cut still starts and plays level 1; the manifest is valid; the files go compressed. Then
+//    the network cut still starts and plays level 1; the manifest is valid; the files go compressed; an
+//    outward link opens in a tab of its own. Then
 //    the progress over a browser closed and opened, a turned phone, an input script by address, a bad flag,
 //    a promotion download, mouse and sharp-screen drags, and the frame rate on level 22 with four vehicles
 //    driving at 540 x 960 and on the phone's screen, beside the desktop window's when build/release/waymark
@@ -68,9 +69,11 @@ async function emulate(page, {width, height, ratio}) {
 async function openPage(browser, url, screen, log) {
   const page = await browser.newPage();
   await emulate(page, screen);
-  // The phone's vibration as the page asks for it, counted.
+  // The phone's vibration as the page asks for it, counted, and the links it opens.
   await page.evaluateOnNewDocument(() => {
     window.waymarkVibrations = [];
+    window.waymarkOpened = [];
+    window.open = (url, target, features) => { window.waymarkOpened.push([url, target, features].join(" ")); return null; };
     Object.defineProperty(Navigator.prototype, "vibrate", {
       configurable: true, value: (ms) => { window.waymarkVibrations.push(ms); return true; },
     });
@@ -354,6 +357,7 @@ async function plainHost() {
     const buzz = await page.evaluate(() => window.waymarkVibrations);
     check(buzz.length === 1 && buzz[0] > 0, "the vibration switch, turned on, vibrates the phone",
           `navigator.vibrate(${buzz.join("), (")})`);
+
     await page.close();
   } finally {
     await browser.close().catch(() => {});
@@ -365,7 +369,7 @@ async function plainHost() {
 // B. The loopback server: offline play, the manifest, and the rest of the page's behaviour.
 async function loopbackHost() {
   const sent = [];
-  const mounts = {"/": WEB, "/examples/": EXAMPLES};
+  const mounts = {"/": WEB, "/examples/": EXAMPLES, "/fixtures/": FIXTURES};
   let server = await serve(mounts, 0, "127.0.0.1", {sent});
   const port = server.address().port;
   const base = `http://127.0.0.1:${port}/`;
@@ -406,6 +410,13 @@ async function loopbackHost() {
     check(installable.installabilityErrors && installable.installabilityErrors.length === 0,
           "Chromium finds the page installable",
           JSON.stringify(installable.installabilityErrors || installable.error));
+
+    // An outward link (the consent panel's privacy policy, on a first visit) opens in a tab of its own.
+    await page.goto(base + "?from-launch&script=fixtures/privacy.json", {waitUntil: "load"});
+    await page.waitForFunction(() => Module.waymark && Module.waymark.scriptDone, {timeout: 60000});
+    const opened = await page.evaluate(() => window.waymarkOpened);
+    check(opened.length === 1 && /^https:\/\/waymark\.example\/\S* _blank noopener$/.test(opened[0]),
+          "the privacy policy's link opens in a tab of its own", opened.join("; "));
 
     // 2. The second visit with the network cut: the server is gone as well, so nothing can come from it.
     await page.cdp.send("Network.enable");
@@ -558,6 +569,13 @@ async function main() {
     if (!fs.existsSync(path.join(WEB, f))) throw new Error(`${WEB}/${f} is missing: run ./run web first`);
   }
   fs.mkdirSync(OUT, {recursive: true});
+  // A browser without WebAssembly threads refuses a program with a single atomic instruction in it.
+  const text = spawnSync("wasm-dis", [path.join(WEB, "waymark.wasm")], {encoding: "utf8", maxBuffer: 1 << 30});
+  if (text.status === 0) {
+    const atomics = (text.stdout.match(/\(\w+\.atomic\./g) || []).length;
+    check(atomics === 0, "the program holds no atomic instruction (it loads without WebAssembly threads)",
+          `${atomics} found`);
+  }
   await plainHost();
   await loopbackHost();
   const desktop = desktopFrameRate();

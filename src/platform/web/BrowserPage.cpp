@@ -60,6 +60,10 @@ int BrowserPage::pageHeight() {
         { return Math.round(Module.canvas.getBoundingClientRect().height) || window.innerHeight; });
 }
 
+void BrowserPage::openLink(const std::string& url) {
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+}
+
 void BrowserPage::vibrate(int milliseconds) {
     EM_ASM(
         {

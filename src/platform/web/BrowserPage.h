@@ -28,6 +28,9 @@ public:
     static int pageWidth();
     static int pageHeight();
 
+    // Opens a link in a new tab of the browser, with no way back to this page (noopener).
+    static void openLink(const std::string& url);
+
     // A short pulse of the phone's vibration, where the browser has one (navigator.vibrate).
     static void vibrate(int milliseconds);
 
