@@ -9,14 +9,17 @@ if(NOT EXISTS "${web_lib}/libSDL2.a")
     message(FATAL_ERROR "no wasm libraries in ${WAYMARK_WEB_PREFIX}: run tools/web/build-deps.sh (./run web does)")
 endif()
 
-# Threads: the save writer, the ad networks' callbacks and background tasks run as on the desktop, on
-# web workers; every object (the libraries too) is built with atomics. Exceptions are caught as on the
-# desktop.
-add_compile_options(-pthread -fexceptions)
+# No threads: a page may use them only when it is cross-origin isolated, which takes headers that most
+# hosts cannot send. What runs on a thread of its own on the desktop (the save writer, the ad networks'
+# callbacks, background tasks, the sound bank) takes its main-loop form here (MainThread::workersAllowed()).
+# Exceptions are caught as on the desktop.
+add_compile_options(-fexceptions)
 # Coroutines come from <experimental/coroutine> in this clang (platform/core/Toolchain.h), which warns at
 # every co_await that they will move.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-pthread -fexceptions)
+add_link_options(-fexceptions)
+# The page is downloaded on a phone: the program is built for size.
+add_link_options($<$<CONFIG:MinSizeRel>:-Os>)
 
 function(waymark_web_target name)  # name, then INCLUDES and LIBS
     cmake_parse_arguments(T "" "" "INCLUDES;LIBS" ${ARGN})
@@ -25,6 +28,7 @@ function(waymark_web_target name)  # name, then INCLUDES and LIBS
                                              INTERFACE_LINK_LIBRARIES "${T_LIBS}")
 endfunction()
 
+# std::thread's names are still declared, and the desktop's thread code compiles; no thread is started.
 waymark_web_target(Threads::Threads)
 waymark_web_target(glm::glm)
 waymark_web_target(nlohmann_json::nlohmann_json)
@@ -50,7 +54,6 @@ file(WRITE "${CMAKE_BINARY_DIR}/web-link.rsp"
 set(WAYMARK_WEB_LINK_OPTIONS
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
-    -sPTHREAD_POOL_SIZE=8
     -sEXIT_RUNTIME=0
     -sEXPORTED_RUNTIME_METHODS=['FS','callMain','addRunDependency','removeRunDependency']
     "@${CMAKE_BINARY_DIR}/web-link.rsp"

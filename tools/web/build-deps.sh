@@ -10,16 +10,17 @@ DEPS=${WAYMARK_WEB_DEPS:-$ROOT/build/web-deps}
 PREFIX=${1:-$DEPS/prefix}
 JOBS=${WAYMARK_JOBS:-$(nproc 2>/dev/null || echo 2)}
 SOURCES=(libsdl2 bullet zlib libpng1.6 openssl)
-# Every object is built for the threaded wasm target: the game's save writer, ad callbacks and
-# background tasks run on threads of their own, and wasm-ld needs every object built with atomics.
-export CFLAGS="-O2 -pthread"
-export CXXFLAGS="-O2 -pthread"
+# No threads and no atomics: the page runs without threads (a browser gives them only to a cross-origin
+# isolated page), and a program with atomic instructions does not even load in a browser that lacks them.
+export CFLAGS="-O2"
+export CXXFLAGS="-O2"
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 mkdir -p "$PREFIX/lib" "$PREFIX/include" "$DEPS/src" "$DEPS/build" "$DEPS/logs"
 
 log() { echo "web-deps: $*"; }
-built() { [ -f "$PREFIX/.built-$1" ]; }
-mark() { touch "$PREFIX/.built-$1"; log "$1 ready"; }
+# The stamps name the build's kind: a library built for threads (an older prefix) is built again.
+built() { [ -f "$PREFIX/.built-$1-nothreads" ]; }
+mark() { touch "$PREFIX/.built-$1-nothreads"; log "$1 ready"; }
 # Runs a step with its output in a log file; on failure the log's tail is shown.
 step() {  # name, then the command
     local name=$1; shift
@@ -88,6 +89,7 @@ build_zlib() {
 
 cmake_lib() {  # name, source folder, then cmake options
     local name=$1 s=$2; shift 2
+    rm -rf "${DEPS:?}/build/$name"  # a cache of an older build keeps that build's flags
     step "$name" emcmake cmake -S "$s" -B "$DEPS/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" "$@"
     step "$name" cmake --build "$DEPS/build/$name" -j "$JOBS"
@@ -133,7 +135,7 @@ build_crypto() {
 }
 
 # Header-only libraries: emscripten's sysroot does not see /usr/include, so they are copied. curl's
-# headers only declare what platform/net calls; the browser has no libcurl to load (requests fail).
+# headers only declare what platform/net calls; the browser has no libcurl (the page's fetch() requests).
 copy_headers() {
     local h from
     for h in glm nlohmann stb curl; do

@@ -16,6 +16,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/core/Engine.h"
+#include "platform/device/LinkOpener.h"
 #include "platform/input/InputSystem.h"
 #include "platform/log/Log.h"
 #include "platform/render/DrawList.h"
@@ -129,9 +130,16 @@ int startGame(WebGame& game) {
     }
     game.scripted = game.script || game.autoplay;
 
-    Log::addSink(std::make_shared<TerminalLogSink>(false));
+    Log::addSink(std::make_shared<BrowserConsoleLogSink>());
     BrowserPage::keepSaveFolder();
     game.engine = std::make_unique<Engine>(Engine::Options{.dataDir = kSaveFolder});
+    // An accepted outward link opens in a tab of its own; the game's page stays where it is.
+    LinkOpener::setBackend([](std::string_view url) {
+        const std::string link(url);
+        Log::info("Opening " + link);
+        BrowserPage::openLink(link);
+        return true;
+    });
     // A save is a write into the page's memory, flushed to IndexedDB after the frame: nothing to take
     // off the frame, and nothing left on a thread when the tab closes.
     SaveLoadManager::SaveInBackground(false);

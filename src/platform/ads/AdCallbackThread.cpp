@@ -4,7 +4,9 @@
 
 #include "platform/core/MainThread.h"
 
-AdCallbackThread::AdCallbackThread() : thread_(MainThread::startWorker([this] { run(); })) {}
+AdCallbackThread::AdCallbackThread() {
+    if (MainThread::workersAllowed()) thread_ = MainThread::startWorker([this] { run(); });
+}
 
 AdCallbackThread::~AdCallbackThread() {
     {
@@ -12,11 +14,21 @@ AdCallbackThread::~AdCallbackThread() {
         stop_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 void AdCallbackThread::fire(std::vector<std::function<void()>> batch) {
     if (batch.empty()) return;
+    if (!thread_.joinable()) {
+        // No thread to hand it to: the batch is fired now, at the end of the frame, which is when the
+        // thread would have started on it; the callbacks' posts reach the game in the next frame as theirs
+        // do.
+        for (auto& callback : batch) {
+            callback();
+            ++fired_;
+        }
+        return;
+    }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !busy_; });
     batch_ = std::move(batch);

@@ -4,7 +4,9 @@
 // and are all fired before the next frame runs its posted work, so a callback reaches the game on the
 // next frame at the latest, and in the order it was fired.
 // How: one worker (started through MainThread::startWorker, so its posts go to this run); fire() hands
-// a batch over and returns at once; waitIdle() blocks until the batch handed last has been fired.
+// a batch over and returns at once; waitIdle() blocks until the batch handed last has been fired. Made
+// where there are no threads (MainThread::workersAllowed()), it has none: fire() fires the batch itself and
+// waitIdle() has nothing to wait for.
 
 #include <atomic>
 #include <condition_variable>
@@ -36,5 +38,5 @@ private:
     bool busy_ = false;  // a batch is handed over and not yet fired to its end
     bool stop_ = false;
     std::atomic<std::uint64_t> fired_{0};
-    std::thread thread_;  // last: it starts once the rest is ready
+    std::thread thread_;  // started last, once the rest is ready
 };

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/audio/SoundBank.h"
+#include "platform/core/MainThread.h"
 #include "platform/core/Toolchain.h"
 #include "platform/log/Log.h"
 
@@ -123,8 +124,13 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create() {
     }
     m.frequency = got.freq;
     SDL_PauseAudioDevice(m.device, 0);
-    // The bank's clips are made now, off the main thread, not in the frame that first plays each.
-    m.maker = toolchain::jthread([] { SoundBank::makeAll(); });
+    // The bank's clips are made now, off the main thread, not in the frame that first plays each; where
+    // there are no threads, before the first frame.
+    if (MainThread::workersAllowed()) {
+        m.maker = toolchain::jthread([] { SoundBank::makeAll(); });
+    } else {
+        SoundBank::makeAll();
+    }
     return backend;
 }
 

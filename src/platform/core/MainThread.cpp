@@ -1,8 +1,10 @@
 #include "platform/core/MainThread.h"
 
+#include <atomic>
 #include <utility>
 
 #include "platform/core/RunContext.h"
+#include "platform/core/Toolchain.h"
 
 namespace {
 
@@ -82,6 +84,18 @@ std::thread MainThread::startWorker(std::function<void()> body) {
         isWorker = true;
         body();
     });
+}
+
+namespace {
+std::atomic<bool> workersOn{toolchain::kThreads};
+}  // namespace
+
+bool MainThread::workersAllowed() {
+    return workersOn.load(std::memory_order_relaxed);
+}
+
+void MainThread::allowWorkers(bool allowed) {
+    workersOn.store(allowed && toolchain::kThreads, std::memory_order_relaxed);
 }
 
 void MainThread::followRun(std::shared_ptr<Queue> queue) {

@@ -46,6 +46,13 @@ public:
     // thread. The caller joins it.
     static std::thread startWorker(std::function<void()> body);
 
+    // Whether work may go to a thread of its own. Where there are none (a browser page that is not
+    // cross-origin isolated: toolchain::kThreads), the save writer, the ad networks' callbacks,
+    // background tasks and the sound bank take their main-loop forms. Tests turn it off to hold those
+    // forms to the threaded ones; it cannot be turned on where there are no threads.
+    static bool workersAllowed();
+    static void allowWorkers(bool allowed);
+
     // RunContext calls this when the current run changes, for threads not started by startWorker().
     static void followRun(std::shared_ptr<Queue> queue);
 };

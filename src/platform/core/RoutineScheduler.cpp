@@ -1,6 +1,7 @@
 #include "platform/core/RoutineScheduler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/MainThread.h"
 
@@ -57,13 +58,18 @@ void RoutineScheduler::launch(Entry& e) {
     auto back = std::make_shared<std::atomic<bool>>(false);
     e.back = back;
     Routine::Handle h = e.handle;
+    if (!MainThread::workersAllowed()) {
+        // No threads: the part meant for the worker runs on the main thread after this routine step.
+        workers_.push_back({std::thread(), back, h});
+        return;
+    }
     // The thread resumes the routine up to its next wait and then hands it back; from the release below
     // on, the main thread may resume it.
     std::thread thread = MainThread::startWorker([h, back]() mutable {
         h.resume();
         back->store(true, std::memory_order_release);
     });
-    workers_.push_back({std::move(thread), back});
+    workers_.push_back({std::move(thread), back, {}});
 }
 
 bool RoutineScheduler::away(Entry& e) {
@@ -74,6 +80,16 @@ bool RoutineScheduler::away(Entry& e) {
 }
 
 void RoutineScheduler::joinFinishedWorkers(bool all) {
+    // The parts that no thread took run here, in the order they were sent; each hands its routine back,
+    // which then goes on in a later routine step, as one back from a thread does. A part touches no game
+    // object and starts no other, so the list does not change while they run. As the scheduler goes
+    // (all), a part not yet run is dropped with its routine: the run it would load for has ended.
+    for (auto& w : workers_) {
+        if (!w.part) continue;
+        Routine::Handle part = std::exchange(w.part, {});
+        if (!all) part.resume();
+        w.done->store(true, std::memory_order_release);
+    }
     for (auto& w : workers_) {
         if (w.thread.joinable() && (all || w.done->load(std::memory_order_acquire))) w.thread.join();
     }

@@ -4,6 +4,9 @@
 // Background tasks: a routine sent to a worker runs there on a thread of its own; the scheduler does not
 // look at it (nor stop or destroy it) until that thread has handed it back, and then resumes it in a
 // routine step as any other. The scheduler joins its threads as they end, and all of them before it goes.
+// Where there are no threads (MainThread::workersAllowed()), the worker's part runs on the main thread at
+// the end of the routine step that sent it, and the routine comes back in a later step; one still to run
+// when the scheduler goes is destroyed unrun.
 
 #include <atomic>
 #include <memory>
@@ -51,6 +54,7 @@ private:
     struct Worker {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;
+        Routine::Handle part;  // no threads: the routine whose worker part is still to run
     };
     Entry* add(Component& owner, Routine routine);
     void launch(Entry& e);

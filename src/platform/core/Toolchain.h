@@ -115,6 +115,16 @@ private:
 
 namespace toolchain {
 
+// Whether the program may start threads. A browser page gets them only when it is cross-origin isolated,
+// so the browser build goes without: what runs on a thread of its own elsewhere (the save writer, the ad
+// networks' callbacks, background tasks, the sound bank) takes its main-loop form there
+// (MainThread::workersAllowed()).
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool kThreads = false;
+#else
+inline constexpr bool kThreads = true;
+#endif
+
 // to_chars and from_chars for every type the game formats or reads.
 using std::from_chars;
 using std::to_chars;

@@ -3,8 +3,16 @@
 #include "platform/core/RunContext.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserPage.h"
+#endif
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// A phone's short buzz.
+constexpr int kBrowserPulseMilliseconds = 60;
+#endif
 
 struct DeviceState {
     int vibrations = 0;
@@ -21,6 +29,9 @@ DeviceState& state() {
 void Device::vibrate() {
     ++state().vibrations;
     Trace::event("vibration", {{"count", std::int64_t(state().vibrations)}});
+#ifdef __EMSCRIPTEN__
+    BrowserPage::vibrate(kBrowserPulseMilliseconds);
+#endif
 }
 
 int Device::vibrationCount() {

@@ -8,6 +8,7 @@
 //   counted in the write callback on the bytes after any gzip decoding, so a small compressed body cannot
 //   grow past it. Plain http is taken only for a loopback address, and only where the run allows it (tests).
 // Dropping the request ends the transfer within a moment and waits for its thread.
+// In a browser the page's fetch() makes the request, with no thread: the answer comes in a later frame.
 
 #include <atomic>
 #include <cstddef>
@@ -62,6 +63,7 @@ public:
 private:
     WebRequest(std::string url, Kind kind);
     void run(const WebRequestSettings& settings);
+    friend struct BrowserFetch;  // the browser build's answers (platform/net/web/)
 
     std::string url_;
     Kind kind_;

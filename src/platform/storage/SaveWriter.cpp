@@ -66,7 +66,7 @@ void SaveWriter::submitMade(const std::string& path, Maker make, Answer answer) 
 
 void SaveWriter::add(const std::string& path, std::string text, Maker make, Answer answer) {
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         auto same =
             std::find_if(waiting_.begin(), waiting_.end(), [&](const Request& r) { return r.path == path; });
         if (same != waiting_.end()) {
@@ -89,6 +89,11 @@ void SaveWriter::add(const std::string& path, std::string text, Maker make, Answ
             r.answers.push_back(std::move(answer));
             waiting_.push_back(std::move(r));
         }
+        if (!worker_.joinable() && !MainThread::workersAllowed()) {
+            // No thread to write it: it is written now, and answered at the next drain as the worker's are.
+            while (!waiting_.empty()) writeFirst(lock);
+            return;
+        }
         if (!worker_.joinable()) worker_ = MainThread::startWorker([this] { run(); });
     }
     wake_.notify_one();
@@ -99,24 +104,28 @@ void SaveWriter::run() {
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
         if (waiting_.empty()) return;  // stopping, and nothing is left to write
-        Request r = std::move(waiting_.front());
-        waiting_.erase(waiting_.begin());
-        writing_ = true;
-        lock.unlock();
-        if (r.make) {
-            r.text.clear();
-            r.make(r.text);
-        }
-        std::string reason;
-        const bool written = FileSystem::writeAtomic(r.path, r.text, &reason);
-        lock.lock();
-        writing_ = false;
-        done_.push_back({std::move(r), written, std::move(reason)});
-        // The answers wait for the main thread; the frame loop gives them at its next drain. The run's
-        // own writer is asked there: the queue belongs to this writer's run.
-        MainThread::post([] { SaveWriter::current().answer(); });
-        idle_.notify_all();
+        writeFirst(lock);
     }
+}
+
+void SaveWriter::writeFirst(std::unique_lock<std::mutex>& lock) {
+    Request r = std::move(waiting_.front());
+    waiting_.erase(waiting_.begin());
+    writing_ = true;
+    lock.unlock();
+    if (r.make) {
+        r.text.clear();
+        r.make(r.text);
+    }
+    std::string reason;
+    const bool written = FileSystem::writeAtomic(r.path, r.text, &reason);
+    lock.lock();
+    writing_ = false;
+    done_.push_back({std::move(r), written, std::move(reason)});
+    // The answers wait for the main thread; the frame loop gives them at its next drain. The run's
+    // own writer is asked there: the queue belongs to this writer's run.
+    MainThread::post([] { SaveWriter::current().answer(); });
+    idle_.notify_all();
 }
 
 void SaveWriter::waitUntilIdle() {

@@ -8,6 +8,8 @@
 // every run: the last thing a program does before it ends abruptly (its display gone).
 // A request written and answered is kept with its room (path, text, list of answers) for the next one,
 // so that a save in steady state, its write and its answer make no allocation here.
+// Where there are no threads (MainThread::workersAllowed()), submit() writes the file itself before it
+// returns; the answers still come at the next drain.
 
 #include <condition_variable>
 #include <functional>
@@ -61,6 +63,8 @@ private:
         std::string reason;
     };
     void run();
+    // Writes the first waiting request with the lock let go meanwhile; `lock` is held before and after.
+    void writeFirst(std::unique_lock<std::mutex>& lock);
     void waitUntilIdle();
 
     std::mutex mutex_;

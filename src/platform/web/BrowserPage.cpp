@@ -51,11 +51,41 @@ double BrowserPage::nowSeconds() {
 }
 
 int BrowserPage::pageWidth() {
-    return EM_ASM_INT({ return window.innerWidth; });
+    return EM_ASM_INT(
+        { return Math.round(Module.canvas.getBoundingClientRect().width) || window.innerWidth; });
 }
 
 int BrowserPage::pageHeight() {
-    return EM_ASM_INT({ return window.innerHeight; });
+    return EM_ASM_INT(
+        { return Math.round(Module.canvas.getBoundingClientRect().height) || window.innerHeight; });
+}
+
+void BrowserPage::openLink(const std::string& url) {
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+}
+
+void BrowserPage::vibrate(int milliseconds) {
+    EM_ASM(
+        {
+            if (navigator.vibrate) navigator.vibrate($0);
+        },
+        milliseconds);
+}
+
+void BrowserConsoleLogSink::write(const LogLine& line) {
+    const std::string text = TerminalLogSink::render(line.text, false);
+    EM_ASM(
+        {
+            var text = UTF8ToString($1);
+            if (Module.waymarkLog) Module.waymarkLog.push(text);
+            if ($0 == 2)
+                console.error(text);
+            else if ($0 == 1)
+                console.warn(text);
+            else
+                console.info(text);
+        },
+        int(line.level), text.c_str());
 }
 
 void BrowserPage::publish(long frames, double fps, double stepMs, double drawMs, bool scriptDone,
@@ -70,6 +100,7 @@ void BrowserPage::publish(long frames, double fps, double stepMs, double drawMs,
             w.drawMs = $3;
             w.scriptDone = $4 != 0;
             w.scene = UTF8ToString($5);
+            if (w.firstFrameMs == undefined) w.firstFrameMs = performance.now();
         },
         double(frames), fps, stepMs, drawMs, scriptDone ? 1 : 0, scene.c_str());
 }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/log/Log.h"
+
 class BrowserPage {
 public:
     // Hands the frame loop to the browser; returns at once and `frame` runs on each animation frame
@@ -22,9 +24,15 @@ public:
 
     // Seconds since the page loaded, from the browser's clock.
     static double nowSeconds();
-    // The page's size in CSS pixels (the window's inner size), for the first size of the canvas.
+    // The canvas's size in CSS pixels (the page less its safe areas), for the first size of the window.
     static int pageWidth();
     static int pageHeight();
+
+    // Opens a link in a new tab of the browser, with no way back to this page (noopener).
+    static void openLink(const std::string& url);
+
+    // A short pulse of the phone's vibration, where the browser has one (navigator.vibrate).
+    static void vibrate(int milliseconds);
 
     // The page's real WebGL renderer (WEBGL_debug_renderer_info), or empty where the browser does not
     // tell.
@@ -35,4 +43,11 @@ public:
     // script or autoplay has finished, and the scene on the screen.
     static void publish(long frames, double fps, double stepMs, double drawMs, bool scriptDone,
                         const std::string& scene);
+};
+
+// The game's log in the browser's console, each line at its own level (console.info, .warn, .error), with
+// the rich-text tags taken out; the lines are also kept in Module.waymarkLog for tests.
+class BrowserConsoleLogSink : public LogSink {
+public:
+    void write(const LogLine& line) override;
 };
