@@ -58,13 +58,25 @@ TEST_F(GlyphAtlasTest, ALetterIsMadeTheFirstTimeItIsAskedForAndTheRowsItTookAreT
 TEST_F(GlyphAtlasTest, LettersOutsideTheAtlasDrawAsAQuestionMark) {
     const GlyphAtlas::Glyph question = atlas.glyph(U'?');
     EXPECT_TRUE(inked(question));
-    for (char32_t cp : {char32_t(U'\n'), char32_t(0x7F), char32_t(0x4E2D), char32_t(0x1F600)}) {
+    // Control characters, Chinese (not in the face), a lone surrogate, past Unicode.
+    for (char32_t cp :
+         {char32_t(U'\n'), char32_t(0x7F), char32_t(0x4E2D), char32_t(0xD800), char32_t(0x110000)}) {
         EXPECT_TRUE(same(atlas.glyph(cp), question)) << "U+" << std::hex << std::uint32_t(cp);
     }
-    // Latin-1 and the typographic signs are the font's own.
-    EXPECT_FALSE(same(atlas.glyph(0xE9), question));
-    EXPECT_FALSE(same(atlas.glyph(0x2014), question));
-    EXPECT_TRUE(inked(atlas.glyph(0x2014)));
+    // Latin-1, the typographic signs and the letters of the game's other languages are the font's own:
+    // accented capitals, French and German quotes and ligatures, Cyrillic.
+    for (char32_t cp : {char32_t(0xE9), char32_t(0xC9), char32_t(0xDC), char32_t(0xD1), char32_t(0xC7),
+                        char32_t(0xC3), char32_t(0x153), char32_t(0x2014), char32_t(0x201E), char32_t(0x410),
+                        char32_t(0x416), char32_t(0x44F), char32_t(0x401)}) {
+        const GlyphAtlas::Glyph g = atlas.glyph(cp);
+        EXPECT_FALSE(same(g, question)) << "U+" << std::hex << std::uint32_t(cp);
+        EXPECT_TRUE(inked(g)) << "U+" << std::hex << std::uint32_t(cp);
+    }
+    // Two Cyrillic letters are two cells, each made once.
+    EXPECT_FALSE(same(atlas.glyph(0x416), atlas.glyph(0x44F)));
+    atlas.clearDirty();
+    atlas.glyph(0x416);
+    EXPECT_FALSE(atlas.dirty());
     // A space moves the pen and draws nothing.
     EXPECT_GT(atlas.glyph(U' ').advance, 0.0f);
     EXPECT_EQ(atlas.glyph(U' ').size, glm::vec2(0.0f));
