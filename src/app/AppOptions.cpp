@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "kit/TextCatalog.h"
 #include "platform/core/Toolchain.h"
 
 namespace {
@@ -149,6 +150,19 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
             auto v = value("--scene");
             if (!v) return std::string("--scene needs a scene name (like LevelSelection)");
             out.scene = *v;
+        } else if (a == "--lang") {
+            auto v = value("--lang");
+            if (!v || !TextCatalog::known(*v)) {
+                std::string codes;
+                for (const auto& l : TextCatalog::kLanguages) codes += std::string(l.code) + ", ";
+                return "--lang: expected one of " + codes + std::string(TextCatalog::kPseudo) + ", got \"" +
+                       v.value_or("") + "\"";
+            }
+            out.language = *v;
+        } else if (a == "--locale") {
+            auto v = value("--locale");
+            if (!v) return std::string("--locale needs the system's languages (like de-DE,en)");
+            out.locales = *v;
         } else if (a == "--open") {
             auto v = value("--open");
             if (!v || (*v != "promo" && *v != "store"))
@@ -226,5 +240,8 @@ const char* AppOptions::usage() {
            "  --open promo|store open the promotion banner once it is ready, or the coin store\n"
            "  --scene NAME      open the run on this scene: MainMenu, LevelSelection, PlayerSelection,\n"
            "                    GamePlay (the kit's play scene) or Level1\n"
+           "  --lang CODE       the language: en, es, pt-BR, fr, de, ru, or xx-pseudo (longer texts for\n"
+           "                    tests); by default the settings' choice, else the system's (LC_ALL, LANG)\n"
+           "  --locale LIST     the system's languages, most wanted first (de-DE,en), for LC_ALL and LANG\n"
            "  --help            show this text\n";
 }

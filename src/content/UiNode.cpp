@@ -1,5 +1,6 @@
 #include "content/UiNode.h"
 
+#include "kit/TextKey.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
@@ -23,22 +24,22 @@ Image& UiNode::image(GameObject& o, const std::string& sprite, glm::vec4 color, 
 }
 
 Text& UiNode::text(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
-                   int fontSize, glm::vec4 color, const std::string& value) {
+                   int fontSize, glm::vec4 color, std::string_view key) {
     auto& t = create(parent, name, {0.5f, 0.5f}, position, size).addComponent<Text>();
     t.fontSize = fontSize;
     t.alignment = TextAnchor::MiddleCenter;
     t.color = color;
-    t.text = value;
+    if (!key.empty()) TextKey::bind(t, key);
     return t;
 }
 
 Button& UiNode::button(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
-                       glm::vec4 color, const std::string& label, int fontSize) {
+                       glm::vec4 color, std::string_view labelKey, int fontSize) {
     GameObject& o = create(parent, name, {0.5f, 0.5f}, position, size);
     auto& face = image(o, "pill", color, true);
     auto& b = o.addComponent<Button>();
     b.targetGraphic = &face;
-    if (!label.empty()) text(o, "Label", {0, 0}, size, fontSize, {1.0f, 1.0f, 1.0f, 1.0f}, label);
+    if (!labelKey.empty()) text(o, "Label", {0, 0}, size, fontSize, {1.0f, 1.0f, 1.0f, 1.0f}, labelKey);
     return b;
 }
 
@@ -49,14 +50,14 @@ GameObject& UiNode::stretched(GameObject& parent, const std::string& name) {
 }
 
 Text& UiNode::outlined(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                       glm::vec2 size, int fontSize, const std::string& value) {
+                       glm::vec2 size, int fontSize, std::string_view key) {
     auto& t = create(parent, name, anchor, position, size).addComponent<Text>();
     t.fontSize = fontSize;
     t.alignment = TextAnchor::MiddleCenter;
     t.color = {1.0f, 1.0f, 1.0f, 1.0f};
     t.outline = true;
     t.outlineColor = {0.05f, 0.1f, 0.2f, 0.85f};
-    t.text = value;
+    if (!key.empty()) TextKey::bind(t, key);
     return t;
 }
 
@@ -70,12 +71,12 @@ Button& UiNode::iconButton(GameObject& parent, const std::string& name, glm::vec
 }
 
 UiNode::Overlay UiNode::overlay(GameObject& canvas, const std::string& name, glm::vec2 cardSize,
-                                const std::string& title) {
+                                std::string_view titleKey) {
     GameObject& o = stretched(canvas, name);
     image(o, "", {0.0f, 0.0f, 0.0f, 0.55f}, true);
     GameObject& card = create(o, "Card", {0.5f, 0.5f}, {0, 0}, cardSize);
     image(card, "panel_white", kWhite, true);
-    text(card, "Title", {0, cardSize.y * 0.5f - 110}, {cardSize.x - 60, 120}, 78, kInk, title);
+    text(card, "Title", {0, cardSize.y * 0.5f - 110}, {cardSize.x - 60, 120}, 78, kInk, titleKey);
     o.setActive(false);
     return {o, card};
 }

@@ -2,9 +2,11 @@
 // UiNode: a UI object placed under a parent by anchor, position and size in canvas units, as the
 // scene builders lay out their screens, and the few widgets they build from it: an image, a centred
 // text, an outlined text, a pill button with a label, a round icon button, a node stretched over its
-// parent, a card over a shade.
+// parent, a card over a shade. Every text they are given is a key of the text catalogue (empty: none
+// yet), so the words are the player's language's and follow a change of it.
 
 #include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -25,7 +27,7 @@ public:
         GameObject& card;
     };
     static Overlay overlay(GameObject& canvas, const std::string& name, glm::vec2 cardSize,
-                           const std::string& title);
+                           std::string_view titleKey);
 
     static GameObject& create(GameObject& parent, const std::string& name, glm::vec2 anchor,
                               glm::vec2 position, glm::vec2 size);
@@ -33,10 +35,10 @@ public:
                         bool raycastTarget = false);
     // Centred in its parent at `position`, middle-aligned.
     static Text& text(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
-                      int fontSize, glm::vec4 color, const std::string& value = {});
+                      int fontSize, glm::vec4 color, std::string_view key = {});
     // A rounded button with a label; the Image takes the presses.
     static Button& button(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
-                          glm::vec4 color, const std::string& label, int fontSize = 54);
+                          glm::vec4 color, std::string_view labelKey, int fontSize = 54);
     // A panel that closes with an animation: the trigger "close" plays it, then its owner hides it.
     static Animator& closeAnimation(GameObject& card, float closeSeconds);
     // A round icon button (retry, home, close ...); its picture takes the presses.
@@ -45,7 +47,7 @@ public:
     static GameObject& stretched(GameObject& parent, const std::string& name);
     // White on a dark outline, which reads over the board and the sky alike.
     static Text& outlined(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                          glm::vec2 size, int fontSize, const std::string& value = {});
+                          glm::vec2 size, int fontSize, std::string_view key = {});
 
     // The play screen's colours (the game's palette).
     static constexpr glm::vec4 kInk = UiPalette::kInk;

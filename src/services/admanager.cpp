@@ -1,5 +1,6 @@
 #include "services/admanager.h"
 
+#include "kit/TextCatalog.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/ads/NimboSdk.h"
 #include "platform/core/Engine.h"
@@ -62,7 +63,7 @@ void admanager::ShowRewardedVideAdGeneric(int i) {
     // route set none is ever shown.
     const bool routed = NimboPriorityRewarded || AdmobPriorityRewarded;
     if (!ads || !routed || !(nimboReady || admobReady)) {
-        ScreenNotice::show(unpaidLine(Unpaid::NoVideo));
+        ScreenNotice::show(TextCatalog::text(unpaidKey(Unpaid::NoVideo)));
         // The route is still taken: the service logs what was not ready and the AdMob path starts a load.
         if (!ads) return;
     }
@@ -103,13 +104,25 @@ const char* admanager::unpaidLine(Unpaid why) {
     return "NO VIDEO RIGHT NOW, TRY LATER";
 }
 
+const char* admanager::unpaidKey(Unpaid why) {
+    switch (why) {
+        case Unpaid::ClosedEarly:
+            return "message.closed_early";
+        case Unpaid::Failed:
+            return "message.video_failed";
+        case Unpaid::NoVideo:
+            break;
+    }
+    return "message.no_video";
+}
+
 void admanager::rewardedVideoUnpaid(Unpaid why) {
     // A video that paid has taken its request; one that ended without pay takes it too, so nothing
     // later pays for it.
     if (!pending_) return;
     pending_.reset();
     Trace::event("reward.unpaid", {{"why", std::string_view(unpaidLine(why))}});
-    ScreenNotice::show(unpaidLine(why));
+    ScreenNotice::show(TextCatalog::text(unpaidKey(why)));
 }
 
 void admanager::showVideoAd() {
