@@ -4,6 +4,7 @@
 
 #include "content/UiNode.h"
 #include "content/UiPalette.h"
+#include "kit/TextCatalog.h"
 #include "kit/TextKey.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/BackKeyButtons.h"
@@ -71,7 +72,7 @@ void MenuScreens::buildTitleAndPlayPanels(GameObject& canvas, GDK_MainMenu& menu
         const char* caption;
         void (GDK_MainMenu::*op)();
     } row[] = {
-        {"MenuSettingsButton", "settings", "common.settings", &GDK_MainMenu::OpenSettingsScreen},
+        {"MenuSettingsButton", "settings", "menu.settings", &GDK_MainMenu::OpenSettingsScreen},
         {"VehiclesButton", "car", "common.vehicles", &GDK_MainMenu::OpenCarSelection},
         {"RateUsButton", "star", "menu.rate_us", &GDK_MainMenu::OpenRateus},
         {"MoreGamesButton", "promo", "menu.more_games", &GDK_MainMenu::OpenMoreGames},
@@ -139,6 +140,18 @@ void MenuScreens::buildVolumeAndReset(GameObject& card, GDK_MainMenu& menu) {
         }
         TextKey::bind(*text, kResetLabel);
         if (auto* m = GDK_MainMenu::Instance()) m->ResetGame();
+    });
+}
+
+void MenuScreens::buildLanguageSwitch(GameObject& card, float y) {
+    UiNode::text(card, "LanguageCaption", {-200, y}, {300, 70}, 40, kInk, "settings.language");
+    Button& next = UiNode::button(card, "LanguageButton", {150, y}, {380, 110}, kBlue, "", 48);
+    // The language's own name, which reads the same whatever language is on.
+    Text& name = UiNode::text(next.gameObject(), "Label", {0, 0}, {380, 110}, 48, kWhite);
+    name.text = TextCatalog::nameOf(TextCatalog::language());
+    onPress(next, [label = Ref<Text>(&name)] {
+        TextCatalog::switchToNext();
+        if (label) label->text = TextCatalog::nameOf(TextCatalog::language());
     });
 }
 

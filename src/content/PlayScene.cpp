@@ -240,7 +240,7 @@ void buildCarGift(GameObject& canvas, gameHander& flow) {
 }
 
 void buildSettings(GameObject& canvas, GDK_MainMenu& menu) {
-    UiNode::Overlay s = UiNode::overlay(canvas, "SettingsPanel", {860, 1180}, "common.settings");
+    UiNode::Overlay s = UiNode::overlay(canvas, "SettingsPanel", {860, 1340}, "common.settings");
     menu.SettingsScreen = &s.root;
     menu.SettingPanel = &UiNode::closeAnimation(s.card, GDK_MainMenu::kCloseSeconds);
     auto& settings = s.root.addComponent<settingscript>();
@@ -265,7 +265,8 @@ void buildSettings(GameObject& canvas, GDK_MainMenu& menu) {
         if (panel) panel->VibrationOnOff();
     });
     MenuScreens::buildVolumeAndReset(s.card, menu);
-    onPress(UiNode::button(s.card, "SettingsCloseButton", {0, -460}, {460, 120}, kBlue, "common.close", 54),
+    MenuScreens::buildLanguageSwitch(s.card, -440);
+    onPress(UiNode::button(s.card, "SettingsCloseButton", {0, -600}, {460, 120}, kBlue, "common.close", 54),
             MenuScreens::menuCall(&GDK_MainMenu::CloseSettingsScreen));
     onPress(UiNode::iconButton(canvas, "SettingsButton", {0.0f, 1.0f}, {90, -215}, 110, "settings"),
             MenuScreens::menuCall(&GDK_MainMenu::OpenSettingsScreen));

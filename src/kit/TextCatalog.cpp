@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string>
 
 #include "kit/TextKey.h"
 #include "platform/core/RunContext.h"
@@ -58,7 +59,12 @@ void load(CatalogState& s) {
     s.loaded = true;
     TextCatalog::Choice choice;
     choice.flag = s.flag;
-    if (Prefs::hasKey(TextCatalog::kLanguagePref)) choice.pref = Prefs::getInt(TextCatalog::kLanguagePref);
+    if (Prefs::hasKey(TextCatalog::kLanguagePref)) {
+        choice.pref = Prefs::getInt(TextCatalog::kLanguagePref);
+        if (*choice.pref < 0 || *choice.pref >= static_cast<int>(TextCatalog::kLanguages.size()))
+            Log::warning("prefs.json: \"Language\": no language " + std::to_string(*choice.pref) +
+                         "; the system's is used");
+    }
     choice.locales = s.locales ? *s.locales : TextCatalog::environmentLocales();
     s.code = TextCatalog::choose(choice);
     s.english = readTexts(TextCatalog::kEnglish);

@@ -92,28 +92,31 @@ void admanager::rewardOfRewardedVideo() {
     RewardDispatch::pay(index);
 }
 
-const char* admanager::unpaidLine(Unpaid why) {
+namespace {
+// Why a video paid nothing: as the trace keeps it (English), and as the player reads it.
+struct UnpaidWords {
+    const char* line;
+    const char* key;
+};
+UnpaidWords unpaidWords(admanager::Unpaid why) {
     switch (why) {
-        case Unpaid::ClosedEarly:
-            return "NO REWARD: VIDEO CLOSED EARLY";
-        case Unpaid::Failed:
-            return "NO REWARD: THE VIDEO FAILED";
-        case Unpaid::NoVideo:
+        case admanager::Unpaid::ClosedEarly:
+            return {"NO REWARD: VIDEO CLOSED EARLY", "message.closed_early"};
+        case admanager::Unpaid::Failed:
+            return {"NO REWARD: THE VIDEO FAILED", "message.video_failed"};
+        case admanager::Unpaid::NoVideo:
             break;
     }
-    return "NO VIDEO RIGHT NOW, TRY LATER";
+    return {"NO VIDEO RIGHT NOW, TRY LATER", "message.no_video"};
+}
+}  // namespace
+
+const char* admanager::unpaidLine(Unpaid why) {
+    return unpaidWords(why).line;
 }
 
 const char* admanager::unpaidKey(Unpaid why) {
-    switch (why) {
-        case Unpaid::ClosedEarly:
-            return "message.closed_early";
-        case Unpaid::Failed:
-            return "message.video_failed";
-        case Unpaid::NoVideo:
-            break;
-    }
-    return "message.no_video";
+    return unpaidWords(why).key;
 }
 
 void admanager::rewardedVideoUnpaid(Unpaid why) {
