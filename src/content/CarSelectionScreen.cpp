@@ -64,8 +64,7 @@ void CarSelectionScreen::build(GameObject& canvas, GDK_MainMenu& menu) {
     selection.buyButton = &buy;
     Button& video = UiNode::button(s.card, "VehicleVideoButton", {215, -430}, {400, 140}, UiNode::kGreen,
                                    "vehicles.free", 64);
-    UiNode::image(UiNode::create(video.gameObject(), "VideoIcon", {0.0f, 0.5f}, {75, 0}, {90, 90}), "video",
-                  UiNode::kWhite);
+    UiNode::leadingIcon(video, "VideoIcon", 75, 90, "video");
     video.onClick.addListener([] {
         if (auto* screen = carselection::Instance()) screen->unlockwithvideo();
     });

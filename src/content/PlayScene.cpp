@@ -98,8 +98,7 @@ void buildResultScreen(GameObject& canvas, gameHander& flow) {
     flow.result.showEarnedCoins->text = ResultScreen::plusText(0);
     Button& claim =
         UiNode::button(s.card, "ClaimRewardButton", {0, -80}, {700, 150}, kGreen, "result.times_five", 64);
-    UiNode::image(UiNode::create(claim.gameObject(), "VideoIcon", {0.0f, 0.5f}, {80, 0}, {90, 90}), "video",
-                  kWhite);
+    UiNode::leadingIcon(claim, "VideoIcon", 80, 90, "video");
     onPress(claim, flowCall(&gameHander::WatchVideotoGetFithTimeMore));
     flow.result.ClaimRewardButton = &claim.gameObject();
     Button& next = UiNode::button(s.card, "nothanksButton", {0, -260}, {560, 130}, kBlue, "common.next", 60);
@@ -154,8 +153,7 @@ void buildKeyChests(GameObject& canvas, gameHander& flow) {
         UiNode::button(s.card, "FreeKeysButton", {0, -440}, {680, 140}, kGreen, "chests.free_keys", 60);
     TextKey::bind(*claim.gameObject().getComponentInChildren<Text>(true), "chests.free_keys",
                   chestboxScript::kFreeKeys);
-    UiNode::image(UiNode::create(claim.gameObject(), "VideoIcon", {0.0f, 0.5f}, {75, 0}, {90, 90}), "video",
-                  kWhite);
+    UiNode::leadingIcon(claim, "VideoIcon", 75, 90, "video");
     onPress(claim, [] {
         if (auto* c = chestboxScript::Instance()) c->GetFreeKeysTheRewardVideo();
     });
@@ -178,8 +176,7 @@ void buildUnlockPanel(GameObject& canvas, gameHander& flow) {
     reward.rewardedCar = &UiNode::image(picture, "car", kWhite);
     Button& claim =
         UiNode::button(s.card, "UnlockClaimButton", {0, -170}, {640, 140}, kGreen, "unlock.claim", 64);
-    UiNode::image(UiNode::create(claim.gameObject(), "VideoIcon", {0.0f, 0.5f}, {75, 0}, {90, 90}), "video",
-                  kWhite);
+    UiNode::leadingIcon(claim, "VideoIcon", 75, 90, "video");
     onPress(claim, [] {
         if (auto* r = carOnPercentageReward::Instance()) r->GetClaimReward();
     });
@@ -218,8 +215,7 @@ void buildSurpriseBox(GameObject& canvas, gameHander& flow) {
         &UiNode::text(s.card, "coinsAmount", {0, -90}, {600, 120}, 90, {0.85f, 0.6f, 0.05f, 1.0f});
     Button& claim =
         UiNode::button(s.card, "SurpriseClaimButton", {0, -250}, {640, 140}, kGreen, "surprise.open", 64);
-    UiNode::image(UiNode::create(claim.gameObject(), "VideoIcon", {0.0f, 0.5f}, {75, 0}, {90, 90}), "video",
-                  kWhite);
+    UiNode::leadingIcon(claim, "VideoIcon", 75, 90, "video");
     onPress(claim, [] {
         if (auto* p = surpriseboxpanel::Instance()) p->claimTheRewardVideo();
     });

@@ -1,5 +1,7 @@
 #include "content/UiNode.h"
 
+#include <algorithm>
+
 #include "kit/TextKey.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Animator.h"
@@ -41,6 +43,18 @@ Button& UiNode::button(GameObject& parent, const std::string& name, glm::vec2 po
     b.targetGraphic = &face;
     if (!labelKey.empty()) text(o, "Label", {0, 0}, size, fontSize, {1.0f, 1.0f, 1.0f, 1.0f}, labelKey);
     return b;
+}
+
+Image& UiNode::leadingIcon(Button& button, const std::string& name, float x, float side,
+                           const std::string& sprite) {
+    GameObject& o = button.gameObject();
+    const float width = RectTransform::of(o).sizeDelta.x;
+    if (Transform* label = o.transform().find("Label")) {
+        RectTransform& box = RectTransform::of(label->gameObject());
+        constexpr float kGap = 12.0f;  // between the picture and the nearest letter
+        box.sizeDelta.x = std::max(0.0f, width - 2.0f * (x + side * 0.5f + kGap));
+    }
+    return image(create(o, name, {0.0f, 0.5f}, {x, 0}, {side, side}), sprite, kWhite);
 }
 
 GameObject& UiNode::stretched(GameObject& parent, const std::string& name) {

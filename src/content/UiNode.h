@@ -41,6 +41,11 @@ public:
                           glm::vec4 color, std::string_view labelKey, int fontSize = 54);
     // A panel that closes with an animation: the trigger "close" plays it, then its owner hides it.
     static Animator& closeAnimation(GameObject& card, float closeSeconds);
+    // A picture at the left end of a button, `x` from its left edge, and the label kept clear of it: the
+    // label's box narrows on both sides, so a label that fits stays where it was and a longer one (a
+    // translation) shrinks or wraps before it reaches the picture.
+    static Image& leadingIcon(Button& button, const std::string& name, float x, float side,
+                              const std::string& sprite);
     // A round icon button (retry, home, close ...); its picture takes the presses.
     static Button& iconButton(GameObject& parent, const std::string& name, glm::vec2 anchor,
                               glm::vec2 position, float size, const std::string& sprite);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -217,6 +218,12 @@ TEST(TextCatalogChoice, TheEnvironmentIsReadAsPosixDoes) {
             unsetenv(name);
         }
     };
+    // The test's own environment is put back after.
+    std::vector<std::pair<const char*, std::optional<std::string>>> kept;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        kept.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
     for (const Case& c : cases) {
         set("LC_ALL", c.all);
         set("LC_MESSAGES", c.messages);
@@ -224,9 +231,7 @@ TEST(TextCatalogChoice, TheEnvironmentIsReadAsPosixDoes) {
         const std::vector<std::string> found = TextCatalog::environmentLocales();
         EXPECT_EQ(found.empty() ? std::string() : found.front(), c.first);
     }
-    unsetenv("LC_ALL");
-    unsetenv("LC_MESSAGES");
-    unsetenv("LANG");
+    for (const auto& [name, value] : kept) set(name, value ? value->c_str() : nullptr);
 }
 
 TEST(TextCatalogPlural, EachLanguageCountsAsItsOwnGrammarDoes) {
