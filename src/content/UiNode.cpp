@@ -52,7 +52,15 @@ Image& UiNode::leadingIcon(Button& button, const std::string& name, float x, flo
     if (Transform* label = o.transform().find("Label")) {
         RectTransform& box = RectTransform::of(label->gameObject());
         constexpr float kGap = 12.0f;  // between the picture and the nearest letter
-        box.sizeDelta.x = std::max(0.0f, width - 2.0f * (x + side * 0.5f + kGap));
+        const float clear = x + side * 0.5f + kGap;
+        if (width - 2.0f * clear >= width * 0.5f) {
+            box.sizeDelta.x = width - 2.0f * clear;
+        } else {
+            // A short button keeps too little room in the middle: the label takes all right of the picture.
+            constexpr float kRightPadding = 30.0f;  // clear of the pill's round end
+            box.sizeDelta.x = std::max(0.0f, width - clear - kRightPadding);
+            box.anchoredPosition.x += (clear - kRightPadding) * 0.5f;
+        }
     }
     return image(create(o, name, {0.0f, 0.5f}, {x, 0}, {side, side}), sprite, kWhite);
 }

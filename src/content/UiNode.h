@@ -43,7 +43,8 @@ public:
     static Animator& closeAnimation(GameObject& card, float closeSeconds);
     // A picture at the left end of a button, `x` from its left edge, and the label kept clear of it: the
     // label's box narrows on both sides, so a label that fits stays where it was and a longer one (a
-    // translation) shrinks or wraps before it reaches the picture.
+    // translation) shrinks or wraps before it reaches the picture; on a short button, where that would
+    // leave less than half, the label's box is all the room right of the picture.
     static Image& leadingIcon(Button& button, const std::string& name, float x, float side,
                               const std::string& sprite);
     // A round icon button (retry, home, close ...); its picture takes the presses.

@@ -403,6 +403,14 @@ float UiGeometry::fit(std::string_view text, float fontPixels, bool richText, co
         const float size = own + (floor - own) * float(i) / float(kSteps);
         if (fitsAt(size, box)) return size;
     }
+    // A word too long for the box even at the floor is shrunk further rather than cut in two.
+    fitsAt(floor, box);
+    if (!cutWord_) return floor;
+    const float last = own * kFitLastShare;
+    for (int i = 1; i <= kSteps; ++i) {
+        const float size = floor + (last - floor) * float(i) / float(kSteps);
+        if (fitsAt(size, box)) return size;
+    }
     return floor;
 }
 

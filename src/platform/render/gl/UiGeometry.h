@@ -45,10 +45,13 @@ public:
 
     // A text is never smaller than this share of its own size: smaller than that it wraps instead.
     static constexpr float kFitFloorShare = 0.6f;
+    // ... unless a word would be cut in two: then as small as this share before it is.
+    static constexpr float kFitLastShare = 0.4f;
     // The font size a text is drawn at in its box, wrapped at the box's width: its own size times
     // `scale` when that fits; else shrunk on the lines it has, down to the floor; else wrapped, at the
     // largest size from its own down to the floor whose lines fit the box's height with no word cut;
-    // else the floor (and the letters leave the box). A longer translation, or larger text, stays in the
+    // else the largest below the floor, down to kFitLastShare, with no word cut; else the floor (and the
+    // letters leave the box, or a word is cut). A longer translation, or larger text, stays in the
     // box this way.
     float fit(std::string_view text, float fontPixels, bool richText, const Rect& box, float scale = 1.0f);
 

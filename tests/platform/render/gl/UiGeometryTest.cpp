@@ -302,6 +302,7 @@ TEST_F(UiGeometryTest, TextIsFittedToItsBoxByShrinkingThenWrapping) {
         {"a little too wide: shrunk on one line", 0.8f, 1.0f, 1.0f, 0.79f, 0.8f, true, 1},
         {"far too wide, two lines tall: wrapped", 0.55f, 2.1f, 1.0f, 0.6f, 1.0f, true, 2},
         {"far too wide and one line tall: the floor", 0.3f, 1.0f, 1.0f, 0.6f, 0.6f, false, 0},
+        {"its longest word too wide at the floor: smaller, not cut", 0.12f, 4.0f, 1.0f, 0.4f, 0.59f, true, 4},
         {"larger text that fits: the larger size", 2.0f, 2.0f, 1.5f, 1.5f, 1.5f, true, 1},
         {"larger text in its old box: back inside it", 1.05f, 1.05f, 1.3f, 1.0f, 1.05f, true, 1},
     };
