@@ -13,6 +13,7 @@
 #include "app/FreshRun.h"
 #include "content/LevelBuilder.h"
 #include "content/LevelCatalog.h"
+#include "kit/TextCatalog.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -33,12 +34,13 @@ struct LevelRig {
     std::unique_ptr<Engine> engine;
     LevelSpec spec;
 
-    explicit LevelRig(int levelNumber) {
+    explicit LevelRig(int levelNumber, const char* language = "en") {
         auto catalog = LevelCatalog::loadAll();
         if (catalog.error) std::abort();
         spec = catalog.levels[std::size_t(levelNumber - 1)];
         auto dir = std::filesystem::temp_directory_path() / "waymark-bench-render";
         engine = FreshRun::start({.dataDir = dir.string(), .savedLevel = levelNumber - 1});
+        TextCatalog::setFlagLanguage(language);
         FreshRun::openGameScenes(*engine, catalog.levels);
         tick(3);
     }
@@ -97,7 +99,9 @@ void BM_BuildDrawList(benchmark::State& state) {
 BENCHMARK(BM_BuildDrawList)->Args({1, 0})->Args({30, 0})->Args({30, 1})->Unit(benchmark::kMicrosecond);
 
 void BM_LayOutUi(benchmark::State& state) {
-    LevelRig rig(30);
+    // English, whose texts fit their boxes, and the pseudo-language, whose longer ones are shrunk or
+    // wrapped to fit each frame.
+    LevelRig rig(30, state.range(0) ? "xx-pseudo" : "en");
     DrawList list;
     list.build(*rig.engine);
     GlyphAtlas glyphs;
@@ -117,7 +121,7 @@ void BM_LayOutUi(benchmark::State& state) {
         layouts ? double(AllocationCount::now() - before) / double(layouts) : 0.0;
     state.counters["vertices"] = double(geometry.vertices().size());
 }
-BENCHMARK(BM_LayOutUi)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayOutUi)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The shadows' shapes of a real level: arg 1 set, every caster's made afresh each time (the sun moves
 // a hair, as when all of them move); 0, the frame as the game has it with the vehicles standing still

@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "kit/TextCatalog.h"
 #include "platform/core/Toolchain.h"
 #include "state/SurvivalRun.h"
 
@@ -206,6 +207,19 @@ std::optional<std::string> AppOptions::parse(const std::vector<std::string>& arg
             if (!parseDate(*v, out.date))
                 return "--date: expected a day from 2000-01-01 to 2999-12-31 like 2027-01-03, got \"" + *v +
                        "\"";
+        } else if (a == "--lang") {
+            auto v = value("--lang");
+            if (!v || !TextCatalog::known(*v)) {
+                std::string codes;
+                for (const auto& l : TextCatalog::kLanguages) codes += std::string(l.code) + ", ";
+                return "--lang: expected one of " + codes + std::string(TextCatalog::kPseudo) + ", got \"" +
+                       v.value_or("") + "\"";
+            }
+            out.language = *v;
+        } else if (a == "--locale") {
+            auto v = value("--locale");
+            if (!v) return std::string("--locale needs the system's languages (like de-DE,en)");
+            out.locales = *v;
         } else if (a == "--open") {
             auto v = value("--open");
             if (!v || (*v != "promo" && *v != "store"))
@@ -319,6 +333,9 @@ const char* AppOptions::usage() {
            "  --scene NAME      open the run on this scene: MainMenu, LevelSelection, PlayerSelection,\n"
            "                    GamePlay (the kit's play scene), Survival (an endless run) or Level1\n"
            "  --date YYYY-MM-DD the day of the daily level (default: today, UTC)\n"
+           "  --lang CODE       the language: en, es, pt-BR, fr, de, ru, or xx-pseudo (longer texts for\n"
+           "                    tests); by default the settings' choice, else the system's (LC_ALL, LANG)\n"
+           "  --locale LIST     the system's languages, most wanted first (de-DE,en), for LC_ALL and LANG\n"
            "  --desktop         started from the desktop menu: when no window can be opened, say so in\n"
            "                    a message box and exit 1 instead of running headless\n"
            "  --help            show this text\n";

@@ -52,6 +52,9 @@ struct AppOptions {
     std::string openScreen;   // --open promo|store: open the banner (once ready) or the store
     std::string scene;        // --scene NAME: the scene the run opens on, instead of the first
     std::optional<int> date;  // --date YYYY-MM-DD: the day of the daily level, as YYYYMMDD
+    // The player's language.
+    std::string language;                // --lang CODE: over the player's choice and the system's
+    std::optional<std::string> locales;  // --locale LIST: the system's languages instead of LC_ALL and LANG
 
     // Parses argv; on a bad flag or value returns the one-line message to print.
     static std::optional<std::string> parse(const std::vector<std::string>& args, AppOptions& out);

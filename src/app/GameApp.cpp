@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/AutoPlayer.h"
 #include "app/DumpSchedule.h"
@@ -26,6 +29,7 @@
 #include "generator/LevelGenerator.h"
 #include "kit/AccessPrefs.h"
 #include "kit/GDK_Settings.h"
+#include "kit/TextCatalog.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
@@ -176,6 +180,18 @@ std::optional<int> GameApp::readInputs(const AppOptions& options, Inputs& inputs
 std::optional<int> GameApp::startScenes(Engine& engine, const AppOptions& options,
                                         std::vector<LevelSpec> levels) {
     AdSettings::current() = options.ads;
+    // Before the first scene asks for a text.
+    if (!options.language.empty()) TextCatalog::setFlagLanguage(options.language);
+    if (options.locales) {
+        std::vector<std::string> locales;
+        std::size_t start = 0;
+        while (start <= options.locales->size()) {
+            const std::size_t end = std::min(options.locales->find(',', start), options.locales->size());
+            if (end > start) locales.push_back(options.locales->substr(start, end - start));
+            start = end + 1;
+        }
+        TextCatalog::setSystemLocales(std::move(locales));
+    }
     SurvivalLevels::setMaker(survivalLevelMaker());
     if (options.date) SurvivalRun::setDate(*options.date);
     GameScenes::registerAll(engine.scenes(), std::move(levels));

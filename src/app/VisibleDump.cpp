@@ -86,7 +86,7 @@ JsonValue rectJson(const Rect& r) {
                              JsonValue::shortestFloat(tenths(r.height))});
 }
 
-// Where a text's letters go: the same font, wrapping and alignment as the window draws them, so a text
+// Where a text's letters go: the same font, fit, wrapping and alignment as the window draws them, so a text
 // that wraps past its rectangle shows where its lines really end. Headless runs have the font too.
 class TextBlocks {
 public:
@@ -97,7 +97,8 @@ public:
 
     Rect drawn(const Text& text, const Rect& rect, float pixelsPerUnit) {
         if (!loaded_) return rect;
-        const float fontPixels = static_cast<float>(text.fontSize) * std::abs(pixelsPerUnit);
+        const float ownPixels = static_cast<float>(text.fontSize) * std::abs(pixelsPerUnit);
+        const float fontPixels = geometry_.fit(text.text, ownPixels, text.richText, rect);
         const glm::vec2 size = geometry_.measure(text.text, fontPixels, text.richText, rect.width);
         const int a = static_cast<int>(text.alignment);
         const int column = a % 3, row = a / 3;  // left, centre, right; upper, middle, lower

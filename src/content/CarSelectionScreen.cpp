@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/UiNode.h"
+#include "kit/TextCatalog.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -31,14 +32,14 @@ Button& vehicleButton(GameObject& card, int index, glm::vec2 at) {
     GameObject& lock = UiNode::create(o, "Lock", {0.5f, 0.5f}, {0, 10}, {130, 130});
     UiNode::image(lock, "lock", UiNode::kWhite);
     UiNode::text(o, "Name", {0, -92}, {240, 50}, 36, UiNode::kInk,
-                 CarSelectionScreen::kNames[static_cast<std::size_t>(index)]);
+                 CarSelectionScreen::kNameKeys[static_cast<std::size_t>(index)]);
     return b;
 }
 
 }  // namespace
 
 void CarSelectionScreen::build(GameObject& canvas, GDK_MainMenu& menu) {
-    UiNode::Overlay s = UiNode::overlay(canvas, "carSelection", {980, 1400}, "VEHICLES");
+    UiNode::Overlay s = UiNode::overlay(canvas, "carSelection", {980, 1400}, "common.vehicles");
     menu.carSelection = &s.root;
     auto& selection = s.root.addComponent<carselection>();
     selection.greenBorder = "frame_green";
@@ -60,8 +61,11 @@ void CarSelectionScreen::build(GameObject& canvas, GDK_MainMenu& menu) {
         rect.anchoredPosition.x = 45;
         rect.sizeDelta.x -= 90;
     };
-    Button& buy = UiNode::button(s.card, "BuyVehicleButton", {-215, -430}, {400, 140}, UiNode::kGreen, "500",
-                                 64, UiNode::Widen::Never);
+    Button& buy = UiNode::button(s.card, "BuyVehicleButton", {-215, -430}, {400, 140}, UiNode::kGreen, "", 64,
+                                 UiNode::Widen::Never);
+    // The price is a number in every language.
+    UiNode::text(buy.gameObject(), "Label", {0, 0}, {400, 140}, 64, UiNode::kWhite).text =
+        std::to_string(carselection::kPrice);
     UiNode::image(UiNode::create(buy.gameObject(), "CoinIcon", {0.0f, 0.5f}, {75, 0}, {90, 90}), "coin",
                   UiNode::kWhite);
     clearOfPicture(buy);
@@ -70,16 +74,14 @@ void CarSelectionScreen::build(GameObject& canvas, GDK_MainMenu& menu) {
     });
     selection.buyButton = &buy;
     Button& video = UiNode::button(s.card, "VehicleVideoButton", {215, -430}, {400, 140}, UiNode::kGreen,
-                                   "FREE", 64, UiNode::Widen::Never);
-    UiNode::image(UiNode::create(video.gameObject(), "VideoIcon", {0.0f, 0.5f}, {75, 0}, {90, 90}), "video",
-                  UiNode::kWhite);
-    clearOfPicture(video);
+                                   "vehicles.free", 64, UiNode::Widen::Never);
+    UiNode::leadingIcon(video, "VideoIcon", 75, 90, "video");
     video.onClick.addListener([] {
         if (auto* screen = carselection::Instance()) screen->unlockwithvideo();
     });
     selection.videoButton = &video;
     UiNode::text(s.card, "UnlockHint", {0, -550}, {900, 60}, 40, {0.45f, 0.5f, 0.6f, 1.0f},
-                 "UNLOCK THE NEXT VEHICLE");
+                 "vehicles.unlock_next");
     Button& close =
         UiNode::iconButton(s.card, "CarSelectionCloseButton", {1.0f, 1.0f}, {-70, -70}, 100, "close");
     close.onClick.addListener([m = Ref<GDK_MainMenu>(&menu)] {
@@ -90,10 +92,11 @@ void CarSelectionScreen::build(GameObject& canvas, GDK_MainMenu& menu) {
     // Drawn over the selection, which stays open under it.
     // Large text: as wide as the screen allows, so that the title and the message keep to one line each.
     UiNode::Overlay error =
-        UiNode::overlay(canvas, "ErrorMessage", {UiScale::orLarge(820, 1040), 620}, "NOT ENOUGH COINS");
+        UiNode::overlay(canvas, "ErrorMessage", {UiScale::orLarge(820, 1040), 620}, "vehicles.not_enough");
     menu.ErrorMessage = &error.root;
-    UiNode::text(error.card, "Message", {0, 20}, {740, 80}, 46, UiNode::kInk, "A VEHICLE COSTS 500 COINS");
-    UiNode::button(error.card, "ErrorMessageOkButton", {0, -170}, {360, 120}, UiNode::kBlue, "OK", 54)
+    UiNode::text(error.card, "Message", {0, 20}, {740, 80}, 46, UiNode::kInk).text =
+        TextCatalog::number("vehicles.costs", carselection::kPrice);
+    UiNode::button(error.card, "ErrorMessageOkButton", {0, -170}, {360, 120}, UiNode::kBlue, "common.ok", 54)
         .onClick.addListener([m = Ref<GDK_MainMenu>(&menu)] {
             if (m) m->CloseErrorMessage();
         });

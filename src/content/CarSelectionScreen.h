@@ -16,6 +16,8 @@ public:
     static constexpr std::array<const char*, 9> kPictures = {
         "car_blue",      "sportscar_red", "pickup_green",   "van_yellow",        "offroader_orange",
         "estate_purple", "racer_pink",    "bubblecar_grey", "monstertruck_black"};
-    static constexpr std::array<const char*, 9> kNames = {"SEDAN",  "SPORTS", "PICKUP", "VAN",    "OFF-ROAD",
-                                                          "ESTATE", "RACER",  "BUBBLE", "MONSTER"};
+    // The vehicles' names, as catalogue keys.
+    static constexpr std::array<const char*, 9> kNameKeys = {
+        "vehicles.name.0", "vehicles.name.1", "vehicles.name.2", "vehicles.name.3", "vehicles.name.4",
+        "vehicles.name.5", "vehicles.name.6", "vehicles.name.7", "vehicles.name.8"};
 };

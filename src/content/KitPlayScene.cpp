@@ -9,6 +9,7 @@
 #include "content/UiNode.h"
 #include "content/art/GameMeshes.h"
 #include "gameplay/RotateObject.h"
+#include "kit/TextCatalog.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshFactory.h"
@@ -62,9 +63,9 @@ Button& pill(GameObject& parent, const std::string& name, float y, glm::vec4 col
 
 std::string KitPlayScene::briefing(const LevelSpec& spec) {
     const std::size_t n = spec.vehicles.size();
-    std::string text = n == 1 ? "Park the vehicle\non its spot."
-                              : "Park all " + std::to_string(n) + " vehicles\non their spots.";
-    if (!spec.hurdles.empty()) text += "\nMind the hurdles!";
+    std::string text = n == 1 ? TextCatalog::text("kit.brief_one")
+                              : TextCatalog::number("kit.brief_many", static_cast<int>(n));
+    if (!spec.hurdles.empty()) text += "\n" + TextCatalog::text("kit.brief_hurdles");
     return text;
 }
 
@@ -94,16 +95,17 @@ void KitPlayScene::build(const std::vector<LevelSpec>& levels) {
     GameObject::create("NotificationManager").addComponent<GDK_NotificationManager>();
 
     // The play screen.
-    const std::string levelName = "LEVEL " + std::to_string(level);
-    UiNode::outlined(canvas, "LevelNumber", {0.5f, 1.0f}, {0, -110}, {600, 110}, 72, levelName);
-    const char* mode = gm.CurrentGameMode == GameMode::SurvivalMode ? "SURVIVAL" : "LEVELS";
-    UiNode::outlined(canvas, "ModeAndPlayer", {0.5f, 1.0f}, {0, -200}, {900, 80}, 44,
-                     std::string(mode) + "  |  " + player.name);
+    const std::string levelName = TextCatalog::number("kit.level", level);
+    UiNode::outlined(canvas, "LevelNumber", {0.5f, 1.0f}, {0, -110}, {600, 110}, 72).text = levelName;
+    const char* mode = gm.CurrentGameMode == GameMode::SurvivalMode ? "kit.survival" : "kit.levels";
+    UiNode::outlined(canvas, "ModeAndPlayer", {0.5f, 1.0f}, {0, -200}, {900, 80}, 44).text =
+        TextCatalog::text(mode) + "  |  " + player.name;
     Button& settings =
         UiNode::iconButton(canvas, "SettingsButton", {0.0f, 1.0f}, {110, -120}, 120, "settings");
     KitScreen::bind(settings, controller, &GDK_GameController::OpenSettings);
     Button& pause = UiNode::iconButton(canvas, "PauseButton", {1.0f, 1.0f}, {-110, -120}, 120, "disc_blue");
-    UiNode::text(pause.gameObject(), "Label", {0, 4}, {120, 120}, 60, KitScreen::kWhite, "II");
+    // The pause sign, the same in every language.
+    UiNode::text(pause.gameObject(), "Label", {0, 4}, {120, 120}, 60, KitScreen::kWhite).text = "II";
     KitScreen::bind(pause, controller, &GDK_GameController::PauseGame);
     struct Change {
         const char* name;
@@ -120,19 +122,19 @@ void KitPlayScene::build(const std::vector<LevelSpec>& levels) {
     }
 
     // Pause.
-    UiNode::Overlay paused = UiNode::overlay(canvas, "PauseScreen", {860, 1040}, "PAUSED");
+    UiNode::Overlay paused = UiNode::overlay(canvas, "PauseScreen", {860, 1040}, "kit.paused");
     controller.Interface.PauseScreen = &paused.root;
-    Button& resume = pill(paused.card, "ResumeButton", 200, KitScreen::kGreen, "RESUME");
+    Button& resume = pill(paused.card, "ResumeButton", 200, KitScreen::kGreen, "kit.resume");
     KitScreen::bind(resume, controller, &GDK_GameController::ResumeGame);
-    KitScreen::bind(pill(paused.card, "PauseRetryButton", 40, KitScreen::kOrange, "RETRY"), controller,
+    KitScreen::bind(pill(paused.card, "PauseRetryButton", 40, KitScreen::kOrange, "kit.retry"), controller,
                     &GDK_GameController::LoadCurrentLevel);
-    KitScreen::bind(pill(paused.card, "PauseNextButton", -120, KitScreen::kBlue, "NEXT LEVEL"), controller,
-                    &GDK_GameController::LoadNextLevel);
-    KitScreen::bind(pill(paused.card, "PausePreviousButton", -280, KitScreen::kBlue, "LEVELS"), controller,
-                    &GDK_GameController::LoadPreviousLevel);
+    KitScreen::bind(pill(paused.card, "PauseNextButton", -120, KitScreen::kBlue, "kit.next_level"),
+                    controller, &GDK_GameController::LoadNextLevel);
+    KitScreen::bind(pill(paused.card, "PausePreviousButton", -280, KitScreen::kBlue, "kit.levels"),
+                    controller, &GDK_GameController::LoadPreviousLevel);
 
     // Settings: the sound and vibration switches.
-    UiNode::Overlay set = UiNode::overlay(canvas, "SettingsScreen", {860, 900}, "SETTINGS");
+    UiNode::Overlay set = UiNode::overlay(canvas, "SettingsScreen", {860, 900}, "common.settings");
     controller.Interface.SettingsScreen = &set.root;
     auto& switches = set.root.addComponent<settingscript>();
     switches.soundOn = "sound";
@@ -141,19 +143,21 @@ void KitPlayScene::build(const std::vector<LevelSpec>& levels) {
     switches.vibrationOff = "vibration_off_grey";
     switches.Sound = &UiNode::iconButton(set.card, "SoundButton", {0.5f, 0.5f}, {-180, 90}, 220, "");
     switches.vibration = &UiNode::iconButton(set.card, "VibrationButton", {0.5f, 0.5f}, {180, 90}, 220, "");
-    UiNode::text(set.card, "SoundCaption", {-180, -70}, {340, 70}, 46, KitScreen::kInk, "SOUND");
-    UiNode::text(set.card, "VibrationCaption", {180, -70}, {340, 70}, 46, KitScreen::kInk, "VIBRATION");
+    UiNode::text(set.card, "SoundCaption", {-180, -70}, {340, 70}, 46, KitScreen::kInk, "settings.sound");
+    UiNode::text(set.card, "VibrationCaption", {180, -70}, {340, 70}, 46, KitScreen::kInk,
+                 "settings.vibration");
     KitScreen::bind(*switches.Sound, switches, &settingscript::SoundOnOff);
     KitScreen::bind(*switches.vibration, switches, &settingscript::VibrationOnOff);
-    Button& closeSettings =
-        UiNode::button(set.card, "SettingsCloseButton", {0, -310}, {460, 120}, KitScreen::kBlue, "CLOSE", 54);
+    Button& closeSettings = UiNode::button(set.card, "SettingsCloseButton", {0, -310}, {460, 120},
+                                           KitScreen::kBlue, "common.close", 54);
     KitScreen::bind(closeSettings, controller, &GDK_GameController::CloseSettings);
 
     // The briefing.
-    UiNode::Overlay brief = UiNode::overlay(canvas, "LevelBrief", {860, 760}, levelName);
+    UiNode::Overlay brief = UiNode::overlay(canvas, "LevelBrief", {860, 760}, "");
+    brief.card.transform().find("Title")->gameObject().getComponent<Text>()->text = levelName;
     controller.Interface.LevelBrief = &brief.root;
-    UiNode::text(brief.card, "Briefing", {0, 60}, {760, 200}, 50, KitScreen::kInk, briefing(spec));
-    Button& go = pill(brief.card, "BriefPlayButton", -220, KitScreen::kGreen, "PLAY");
+    UiNode::text(brief.card, "Briefing", {0, 60}, {760, 200}, 50, KitScreen::kInk).text = briefing(spec);
+    Button& go = pill(brief.card, "BriefPlayButton", -220, KitScreen::kGreen, "common.play");
     KitScreen::bind(go, controller, &GDK_GameController::HideLevelBrief);
 
     // Back closes what is open over the play screen, else pauses.

@@ -27,15 +27,14 @@ KitScreen::Screen KitScreen::open(glm::vec4 sky) {
     return {canvasObject, camera, back};
 }
 
-Text& KitScreen::title(GameObject& canvas, const std::string& text, float y) {
-    return UiNode::outlined(canvas, "Title", {0.5f, 1.0f}, {0, y}, {1000, 130}, 84, text);
+Text& KitScreen::title(GameObject& canvas, std::string_view key, float y) {
+    return UiNode::outlined(canvas, "Title", {0.5f, 1.0f}, {0, y}, {1000, 130}, 84, key);
 }
 
-KitScreen::Foot KitScreen::foot(const Screen& screen, const std::string& nextName,
-                                const std::string& nextLabel) {
-    Button& back = UiNode::button(screen.canvas, "BackButton", {-250, -800}, {420, 140}, kBlue, "BACK", 60,
-                                  UiNode::Widen::Never);
-    Button& next = UiNode::button(screen.canvas, nextName, {250, -800}, {420, 140}, kGreen, nextLabel, 60,
+KitScreen::Foot KitScreen::foot(const Screen& screen, const std::string& nextName, std::string_view nextKey) {
+    Button& back = UiNode::button(screen.canvas, "BackButton", {-250, -800}, {420, 140}, kBlue, "common.back",
+                                  60, UiNode::Widen::Never);
+    Button& next = UiNode::button(screen.canvas, nextName, {250, -800}, {420, 140}, kGreen, nextKey, 60,
                                   UiNode::Widen::Never);
     screen.back.buttons.emplace_back(&back);
     return {back, next};

@@ -4,6 +4,7 @@
 // back key reaches, a title, rounded buttons and cards, a coin balance, and 3D models on the board.
 
 #include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -38,14 +39,14 @@ public:
     static Screen open(glm::vec4 sky);
 
     // White on a dark outline at the top of the screen.
-    static Text& title(GameObject& canvas, const std::string& text, float y = -130.0f);
+    static Text& title(GameObject& canvas, std::string_view key, float y = -130.0f);
     // The two wide buttons at the foot of a selection screen: Back on the left (which the back key
     // presses too) and the way on at the right.
     struct Foot {
         Button& back;
         Button& next;
     };
-    static Foot foot(const Screen& screen, const std::string& nextName, const std::string& nextLabel);
+    static Foot foot(const Screen& screen, const std::string& nextName, std::string_view nextKey);
     // A coin and the balance beside it at the top right; returns the text.
     static Text& coinBalance(GameObject& canvas, const std::string& name);
 

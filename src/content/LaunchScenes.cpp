@@ -53,9 +53,9 @@ void LaunchScenes::buildSplash() {
     GameObject& logo = UiNode::create(canvas, "SplashLogo", {0.5f, 0.5f}, {0, 160}, {420, 420});
     UiNode::image(logo, "car_yellow", kWhite);
     logo.addComponent<GDK_SplashDisplay1>();
-    UiNode::text(canvas, "SplashTitle", {0, -160}, {900, 160}, 120, kWhite, "WAYMARK");
+    UiNode::text(canvas, "SplashTitle", {0, -160}, {900, 160}, 120, kWhite, "game.name");
     UiNode::text(canvas, "SplashSubtitle", {0, -280}, {900, 80}, 46, {0.75f, 0.8f, 0.9f, 1.0f},
-                 "DRAW THE WAY HOME");
+                 "splash.tagline");
     Image& bar = progressBar(canvas, "SplashBar", 260);
     auto& splash = canvas.addComponent<GDK_SplashScreen>();
     splash.DelayTime = kSplashDelaySeconds;
@@ -68,10 +68,10 @@ void LaunchScenes::buildLoading() {
     GameObject& canvas = canvasWithBackground({0.3f, 0.45f, 0.85f, 1.0f});
     UiNode::image(UiNode::create(canvas, "LoadingCar", {0.5f, 0.5f}, {0, 180}, {360, 360}), "car_blue",
                   kWhite);
-    UiNode::text(canvas, "LoadingTitle", {0, -100}, {900, 120}, 84, kWhite, "LOADING");
+    UiNode::text(canvas, "LoadingTitle", {0, -100}, {900, 120}, 84, kWhite, "loading.title");
     // Large text: the hint takes two lines.
     UiNode::text(canvas, "LoadingHint", {0, -220}, {960, UiScale::orLarge(80, 110)}, 42,
-                 {0.9f, 0.93f, 1.0f, 1.0f}, "EVERY CAR TO THE SPOT OF ITS COLOUR");
+                 {0.9f, 0.93f, 1.0f, 1.0f}, "loading.tip");
     Image& bar = progressBar(canvas, "LoadingBar", 260);
     bar.setFillAmount(0.0f);
     auto& loading = canvas.addComponent<GDK_LoadingScreen>();

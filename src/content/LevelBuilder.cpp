@@ -26,6 +26,7 @@
 #include "gameplay/pathfollowScript.h"
 #include "gameplay/planeController.h"
 #include "gameplay/starRotate.h"
+#include "kit/TextCatalog.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
@@ -596,11 +597,6 @@ std::optional<glm::vec3> firstCrossing(const LevelSpec& spec) {
     return std::nullopt;
 }
 
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The board's marks: what happened and what to do, made hidden with the level and shown again for each
 // event (BoardHint). Their badges lie on a canvas of their own, under the play screen and its panels.
 void buildBoardHints(GameObject& level, const LevelSpec& spec) {
@@ -616,19 +612,20 @@ void buildBoardHints(GameObject& level, const LevelSpec& spec) {
     constexpr glm::vec4 kSand{0.80f, 0.52f, 0.10f, 0.94f}, kSpot{0.16f, 0.27f, 0.62f, 0.94f},
         kHit{0.82f, 0.22f, 0.20f, 0.94f}, kLesson{0.16f, 0.55f, 0.30f, 0.94f};
     auto say = [&](Kind kind, const char* headline, const char* advice, glm::vec4 colour, float seconds) {
-        hint.messages[static_cast<std::size_t>(kind)] = {headline, advice, colour, seconds};
+        hint.messages[static_cast<std::size_t>(kind)] = {TextCatalog::text(headline),
+                                                         *advice ? TextCatalog::text(advice) : std::string(),
+                                                         colour, seconds};
     };
-    say(Kind::Sand, "SAND STOPS THE LINE", "DRAW ROUND IT", kSand, 2.5f);
-    say(Kind::WrongSpot, "WRONG SPOT", "", kSpot, 3.0f);
-    say(Kind::StoppedShort, "STOPPED SHORT", "", kSpot, 3.0f);
-    say(Kind::Crash, "CRASH!", "DRAW AGAIN: KEEP THE CARS APART", kHit, 2.5f);
-    say(Kind::Hurdle, "HURDLE HIT", "DRAW ROUND IT", kHit, 2.0f);
-    say(Kind::TeachSand, "SAND STOPS THE LINE", "DRAW ROUND THE SAND", kLesson, 0.0f);
-    say(Kind::TeachCrossing, "THE ROUTES CROSS HERE", "DRAW THEM SO THE CARS DO NOT MEET", kLesson, 0.0f);
+    say(Kind::Sand, "hint.sand", "hint.draw_round", kSand, 2.5f);
+    say(Kind::WrongSpot, "hint.wrong_spot", "", kSpot, 3.0f);
+    say(Kind::StoppedShort, "hint.stopped_short", "", kSpot, 3.0f);
+    say(Kind::Crash, "hint.crash", "hint.crash_advice", kHit, 2.5f);
+    say(Kind::Hurdle, "hint.hurdle", "hint.draw_round", kHit, 2.0f);
+    say(Kind::TeachSand, "hint.sand", "hint.teach_sand", kLesson, 0.0f);
+    say(Kind::TeachCrossing, "hint.teach_crossing", "hint.teach_crossing_advice", kLesson, 0.0f);
     for (planecolors c : {planecolors::blue, planecolors::green, planecolors::yellow, planecolors::red}) {
-        hint.towardsSpot[static_cast<std::size_t>(c)] = "DRAW TO THE " + upper(LevelBuilder::nameOf(c)) +
-                                                        " " +
-                                                        upper(LevelBuilder::nameOf(LevelBuilder::shapeOf(c)));
+        hint.towardsSpot[static_cast<std::size_t>(c)] =
+            TextCatalog::text(std::string("hint.towards.") + LevelBuilder::nameOf(c));
     }
     if (!spec.sand.empty()) hint.sandToTeach = spec.sand.front().center;
     hint.crossingToTeach = firstCrossing(spec);

@@ -4,6 +4,7 @@
 
 #include "content/KitScreen.h"
 #include "content/UiNode.h"
+#include "kit/TextCatalog.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/BackKeyButtons.h"
 #include "platform/ui/Image.h"
@@ -14,18 +15,17 @@
 
 namespace {
 
-std::string plural(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
+const std::string& counted(std::size_t n, std::string_view base) {
+    return TextCatalog::count(base, static_cast<int>(n));
 }
 
 // One line on what the level holds.
 std::string levelInfo(int number, const LevelSpec& spec) {
-    std::string line =
-        "Level " + std::to_string(number) + ": " + plural(spec.vehicles.size(), "vehicle", "vehicles");
-    if (!spec.coins.empty()) line += ", " + plural(spec.coins.size(), "coin", "coins");
-    if (!spec.keys.empty()) line += ", " + plural(spec.keys.size(), "key", "keys");
-    if (!spec.hurdles.empty()) line += ", " + plural(spec.hurdles.size(), "hurdle", "hurdles");
-    return line;
+    std::string holds = counted(spec.vehicles.size(), "kit.info.vehicles");
+    if (!spec.coins.empty()) holds += ", " + counted(spec.coins.size(), "kit.info.coins");
+    if (!spec.keys.empty()) holds += ", " + counted(spec.keys.size(), "kit.info.keys");
+    if (!spec.hurdles.empty()) holds += ", " + counted(spec.hurdles.size(), "kit.info.hurdles");
+    return TextCatalog::fill("kit.info.level", {{"n", std::to_string(number)}, {"what", holds}});
 }
 
 // A bar along one edge of its parent, `thickness` wide, reaching `overhang` beyond it.
@@ -56,7 +56,7 @@ GameObject& highlightFrame(GameObject& parent) {
 void LevelSelectionScene::build(const std::vector<LevelSpec>& levels) {
     KitScreen::Screen screen = KitScreen::open(KitScreen::kMenuSky);
     GameObject& canvas = screen.canvas;
-    KitScreen::title(canvas, "SELECT LEVEL");
+    KitScreen::title(canvas, "kit.select_level");
 
     const int count = static_cast<int>(levels.size());
     const int rows = (count + kColumns - 1) / kColumns;
@@ -97,11 +97,11 @@ void LevelSelectionScene::build(const std::vector<LevelSpec>& levels) {
     select.InfoText = &UiNode::outlined(info, "InfoText", {0.5f, 0.5f}, {0, 0},
                                         {cardSize.x - 60, UiScale::orLarge(110, 130)}, 48);
 
-    Button& back = UiNode::button(canvas, "BackButton", {-250, -800}, {420, 140}, KitScreen::kBlue, "BACK",
-                                  60, UiNode::Widen::Never);
+    Button& back = UiNode::button(canvas, "BackButton", {-250, -800}, {420, 140}, KitScreen::kBlue,
+                                  "common.back", 60, UiNode::Widen::Never);
     KitScreen::bind(back, select, &GDK_LevelSelection::BackButton);
-    Button& next = UiNode::button(canvas, "NextButton", {250, -800}, {420, 140}, KitScreen::kGreen, "NEXT",
-                                  60, UiNode::Widen::Never);
+    Button& next = UiNode::button(canvas, "NextButton", {250, -800}, {420, 140}, KitScreen::kGreen,
+                                  "common.next", 60, UiNode::Widen::Never);
     KitScreen::bind(next, select, &GDK_LevelSelection::NextButton);
     screen.back.buttons.emplace_back(&back);
 }

@@ -4,6 +4,8 @@
 
 #include "content/UiNode.h"
 #include "content/UiPalette.h"
+#include "kit/TextCatalog.h"
+#include "kit/TextKey.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/BackKeyButtons.h"
 #include "platform/ui/Button.h"
@@ -25,8 +27,8 @@ using UiPalette::kInk;
 using UiPalette::kRed;
 using UiPalette::kWhite;
 
-constexpr const char* kResetLabel = "RESET PROGRESS";
-constexpr const char* kResetConfirmLabel = "TAP AGAIN TO RESET";
+constexpr const char* kResetLabel = "settings.reset";
+constexpr const char* kResetConfirmLabel = "settings.reset_confirm";
 
 template <class F>
 void onPress(Button& b, F&& f) {
@@ -47,7 +49,7 @@ GameObject& message(GameObject& canvas, const std::string& name, const std::stri
                     const std::string& body, void (GDK_MainMenu::*close)()) {
     UiNode::Overlay s = UiNode::overlay(canvas, name, {860, 640}, title);
     UiNode::text(s.card, "Message", {0, 20}, {780, 120}, 46, kGreyInk, body);
-    onPress(UiNode::button(s.card, name + "OkButton", {0, -200}, {420, 120}, kBlue, "OK", 56),
+    onPress(UiNode::button(s.card, name + "OkButton", {0, -200}, {420, 120}, kBlue, "common.ok", 56),
             MenuScreens::menuCall(close));
     return s.root;
 }
@@ -63,10 +65,10 @@ void buildModeButtons(GameObject& title, GDK_MainMenu& menu) {
         void (GDK_MainMenu::*op)();
         std::string record;
     } modes[] = {
-        {"SurvivalButton", "SURVIVAL", -240, UiPalette::kOrange, &GDK_MainMenu::PlaySurvivalMode,
-         "BEST RUN " + std::to_string(SurvivalRun::bestRun())},
-        {"DailyButton", "DAILY LEVEL", 240, UiPalette::kPurple, &GDK_MainMenu::PlayDailyLevel,
-         SurvivalRun::dailyWonToday() ? "WON TODAY" : "NEW TODAY"},
+        {"SurvivalButton", "mode.survival", -240, UiPalette::kOrange, &GDK_MainMenu::PlaySurvivalMode,
+         TextCatalog::number("mode.best_run", SurvivalRun::bestRun())},
+        {"DailyButton", "mode.daily", 240, UiPalette::kPurple, &GDK_MainMenu::PlayDailyLevel,
+         TextCatalog::text(SurvivalRun::dailyWonToday() ? "mode.won_today" : "mode.new_today")},
     };
     for (const auto& m : modes) {
         // Side by side: with large text they keep their widths and their labels wrap.
@@ -85,9 +87,9 @@ void MenuScreens::buildTitleAndPlayPanels(GameObject& canvas, GDK_MainMenu& menu
     UiNode::image(title, "", {0.08f, 0.12f, 0.25f, 0.45f}, true);
     GameObject& banner = UiNode::create(title, "TitleBanner", {0.5f, 1.0f}, {0, -420}, {960, 380});
     UiNode::image(banner, "panel_white", {1.0f, 1.0f, 1.0f, 0.92f});
-    UiNode::text(banner, "TitleText", {0, 50}, {900, 200}, 150, kInk, "WAYMARK");
-    UiNode::text(banner, "TitleSubtitle", {0, -100}, {900, 80}, 48, kGreyInk, "DRAW EVERY CAR HOME");
-    Button& play = UiNode::button(title, "PlayButton", {0, -180}, {620, 190}, kGreen, "PLAY", 96);
+    UiNode::text(banner, "TitleText", {0, 50}, {900, 200}, 150, kInk, "game.name");
+    UiNode::text(banner, "TitleSubtitle", {0, -100}, {900, 80}, 48, kGreyInk, "menu.subtitle");
+    Button& play = UiNode::button(title, "PlayButton", {0, -180}, {620, 190}, kGreen, "common.play", 96);
     onPress(play, menuCall(&GDK_MainMenu::StartGame));
     buildModeButtons(title, menu);
 
@@ -98,11 +100,11 @@ void MenuScreens::buildTitleAndPlayPanels(GameObject& canvas, GDK_MainMenu& menu
         const char* caption;
         void (GDK_MainMenu::*op)();
     } row[] = {
-        {"MenuSettingsButton", "settings", "SETTINGS", &GDK_MainMenu::OpenSettingsScreen},
-        {"VehiclesButton", "car", "VEHICLES", &GDK_MainMenu::OpenCarSelection},
-        {"RateUsButton", "star", "RATE US", &GDK_MainMenu::OpenRateus},
-        {"MoreGamesButton", "promo", "MORE GAMES", &GDK_MainMenu::OpenMoreGames},
-        {"PrivacyButton", "privacy", "PRIVACY", &GDK_MainMenu::PrivacyDialogue},
+        {"MenuSettingsButton", "settings", "menu.settings", &GDK_MainMenu::OpenSettingsScreen},
+        {"VehiclesButton", "car", "common.vehicles", &GDK_MainMenu::OpenCarSelection},
+        {"RateUsButton", "star", "menu.rate_us", &GDK_MainMenu::OpenRateus},
+        {"MoreGamesButton", "promo", "menu.more_games", &GDK_MainMenu::OpenMoreGames},
+        {"PrivacyButton", "privacy", "menu.privacy", &GDK_MainMenu::PrivacyDialogue},
     };
     for (int i = 0; i < 5; ++i) {
         float x = float(i - 2) * 200.0f;
@@ -113,7 +115,7 @@ void MenuScreens::buildTitleAndPlayPanels(GameObject& canvas, GDK_MainMenu& menu
                  {200, UiScale::orLarge(50, 76)}, 30, row[i].caption, UiNode::Widen::Never);
     }
     // Three games of the publisher, each its store page.
-    outlined(title, "PromoCaption", {0, -690}, {800, 60}, 38, "OUR OTHER GAMES");
+    outlined(title, "PromoCaption", {0, -690}, {800, 60}, 38, "menu.other_games");
     const char* pictures[] = {"car_red", "car_green", "car_purple"};
     for (int i = 0; i < 3; ++i) {
         onPress(UiNode::iconButton(title, "PromoLink" + std::to_string(i), {0.5f, 0.5f},
@@ -132,13 +134,13 @@ void MenuScreens::buildTitleAndPlayPanels(GameObject& canvas, GDK_MainMenu& menu
     // The in-play view: the hint to drag a route, gone at the first touch.
     GameObject& playing = UiNode::stretched(canvas, "GamePlayPanel");
     GameObject& hint = UiNode::create(playing, "dragtodraw", {0.5f, 0.0f}, {0, 470}, {900, 100});
-    outlined(hint, "DragHint", {0, 0}, {900, 100}, 50, "DRAG FROM A CAR TO ITS SPOT");
+    outlined(hint, "DragHint", {0, 0}, {900, 100}, 50, "play.drag_hint");
     menu.GamePlayPanel = &playing;
     menu.dragtodraw = &hint;
 }
 
 void MenuScreens::buildVolumeAndReset(GameObject& card, GDK_MainMenu& menu) {
-    UiNode::text(card, "VolumeCaption", {0, -40}, {600, 70}, 46, kInk, "VOLUME");
+    UiNode::text(card, "VolumeCaption", {0, -40}, {600, 70}, 46, kInk, "settings.volume");
     GameObject& sliderObject = UiNode::create(card, "VolumeSlider", {0.5f, 0.5f}, {0, -130}, {640, 60});
     UiNode::image(sliderObject, "pill", {0.72f, 0.76f, 0.84f, 1.0f}, true);
     GameObject& fillObject = UiNode::create(sliderObject, "Fill", {0.5f, 0.5f}, {0, 0}, {640, 24});
@@ -158,64 +160,81 @@ void MenuScreens::buildVolumeAndReset(GameObject& card, GDK_MainMenu& menu) {
     menu.VolumeSlider = &slider;
     // A reset cannot be undone: the first tap asks for a second one.
     Button& reset = UiNode::button(card, "ResetButton", {0, -290}, {560, 120}, kRed, kResetLabel, 50);
-    onPress(reset, [label = Ref<Text>(reset.gameObject().getComponentInChildren<Text>(true))] {
+    onPress(reset, [label = Ref<TextKey>(reset.gameObject().getComponentInChildren<TextKey>(true))] {
         if (!label) return;
-        if (label->text == kResetLabel) {
-            label->text = kResetConfirmLabel;
+        Text* text = label->getComponent<Text>();
+        if (!text) return;
+        if (label->key == kResetLabel) {
+            TextKey::bind(*text, kResetConfirmLabel);
             return;
         }
-        label->text = kResetLabel;
+        TextKey::bind(*text, kResetLabel);
         if (auto* m = GDK_MainMenu::Instance()) m->ResetGame();
+    });
+}
+
+void MenuScreens::buildLanguageSwitch(GameObject& card, float y) {
+    // Side by side: with large text both keep their widths, and their letters fit their boxes.
+    UiNode::text(card, "LanguageCaption", {-200, y}, {300, 70}, 40, kInk, "settings.language",
+                 UiNode::Widen::Never);
+    Button& next =
+        UiNode::button(card, "LanguageButton", {150, y}, {380, 110}, kBlue, "", 48, UiNode::Widen::Never);
+    // The language's own name, which reads the same whatever language is on.
+    Text& name =
+        UiNode::text(next.gameObject(), "Label", {0, 0}, {380, 110}, 48, kWhite, {}, UiNode::Widen::Never);
+    name.text = TextCatalog::nameOf(TextCatalog::language());
+    onPress(next, [label = Ref<Text>(&name)] {
+        TextCatalog::switchToNext();
+        if (label) label->text = TextCatalog::nameOf(TextCatalog::language());
     });
 }
 
 void MenuScreens::buildMenuPanels(GameObject& canvas, GDK_MainMenu& menu) {
     // The vehicle selection and its not-enough-coins message are built with the selection itself.
-    menu.NoInternetMessage =
-        &message(canvas, "NoInternetMessage", "NO INTERNET", "CHECK YOUR CONNECTION AND TRY AGAIN",
-                 &GDK_MainMenu::CloseNoInternetMessage);
+    menu.NoInternetMessage = &message(canvas, "NoInternetMessage", "nointernet.title", "nointernet.body",
+                                      &GDK_MainMenu::CloseNoInternetMessage);
 
-    UiNode::Overlay rate = UiNode::overlay(canvas, "RateusPanel", {900, 900}, "RATE WAYMARK");
+    UiNode::Overlay rate = UiNode::overlay(canvas, "RateusPanel", {900, 900}, "rate.title");
     UiNode::closeAnimation(rate.card, GDK_MainMenu::kCloseSeconds);
     for (int i = 0; i < 5; ++i) {
         UiNode::image(UiNode::create(rate.card, "RateStar" + std::to_string(i), {0.5f, 0.5f},
                                      {float(i - 2) * 150.0f, 150}, {130, 130}),
                       "star", kGold);
     }
-    UiNode::text(rate.card, "RateText", {0, 10}, {800, 80}, 44, kGreyInk, "TELL US ON THE STORE");
-    onPress(UiNode::button(rate.card, "RateNowButton", {0, -150}, {560, 140}, kGreen, "RATE NOW", 64),
+    UiNode::text(rate.card, "RateText", {0, 10}, {800, 80}, 44, kGreyInk, "rate.body");
+    onPress(UiNode::button(rate.card, "RateNowButton", {0, -150}, {560, 140}, kGreen, "rate.now", 64),
             menuCall(&GDK_MainMenu::RateGame));
-    onPress(UiNode::button(rate.card, "RateLaterButton", {0, -320}, {460, 120}, kBlue, "LATER", 54),
+    onPress(UiNode::button(rate.card, "RateLaterButton", {0, -320}, {460, 120}, kBlue, "rate.later", 54),
             menuCall(&GDK_MainMenu::CloseRateUsScreen));
     menu.RateusPanel = &rate.root;
 
     // Large text: the card is as wide as the screen allows, so that each line still fits on one.
     UiNode::Overlay consent =
-        UiNode::overlay(canvas, "GDPRScreen", {UiScale::orLarge(940, 1060), 1060}, "YOUR PRIVACY");
+        UiNode::overlay(canvas, "GDPRScreen", {UiScale::orLarge(940, 1060), 1060}, "consent.title");
     auto& updater = consent.root.addComponent<GDK_PrivacyUpdater>();
-    const char* lines[] = {"WAYMARK SHOWS ADS FROM", "TWO AD NETWORKS. THEY MAY USE",
-                           "YOUR DEVICE'S AD ID TO", "CHOOSE WHAT YOU SEE."};
+    const char* lines[] = {"consent.line1", "consent.line2", "consent.line3", "consent.line4"};
     for (int i = 0; i < 4; ++i) {
         UiNode::text(consent.card, "ConsentLine" + std::to_string(i), {0, 250.0f - 70.0f * float(i)},
                      {880, 70}, 42, kGreyInk, lines[i]);
     }
-    onPress(UiNode::button(consent.card, "ConsentAcceptButton", {0, -170}, {560, 140}, kGreen, "ACCEPT", 64),
+    onPress(UiNode::button(consent.card, "ConsentAcceptButton", {0, -170}, {560, 140}, kGreen,
+                           "consent.accept", 64),
             [u = Ref<GDK_PrivacyUpdater>(&updater)] {
                 if (u) u->UpdateConsent();
             });
     onPress(UiNode::button(consent.card, "PrivacyPolicyButton", {0, -350}, {560, 120}, kBlue,
-                           "PRIVACY POLICY", 48),
+                           "consent.policy", 48),
             [u = Ref<GDK_PrivacyUpdater>(&updater)] {
                 if (u) u->OpenPrivacyUrl();
             });
     menu.GDPRScreen = &consent.root;
 
-    UiNode::Overlay exit = UiNode::overlay(canvas, "ExitScreen", {860, 760}, "LEAVE THE GAME?");
+    UiNode::Overlay exit = UiNode::overlay(canvas, "ExitScreen", {860, 760}, "exit.title");
     menu.exitpanel = &UiNode::closeAnimation(exit.card, GDK_MainMenu::kCloseSeconds);
-    UiNode::text(exit.card, "ExitText", {0, 90}, {780, 80}, 44, kGreyInk, "YOUR PROGRESS IS SAVED");
-    onPress(UiNode::button(exit.card, "ExitYesButton", {0, -90}, {560, 140}, kRed, "EXIT", 64),
+    UiNode::text(exit.card, "ExitText", {0, 90}, {780, 80}, 44, kGreyInk, "exit.body");
+    onPress(UiNode::button(exit.card, "ExitYesButton", {0, -90}, {560, 140}, kRed, "exit.yes", 64),
             menuCall(&GDK_MainMenu::ExitGame));
-    onPress(UiNode::button(exit.card, "ExitNoButton", {0, -260}, {460, 120}, kBlue, "STAY", 54),
+    onPress(UiNode::button(exit.card, "ExitNoButton", {0, -260}, {460, 120}, kBlue, "exit.no", 54),
             menuCall(&GDK_MainMenu::CloseExitScreen));
     menu.ExitScreen = &exit.root;
 }

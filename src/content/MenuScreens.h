@@ -17,6 +17,8 @@ public:
     static void buildTitleAndPlayPanels(GameObject& canvas, GDK_MainMenu& menu);
     // On the settings panel's card.
     static void buildVolumeAndReset(GameObject& card, GDK_MainMenu& menu);
+    // The language switch: a button that names the language in itself and moves to the next one.
+    static void buildLanguageSwitch(GameObject& card, float y);
     // Above every other screen of the play scene.
     static void buildMenuPanels(GameObject& canvas, GDK_MainMenu& menu);
     // The back key over the whole play scene, once every screen of it is built.

@@ -15,6 +15,7 @@
 #include "gameplay/levelManagers.h"
 #include "kit/GDK_Settings.h"
 #include "kit/GDK_SoundController.h"
+#include "kit/TextKey.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/MathUtil.h"
@@ -77,7 +78,7 @@ auto flowCall(Op op) {
 // The result screen of a won level: three stars, the coins earned, five-fold coins for a video, next,
 // replay and home.
 void buildResultScreen(GameObject& canvas, gameHander& flow) {
-    UiNode::Overlay s = UiNode::overlay(canvas, "GameCompletePanel", {940, 1240}, "LEVEL COMPLETE");
+    UiNode::Overlay s = UiNode::overlay(canvas, "GameCompletePanel", {940, 1240}, "result.title");
     flow.result.GameCompletePanel = &s.root;
     Ref<GameObject>* stars[] = {&flow.result.star1, &flow.result.star2, &flow.result.star3};
     for (int i = 0; i < 3; ++i) {
@@ -95,13 +96,14 @@ void buildResultScreen(GameObject& canvas, gameHander& flow) {
     GameObject& earned = UiNode::create(s.card, "Earned", {0.5f, 0.5f}, {0, 110}, {520, 130});
     UiNode::image(UiNode::create(earned, "CoinIcon", {0.0f, 0.5f}, {70, 0}, {110, 110}), "coin", kWhite);
     flow.result.showEarnedCoins =
-        &UiNode::text(earned, "showEarnedCoins", {60, 0}, {360, 130}, 96, {0.85f, 0.6f, 0.05f, 1.0f}, "+0");
-    Button& claim = UiNode::button(s.card, "ClaimRewardButton", {0, -80}, {700, 150}, kGreen, "x5 COINS", 64);
-    UiNode::image(UiNode::create(claim.gameObject(), "VideoIcon", {0.0f, 0.5f}, {80, 0}, {90, 90}), "video",
-                  kWhite);
+        &UiNode::text(earned, "showEarnedCoins", {60, 0}, {360, 130}, 96, {0.85f, 0.6f, 0.05f, 1.0f});
+    flow.result.showEarnedCoins->text = ResultScreen::plusText(0);
+    Button& claim =
+        UiNode::button(s.card, "ClaimRewardButton", {0, -80}, {700, 150}, kGreen, "result.times_five", 64);
+    UiNode::leadingIcon(claim, "VideoIcon", 80, 90, "video");
     onPress(claim, flowCall(&gameHander::WatchVideotoGetFithTimeMore));
     flow.result.ClaimRewardButton = &claim.gameObject();
-    Button& next = UiNode::button(s.card, "nothanksButton", {0, -260}, {560, 130}, kBlue, "NEXT", 60);
+    Button& next = UiNode::button(s.card, "nothanksButton", {0, -260}, {560, 130}, kBlue, "common.next", 60);
     onPress(next, flowCall(&gameHander::NextLevelContinue));
     flow.result.nothanksButton = &next.gameObject();
     // Where NEXT was, once the five-fold coins are paid and the level moves on by itself.
@@ -122,14 +124,13 @@ void buildResultScreen(GameObject& canvas, gameHander& flow) {
 }
 
 void buildKeyChests(GameObject& canvas, gameHander& flow) {
-    UiNode::Overlay s = UiNode::overlay(canvas, "NewEnvironmentGiftScreen", {960, 1400}, "KEY CHESTS");
+    UiNode::Overlay s = UiNode::overlay(canvas, "NewEnvironmentGiftScreen", {960, 1400}, "chests.title");
     flow.result.NewEnvironmentGiftScreen = &s.root;
     UiNode::closeAnimation(s.card, ResultScreen::kGiftCloseSeconds);
     auto& chests = s.root.addComponent<chestboxScript>();
     chests.whitebg = "panel_white";
     chests.yellowbg = "panel_yellow";
-    UiNode::text(s.card, "Hint", {0, 470}, {860, 70}, 44, {0.45f, 0.5f, 0.6f, 1.0f},
-                 "ONE KEY OPENS ONE CHEST");
+    UiNode::text(s.card, "Hint", {0, 470}, {860, 70}, 44, {0.45f, 0.5f, 0.6f, 1.0f}, "chests.hint");
     for (int i = 0; i < 9; ++i) {
         const int column = i % 3, row = i / 3;
         // Rows close enough that the free-keys button below the grid clears the bottom row's amounts.
@@ -144,22 +145,23 @@ void buildKeyChests(GameObject& canvas, gameHander& flow) {
         auto& chest = box.addComponent<singleboxchest>();
         GameObject& opened = UiNode::create(box, "Opened", {0.5f, 0.5f}, {0, 0}, {240, 240});
         UiNode::image(UiNode::create(opened, "Coin", {0.5f, 0.5f}, {0, 35}, {110, 110}), "coin", kWhite);
-        chest.amount =
-            &UiNode::text(opened, "Amount", {0, -70}, {220, 80}, 56, {0.85f, 0.6f, 0.05f, 1.0f}, "0");
+        chest.amount = &UiNode::text(opened, "Amount", {0, -70}, {220, 80}, 56, {0.85f, 0.6f, 0.05f, 1.0f});
+        chest.amount->text = "0";
         GameObject& closed = UiNode::create(box, "Closed", {0.5f, 0.5f}, {0, 0}, {170, 170});
         UiNode::image(closed, "chest", kGold);
         chests.boxes.emplace_back(&box);
     }
     Button& claim =
-        UiNode::button(s.card, "FreeKeysButton", {0, -440}, {680, 140}, kGreen, "3 FREE KEYS", 60);
-    UiNode::image(UiNode::create(claim.gameObject(), "VideoIcon", {0.0f, 0.5f}, {75, 0}, {90, 90}), "video",
-                  kWhite);
+        UiNode::button(s.card, "FreeKeysButton", {0, -440}, {680, 140}, kGreen, "chests.free_keys", 60);
+    TextKey::bind(*claim.gameObject().getComponentInChildren<Text>(true), "chests.free_keys",
+                  chestboxScript::kFreeKeys);
+    UiNode::leadingIcon(claim, "VideoIcon", 75, 90, "video");
     onPress(claim, [] {
         if (auto* c = chestboxScript::Instance()) c->GetFreeKeysTheRewardVideo();
     });
     chests.claimbutton = &claim.gameObject();
     Button& decline =
-        UiNode::button(s.card, "ChestsNoThanksButton", {0, -600}, {520, 120}, kBlue, "NO THANKS", 54);
+        UiNode::button(s.card, "ChestsNoThanksButton", {0, -600}, {520, 120}, kBlue, "common.no_thanks", 54);
     onPress(decline, flowCall(&gameHander::OffEnvironmentGiftScreen));
     chests.nothanksbutton = &decline.gameObject();
     // Always a way out, keys left or not: the screen comes back at the next level while three are held.
@@ -168,21 +170,21 @@ void buildKeyChests(GameObject& canvas, gameHander& flow) {
 }
 
 void buildUnlockPanel(GameObject& canvas, gameHander& flow) {
-    UiNode::Overlay s = UiNode::overlay(canvas, "PercentageBasedRewardPanel", {900, 1100}, "NEW VEHICLE!");
+    UiNode::Overlay s = UiNode::overlay(canvas, "PercentageBasedRewardPanel", {900, 1100}, "unlock.title");
     flow.result.PercentageBasedRewardPanel = &s.root;
     auto& reward = s.root.addComponent<carOnPercentageReward>();
     for (const char* car : CarSelectionScreen::kPictures) reward.cars.emplace_back(car);
     GameObject& picture = UiNode::create(s.card, "rewardedCar", {0.5f, 0.5f}, {0, 170}, {420, 420});
     reward.rewardedCar = &UiNode::image(picture, "car", kWhite);
-    Button& claim = UiNode::button(s.card, "UnlockClaimButton", {0, -170}, {640, 140}, kGreen, "UNLOCK", 64);
-    UiNode::image(UiNode::create(claim.gameObject(), "VideoIcon", {0.0f, 0.5f}, {75, 0}, {90, 90}), "video",
-                  kWhite);
+    Button& claim =
+        UiNode::button(s.card, "UnlockClaimButton", {0, -170}, {640, 140}, kGreen, "unlock.claim", 64);
+    UiNode::leadingIcon(claim, "VideoIcon", 75, 90, "video");
     onPress(claim, [] {
         if (auto* r = carOnPercentageReward::Instance()) r->GetClaimReward();
     });
     reward.Claimbutton = &claim.gameObject();
     Button& decline =
-        UiNode::button(s.card, "UnlockNoThanksButton", {0, -340}, {520, 120}, kBlue, "NO THANKS", 54);
+        UiNode::button(s.card, "UnlockNoThanksButton", {0, -340}, {520, 120}, kBlue, "common.no_thanks", 54);
     onPress(decline, [panel = Ref<GameObject>(&s.root)] {
         if (panel) panel->setActive(false);
     });
@@ -190,7 +192,7 @@ void buildUnlockPanel(GameObject& canvas, gameHander& flow) {
 }
 
 void buildSurpriseBox(GameObject& canvas, gameHander& flow) {
-    UiNode::Overlay s = UiNode::overlay(canvas, "surpriseBoxPanel", {900, 1200}, "SURPRISE BOX");
+    UiNode::Overlay s = UiNode::overlay(canvas, "surpriseBoxPanel", {900, 1200}, "surprise.title");
     flow.result.surpriseBoxPanel = &s.root;
     auto& panel = s.root.addComponent<surpriseboxpanel>();
     GameObject& box = UiNode::create(s.card, "Box", {0.5f, 0.5f}, {0, 170}, {380, 380});
@@ -214,30 +216,29 @@ void buildSurpriseBox(GameObject& canvas, gameHander& flow) {
     panel.coinsAmount =
         &UiNode::text(s.card, "coinsAmount", {0, -90}, {600, 120}, 90, {0.85f, 0.6f, 0.05f, 1.0f});
     Button& claim =
-        UiNode::button(s.card, "SurpriseClaimButton", {0, -250}, {640, 140}, kGreen, "OPEN IT", 64);
-    UiNode::image(UiNode::create(claim.gameObject(), "VideoIcon", {0.0f, 0.5f}, {75, 0}, {90, 90}), "video",
-                  kWhite);
+        UiNode::button(s.card, "SurpriseClaimButton", {0, -250}, {640, 140}, kGreen, "surprise.open", 64);
+    UiNode::leadingIcon(claim, "VideoIcon", 75, 90, "video");
     onPress(claim, [] {
         if (auto* p = surpriseboxpanel::Instance()) p->claimTheRewardVideo();
     });
     panel.claimbutton = &claim.gameObject();
-    Button& decline =
-        UiNode::button(s.card, "SurpriseNoThanksButton", {0, -420}, {520, 120}, kBlue, "NO THANKS", 54);
+    Button& decline = UiNode::button(s.card, "SurpriseNoThanksButton", {0, -420}, {520, 120}, kBlue,
+                                     "common.no_thanks", 54);
     onPress(decline, flowCall(&gameHander::CloseSurpriseBoxPanel));
     panel.nothanksbutton = &decline.gameObject();
 }
 
 void buildCarGift(GameObject& canvas, gameHander& flow) {
-    UiNode::Overlay s = UiNode::overlay(canvas, "CarGiftScreen", {900, 1000}, "A GIFT FOR YOU");
+    UiNode::Overlay s = UiNode::overlay(canvas, "CarGiftScreen", {900, 1000}, "gift.title");
     flow.result.CarGiftScreen = &s.root;
     UiNode::closeAnimation(s.card, ResultScreen::kGiftCloseSeconds);
     UiNode::image(UiNode::create(s.card, "Car", {0.5f, 0.5f}, {0, 100}, {420, 420}), "car_orange", kWhite);
-    onPress(UiNode::button(s.card, "CarGiftCloseButton", {0, -330}, {520, 120}, kBlue, "CLOSE", 54),
+    onPress(UiNode::button(s.card, "CarGiftCloseButton", {0, -330}, {520, 120}, kBlue, "common.close", 54),
             flowCall(&gameHander::OffCarGiftScreen));
 }
 
 void buildSettings(GameObject& canvas, GDK_MainMenu& menu) {
-    UiNode::Overlay s = UiNode::overlay(canvas, "SettingsPanel", {860, 1560}, "SETTINGS");
+    UiNode::Overlay s = UiNode::overlay(canvas, "SettingsPanel", {860, 1600}, "common.settings");
     menu.SettingsScreen = &s.root;
     menu.SettingPanel = &UiNode::closeAnimation(s.card, GDK_MainMenu::kCloseSeconds);
     auto& settings = s.root.addComponent<settingscript>();
@@ -256,10 +257,10 @@ void buildSettings(GameObject& canvas, GDK_MainMenu& menu) {
         const char* caption;
         glm::vec2 at;
         Ref<Button>& button;
-    } switches[] = {{"SoundButton", "SOUND", {-215, 430}, settings.Sound},
-                    {"VibrationButton", "VIBRATION", {215, 430}, settings.vibration},
-                    {"LargeTextButton", "LARGE TEXT", {-215, 100}, access.largeText},
-                    {"ReducedMotionButton", "LESS MOTION", {215, 100}, access.reducedMotion}};
+    } switches[] = {{"SoundButton", "settings.sound", {-215, 430}, settings.Sound},
+                    {"VibrationButton", "settings.vibration", {215, 430}, settings.vibration},
+                    {"LargeTextButton", "settings.large_text", {-215, 100}, access.largeText},
+                    {"ReducedMotionButton", "settings.less_motion", {215, 100}, access.reducedMotion}};
     for (const auto& sw : switches) {
         sw.button = &UiNode::iconButton(s.card, sw.name, {0.5f, 0.5f}, sw.at, 200, "");
         UiNode::text(s.card, std::string(sw.name) + "Caption", sw.at - glm::vec2(0, 160), {340, 70}, 46, kInk,
@@ -278,8 +279,9 @@ void buildSettings(GameObject& canvas, GDK_MainMenu& menu) {
         if (panel) panel->ReducedMotionOnOff();
     });
     MenuScreens::buildVolumeAndReset(
-        UiNode::create(s.card, "VolumeAndReset", {0.5f, 0.5f}, {0, -140}, {860, 1560}), menu);
-    onPress(UiNode::button(s.card, "SettingsCloseButton", {0, -600}, {460, 120}, kBlue, "CLOSE", 54),
+        UiNode::create(s.card, "VolumeAndReset", {0.5f, 0.5f}, {0, -140}, {860, 1600}), menu);
+    MenuScreens::buildLanguageSwitch(s.card, -570);
+    onPress(UiNode::button(s.card, "SettingsCloseButton", {0, -720}, {460, 120}, kBlue, "common.close", 54),
             MenuScreens::menuCall(&GDK_MainMenu::CloseSettingsScreen));
     onPress(UiNode::iconButton(canvas, "SettingsButton", {0.0f, 1.0f}, {90, -215}, 110, "settings"),
             MenuScreens::menuCall(&GDK_MainMenu::OpenSettingsScreen));
@@ -371,7 +373,8 @@ void PlayScene::build(const std::vector<Template>& levelTemplates, const MoreScr
     GameObject& prize = uiChild(canvasObject, "CarProgressPrize", {0.5f, 1.0f}, {285, -190}, {90, 90});
     UiNode::image(prize, "car_white", kWhite);
     UiNode::image(UiNode::create(prize, "Lock", {1.0f, 0.0f}, {-8, 12}, {44, 44}), "lock", kWhite);
-    UiNode::outlined(canvasObject, "CarProgressCaption", {0.5f, 1.0f}, {-20, -240}, {420, 50}, 32, "NEW CAR");
+    UiNode::outlined(canvasObject, "CarProgressCaption", {0.5f, 1.0f}, {-20, -240}, {420, 50}, 32,
+                     "play.new_car");
     manager.plansArrived = &label(canvasObject, "ArrivedCount", {0.0f, 0.0f}, {200, 90}, 48);
 
     GameObject& retry = uiChild(canvasObject, "RetryButton", {1.0f, 0.0f}, {-120, 120}, {160, 160});

@@ -4,6 +4,7 @@
 #include "content/UiNode.h"
 #include "content/art/GameMeshes.h"
 #include "gameplay/RotateObject.h"
+#include "kit/TextCatalog.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshFactory.h"
@@ -17,9 +18,8 @@ namespace {
 using IPT = ItemPurchaseTypes;
 
 std::string howToOpen(const PlayerSelectionScene::Player& p) {
-    if (p.purchase == IPT::VirtualItem) return "Buy it for " + std::to_string(p.price) + " coins";
-    if (p.purchase == IPT::LevelBased)
-        return "Opens once " + std::to_string(p.levelRequired) + " levels are won";
+    if (p.purchase == IPT::VirtualItem) return TextCatalog::count("kit.buy_for", p.price);
+    if (p.purchase == IPT::LevelBased) return TextCatalog::count("kit.opens_after", p.levelRequired);
     return {};
 }
 
@@ -65,7 +65,7 @@ void PlayerSelectionScene::build() {
     }
 
     GDK_PlayerSelection::Selection_UI& ui = select.SelectionUI;
-    KitScreen::title(canvas, "CHOOSE A VEHICLE", -250);
+    KitScreen::title(canvas, "kit.choose_vehicle", -250);
     ui.CoinsAmount = &KitScreen::coinBalance(canvas, "CoinsAmount");
     ui.PreviousPlayer = &UiNode::iconButton(canvas, "PreviousPlayer", {0.5f, 0.5f}, {-420, 420}, 150, "prev");
     KitScreen::bind(*ui.PreviousPlayer, select, &GDK_PlayerSelection::SelectPrevious);
@@ -78,7 +78,7 @@ void PlayerSelectionScene::build() {
     for (int i = 0; i < 3; ++i) {
         const float y = 100.0f - 100.0f * i;
         UiNode::text(bars, std::string(kAttributeNames[i]) + "Caption", {-290, y}, {240, 80}, 46,
-                     KitScreen::kInk, kAttributeNames[i]);
+                     KitScreen::kInk, kAttributeKeys[i]);
         GameObject& track = UiNode::create(bars, std::string(kAttributeNames[i]) + "Track", {0.5f, 0.5f},
                                            {110, y}, {540, 44});
         UiNode::image(track, "", {0.76f, 0.79f, 0.85f, 1.0f});
@@ -103,11 +103,11 @@ void PlayerSelectionScene::build() {
     ui.PurchaseButton = &buy;
     KitScreen::bind(buy, select, &GDK_PlayerSelection::PurchasePlayer);
 
-    Button& back = UiNode::button(canvas, "BackButton", {-250, -800}, {420, 140}, KitScreen::kBlue, "BACK",
-                                  60, UiNode::Widen::Never);
+    Button& back = UiNode::button(canvas, "BackButton", {-250, -800}, {420, 140}, KitScreen::kBlue,
+                                  "common.back", 60, UiNode::Widen::Never);
     KitScreen::bind(back, select, &GDK_PlayerSelection::BackButton);
-    Button& play = UiNode::button(canvas, "PlayButton", {250, -800}, {420, 140}, KitScreen::kGreen, "PLAY",
-                                  60, UiNode::Widen::Never);
+    Button& play = UiNode::button(canvas, "PlayButton", {250, -800}, {420, 140}, KitScreen::kGreen,
+                                  "common.play", 60, UiNode::Widen::Never);
     KitScreen::bind(play, select, &GDK_PlayerSelection::NextButton);
     ui.PlayLevel = &play;
     screen.back.buttons.emplace_back(&back);

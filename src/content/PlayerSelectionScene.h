@@ -24,7 +24,8 @@ public:
         std::vector<int> attributes;  // speed, grip, size: 0 to 100
     };
     static const std::vector<Player>& players();
-    static constexpr const char* kAttributeNames[] = {"SPEED", "GRIP", "SIZE"};
+    static constexpr const char* kAttributeNames[] = {"SPEED", "GRIP", "SIZE"};  // object names
+    static constexpr const char* kAttributeKeys[] = {"kit.speed", "kit.grip", "kit.size"};
 
     static void build();
 };

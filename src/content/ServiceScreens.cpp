@@ -4,6 +4,7 @@
 
 #include "content/UiNode.h"
 #include "content/UiPalette.h"
+#include "kit/TextCatalog.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
@@ -35,7 +36,9 @@ void buildBanner(GameObject& root) {
     rect.sizeDelta = {960, 760};
     UiNode::image(root, "panel_white", kWhite, true);
     auto& promo = root.addComponent<CrossPromoPrefab>();
-    UiNode::text(root, "Caption", {0, 330}, {900, 60}, 40, {0.45f, 0.5f, 0.6f, 1.0f}, "TRY OUR OTHER GAME");
+    // Clear of the close button in the card's corner, whatever the language and the text size.
+    UiNode::text(root, "Caption", {0, 330}, {680, 60}, 40, {0.45f, 0.5f, 0.6f, 1.0f}, "promo.caption",
+                 UiNode::Widen::Never);
     GameObject& picture = node(root, "Picture", {0.5f, 0.5f}, {0, 40}, {900, 450});
     promo.BackGround = &UiNode::image(picture, "", kWhite);
     // Large text: the name's taller letters sit a little higher, clear of the button under them, and the
@@ -43,7 +46,7 @@ void buildBanner(GameObject& root) {
     const float nameY = UiScale::large() ? -221.0f : -235.0f;
     promo.GameName = &UiNode::text(root, "GameName", {0, nameY}, {900, 80}, 62, kInk);
     Button& install = UiNode::button(root, "OpenLink", {0, -320}, {520, 110}, {0.2f, 0.72f, 0.35f, 1.0f},
-                                     "GET IT", 54, UiNode::Widen::Never);
+                                     "promo.get", 54, UiNode::Widen::Never);
     install.onClick.addListener([&promo] { promo.OpenLink(); });
     GameObject& close = node(root, "Close", {1.0f, 1.0f}, {-20, -20}, {110, 110});
     auto& closeFace = UiNode::image(close, "close", kWhite, true);
@@ -62,9 +65,9 @@ struct SampleItem {
 
 // The kit's sample item and two more, to show a store with a choice.
 const SampleItem kItems[] = {
-    {"One Hundred Bullets", "The kit's sample item", "onehundred_bullets", 100, "star_yellow"},
-    {"Golden Key", "Opens one key chest", "golden_key", 250, "key_yellow"},
-    {"Gift Box", "A box of surprises", "gift_box", 500, "gift"},
+    {"store.item.bullets", "store.item.bullets_about", "onehundred_bullets", 100, "star_yellow"},
+    {"store.item.key", "store.item.key_about", "golden_key", 250, "key_yellow"},
+    {"store.item.gift", "store.item.gift_about", "gift_box", 500, "gift"},
 };
 
 }  // namespace
@@ -92,10 +95,11 @@ GDK_StoreManager& ServiceScreens::buildStore() {
     store.StorePanel = &panel;
     GameObject& card = node(panel, "Card", {0.5f, 0.5f}, {0, 0}, {960, 1380});
     UiNode::image(card, "panel_white", kWhite, true);
-    UiNode::text(card, "Title", {0, 590}, {800, 110}, 84, kInk, "STORE");
+    UiNode::text(card, "Title", {0, 590}, {800, 110}, 84, kInk, "store.title");
     GameObject& balance = node(card, "Balance", {0.5f, 0.5f}, {0, 470}, {420, 100});
     UiNode::image(node(balance, "CoinIcon", {0.0f, 0.5f}, {50, 0}, {90, 90}), "coin", kWhite);
-    store.Coins = &UiNode::text(balance, "Coins", {70, 0}, {260, 100}, 64, {0.85f, 0.6f, 0.05f, 1.0f}, "0");
+    store.Coins = &UiNode::text(balance, "Coins", {70, 0}, {260, 100}, 64, {0.85f, 0.6f, 0.05f, 1.0f});
+    store.Coins->text = "0";
     store.Coins->alignment = TextAnchor::MiddleLeft;
 
     for (std::size_t i = 0; i < std::size(kItems); ++i) {
@@ -114,8 +118,8 @@ GDK_StoreManager& ServiceScreens::buildStore() {
         auto& price = UiNode::text(row, "Price", {115, -45}, {490, 70}, 48, {0.85f, 0.6f, 0.05f, 1.0f});
         price.alignment = TextAnchor::MiddleLeft;
         VirtualItem item;
-        item.Name = s.name;
-        item.Description = s.description;
+        item.Name = TextCatalog::text(s.name);
+        item.Description = TextCatalog::text(s.description);
         item.Identifier = s.identifier;
         item.Price = s.price;
         item.Icon = s.icon;
@@ -123,7 +127,7 @@ GDK_StoreManager& ServiceScreens::buildStore() {
         store.VirtualItems.push_back(item);
     }
     Button& close =
-        UiNode::button(card, "CloseStore", {0, -580}, {420, 120}, {0.3f, 0.45f, 0.85f, 1.0f}, "CLOSE");
+        UiNode::button(card, "CloseStore", {0, -580}, {420, 120}, {0.3f, 0.45f, 0.85f, 1.0f}, "common.close");
     close.onClick.addListener([&store] { store.CloseStore(); });
 
     GameObject& prompt = UiNode::stretched(root, "PurchasePrompt");

@@ -12,6 +12,7 @@
 #include "content/UiPalette.h"
 #include "gameplay/Fog.h"
 #include "gameplay/levelManagers.h"
+#include "kit/TextCatalog.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
@@ -48,7 +49,7 @@ GameObject* findUnder(Transform& root, std::string_view name) {
 }
 
 void buildRunOver(GameObject& canvas, SurvivalRunScreen& screen, bool daily) {
-    UiNode::Overlay s = UiNode::overlay(canvas, "RunOverPanel", {900, 1000}, "RUN OVER");
+    UiNode::Overlay s = UiNode::overlay(canvas, "RunOverPanel", {900, 1000}, "mode.run_over");
     screen.RunOverPanel = &s.root;
     if (auto* title = s.card.getComponentInChildren<Text>(true)) screen.runOverTitle = title;
     UiNode::image(UiNode::create(s.card, "BrokenHeart", {0.5f, 0.5f}, {0, 230}, {150, 150}), "heart",
@@ -57,11 +58,11 @@ void buildRunOver(GameObject& canvas, SurvivalRunScreen& screen, bool daily) {
     screen.runOverBest =
         &UiNode::text(s.card, "RunBest", {0, -20}, {820, 80}, 52, {0.85f, 0.6f, 0.05f, 1.0f});
     Button& again = UiNode::button(s.card, "NewRunButton", {0, -180}, {600, 140}, kGreen,
-                                   daily ? "TRY AGAIN" : "NEW RUN", 64);
+                                   daily ? "mode.try_again" : "mode.new_run", 64);
     again.onClick.addListener([] {
         if (auto* run = SurvivalRunScreen::Instance()) run->NewRun();
     });
-    Button& home = UiNode::button(s.card, "RunHomeButton", {0, -350}, {460, 120}, kBlue, "HOME", 54);
+    Button& home = UiNode::button(s.card, "RunHomeButton", {0, -350}, {460, 120}, kBlue, "mode.home", 54);
     home.onClick.addListener([] {
         if (auto* run = SurvivalRunScreen::Instance()) run->GoHome();
     });
@@ -116,7 +117,7 @@ void SurvivalScene::build() {
         // After the day's level there is no next one: its result goes back to the menu.
         if (daily && flow->result.nothanksButton) {
             if (auto* label = flow->result.nothanksButton->getComponentInChildren<Text>(true))
-                label->text = "MENU";
+                label->text = TextCatalog::text("mode.menu");
         }
     }
     GameObject* canvas = GameObject::find("Canvas");

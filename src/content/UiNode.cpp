@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/TextKey.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
@@ -42,19 +43,19 @@ glm::vec2 textBox(GameObject& parent, glm::vec2 anchor, glm::vec2 position, glm:
 }  // namespace
 
 Text& UiNode::text(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
-                   int fontSize, glm::vec4 color, const std::string& value, Widen widen) {
+                   int fontSize, glm::vec4 color, std::string_view key, Widen widen) {
     glm::vec2 box = textBox(parent, {0.5f, 0.5f}, position, size);
     if (widen == Widen::Never) box.x = size.x;
     auto& t = create(parent, name, {0.5f, 0.5f}, position, box).addComponent<Text>();
     t.fontSize = UiScale::font(fontSize);
     t.alignment = TextAnchor::MiddleCenter;
     t.color = color;
-    t.text = value;
+    if (!key.empty()) TextKey::bind(t, key);
     return t;
 }
 
 Button& UiNode::button(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
-                       glm::vec4 color, const std::string& label, int fontSize, Widen widen) {
+                       glm::vec4 color, std::string_view labelKey, int fontSize, Widen widen) {
     // Large text: the pill widens with its label, about its centre; its height already holds the larger
     // letters (a pill is about twice as tall as its font).
     if (widen == Widen::WithText) size.x = UiScale::grow(size.x);
@@ -62,8 +63,28 @@ Button& UiNode::button(GameObject& parent, const std::string& name, glm::vec2 po
     auto& face = image(o, "pill", color, true);
     auto& b = o.addComponent<Button>();
     b.targetGraphic = &face;
-    if (!label.empty()) text(o, "Label", {0, 0}, size, fontSize, {1.0f, 1.0f, 1.0f, 1.0f}, label);
+    if (!labelKey.empty()) text(o, "Label", {0, 0}, size, fontSize, {1.0f, 1.0f, 1.0f, 1.0f}, labelKey);
     return b;
+}
+
+Image& UiNode::leadingIcon(Button& button, const std::string& name, float x, float side,
+                           const std::string& sprite) {
+    GameObject& o = button.gameObject();
+    const float width = RectTransform::of(o).sizeDelta.x;
+    if (Transform* label = o.transform().find("Label")) {
+        RectTransform& box = RectTransform::of(label->gameObject());
+        constexpr float kGap = 12.0f;  // between the picture and the nearest letter
+        const float clear = x + side * 0.5f + kGap;
+        if (width - 2.0f * clear >= width * 0.5f) {
+            box.sizeDelta.x = width - 2.0f * clear;
+        } else {
+            // A short button keeps too little room in the middle: the label takes all right of the picture.
+            constexpr float kRightPadding = 30.0f;  // clear of the pill's round end
+            box.sizeDelta.x = std::max(0.0f, width - clear - kRightPadding);
+            box.anchoredPosition.x += (clear - kRightPadding) * 0.5f;
+        }
+    }
+    return image(create(o, name, {0.0f, 0.5f}, {x, 0}, {side, side}), sprite, kWhite);
 }
 
 GameObject& UiNode::stretched(GameObject& parent, const std::string& name) {
@@ -73,7 +94,7 @@ GameObject& UiNode::stretched(GameObject& parent, const std::string& name) {
 }
 
 Text& UiNode::outlined(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                       glm::vec2 size, int fontSize, const std::string& value) {
+                       glm::vec2 size, int fontSize, std::string_view key) {
     auto& t =
         create(parent, name, anchor, position, textBox(parent, anchor, position, size)).addComponent<Text>();
     t.fontSize = UiScale::font(fontSize);
@@ -81,7 +102,7 @@ Text& UiNode::outlined(GameObject& parent, const std::string& name, glm::vec2 an
     t.color = {1.0f, 1.0f, 1.0f, 1.0f};
     t.outline = true;
     t.outlineColor = {0.05f, 0.1f, 0.2f, 0.85f};
-    t.text = value;
+    if (!key.empty()) TextKey::bind(t, key);
     return t;
 }
 
@@ -95,12 +116,12 @@ Button& UiNode::iconButton(GameObject& parent, const std::string& name, glm::vec
 }
 
 UiNode::Overlay UiNode::overlay(GameObject& canvas, const std::string& name, glm::vec2 cardSize,
-                                const std::string& title) {
+                                std::string_view titleKey) {
     GameObject& o = stretched(canvas, name);
     image(o, "", {0.0f, 0.0f, 0.0f, 0.55f}, true);
     GameObject& card = create(o, "Card", {0.5f, 0.5f}, {0, 0}, cardSize);
     image(card, "panel_white", kWhite, true);
-    text(card, "Title", {0, cardSize.y * 0.5f - 110}, {cardSize.x - 60, 120}, 78, kInk, title);
+    text(card, "Title", {0, cardSize.y * 0.5f - 110}, {cardSize.x - 60, 120}, 78, kInk, titleKey);
     o.setActive(false);
     return {o, card};
 }

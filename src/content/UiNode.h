@@ -2,9 +2,11 @@
 // UiNode: a UI object placed under a parent by anchor, position and size in canvas units, as the
 // scene builders lay out their screens, and the few widgets they build from it: an image, a centred
 // text, an outlined text, a pill button with a label, a round icon button, a node stretched over its
-// parent, a card over a shade.
+// parent, a card over a shade. Every text they are given is a key of the text catalogue (empty: none
+// yet), so the words are the player's language's and follow a change of it.
 
 #include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -25,7 +27,7 @@ public:
         GameObject& card;
     };
     static Overlay overlay(GameObject& canvas, const std::string& name, glm::vec2 cardSize,
-                           const std::string& title);
+                           std::string_view titleKey);
 
     static GameObject& create(GameObject& parent, const std::string& name, glm::vec2 anchor,
                               glm::vec2 position, glm::vec2 size);
@@ -37,21 +39,27 @@ public:
     // Centred in its parent at `position`, middle-aligned. With large text its letters and its box grow
     // (the box no wider than the parent has room for); so do those of outlined() texts.
     static Text& text(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
-                      int fontSize, glm::vec4 color, const std::string& value = {},
+                      int fontSize, glm::vec4 color, std::string_view key = {},
                       Widen widen = Widen::WithText);
     // A rounded button with a label; the Image takes the presses.
     static Button& button(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
-                          glm::vec4 color, const std::string& label, int fontSize = 54,
+                          glm::vec4 color, std::string_view labelKey, int fontSize = 54,
                           Widen widen = Widen::WithText);
     // A panel that closes with an animation: the trigger "close" plays it, then its owner hides it.
     static Animator& closeAnimation(GameObject& card, float closeSeconds);
+    // A picture at the left end of a button, `x` from its left edge, and the label kept clear of it: the
+    // label's box narrows on both sides, so a label that fits stays where it was and a longer one (a
+    // translation) shrinks or wraps before it reaches the picture; on a short button, where that would
+    // leave less than half, the label's box is all the room right of the picture.
+    static Image& leadingIcon(Button& button, const std::string& name, float x, float side,
+                              const std::string& sprite);
     // A round icon button (retry, home, close ...); its picture takes the presses.
     static Button& iconButton(GameObject& parent, const std::string& name, glm::vec2 anchor,
                               glm::vec2 position, float size, const std::string& sprite);
     static GameObject& stretched(GameObject& parent, const std::string& name);
     // White on a dark outline, which reads over the board and the sky alike.
     static Text& outlined(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                          glm::vec2 size, int fontSize, const std::string& value = {});
+                          glm::vec2 size, int fontSize, std::string_view key = {});
 
     // The play screen's colours (the game's palette).
     static constexpr glm::vec4 kInk = UiPalette::kInk;

@@ -59,7 +59,7 @@ public:
     static constexpr float kFadeInSeconds = 0.15f;
     static constexpr float kFadeOutSeconds = 0.4f;
     // Room for the longest message, kept in the texts from the start so that a message never grows them.
-    static constexpr std::size_t kLongestText = 48;
+    static constexpr std::size_t kLongestText = 160;  // bytes: a Cyrillic letter takes two
 
 private:
     void place();

@@ -2,6 +2,7 @@
 
 #include "kit/AccessPrefs.h"
 #include "kit/GDK_SoundController.h"
+#include "kit/TextCatalog.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScreenNotice.h"
 #include "platform/ui/UiScale.h"
@@ -39,7 +40,7 @@ void AccessSwitches::LargeTextOnOff() {
     const bool on = !AccessPrefs::largeText();
     AccessPrefs::setLargeText(on);
     showStates();
-    ScreenNotice::show(on ? kLargeTextNotice : kPlainTextNotice);
+    ScreenNotice::show(TextCatalog::text(on ? kLargeTextNotice : kPlainTextNotice));
 }
 
 void AccessSwitches::ReducedMotionOnOff() {

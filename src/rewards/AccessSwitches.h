@@ -18,8 +18,8 @@ public:
     std::string largeTextOn, largeTextOff;
     std::string reducedMotionOn, reducedMotionOff;
 
-    static constexpr const char* kLargeTextNotice = "LARGE TEXT FROM THE NEXT LEVEL";
-    static constexpr const char* kPlainTextNotice = "PLAIN TEXT FROM THE NEXT LEVEL";
+    static constexpr const char* kLargeTextNotice = "message.large_text_next";
+    static constexpr const char* kPlainTextNotice = "message.plain_text_next";
 
     void start() override;
     void onEnable() override;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "kit/TextCatalog.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Trace.h"
 #include "platform/render/Camera.h"
@@ -43,10 +44,8 @@ int ResultScreen::wonIndex() const {
     return completed_ > 0 ? wonIndex_ : SaveData::Instance->LevelUnlocked;
 }
 
-std::string ResultScreen::countdownText(int seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "NEXT LEVEL IN %d", seconds);
-    return text;
+const std::string& ResultScreen::countdownText(int seconds) {
+    return TextCatalog::number("result.countdown", seconds);
 }
 
 std::string ResultScreen::plusText(int amount) {
@@ -169,7 +168,7 @@ void ResultScreen::MakeCoinsFiveTimes() {
     if (showEarnedCoins) showEarnedCoins->text = plusText(5 * coins);
     // Four times more on top: the attempt's coins are a level's few, the balance may be near the limit.
     Progress::creditCoins(4 * coins);
-    ScreenNotice::show("VIDEO REWARD: " + plusText(5 * coins) + " COINS");
+    ScreenNotice::show(TextCatalog::number("message.video_coins", 5 * coins));
     showObject(ClaimRewardButton, false);
     showObject(nothanksButton, false);
     flow_.startRoutine(ContinuetoNextLevel());
@@ -187,7 +186,7 @@ Routine ResultScreen::ContinuetoNextLevel() {
 
 void ResultScreen::CompleteMethodskiplevel() {
     flow_.ButtonPressed();
-    if (!flow_.leaving()) ScreenNotice::show("VIDEO REWARD: LEVEL SKIPPED");
+    if (!flow_.leaving()) ScreenNotice::show(TextCatalog::text("message.video_skip"));
     flow_.NextLevelContinue();
 }
 

@@ -63,7 +63,7 @@ public:
     // "+N", as the earned-coin texts show an amount.
     static std::string plusText(int amount);
     // "NEXT LEVEL IN N".
-    static std::string countdownText(int seconds);
+    static const std::string& countdownText(int seconds);
 
     // Timings of the result screen, in game seconds.
     static constexpr float kConfettiSeconds = 0.5f;         // between two blasts

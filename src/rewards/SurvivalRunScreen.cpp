@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kit/TextCatalog.h"
 #include "platform/core/SceneInstance.h"
 #include "platform/core/Time.h"
 #include "platform/ui/ScreenFader.h"
@@ -23,21 +24,24 @@ SurvivalRunScreen* SurvivalRunScreen::Instance() {
 }
 
 std::string SurvivalRunScreen::livesText(int lives) {
-    return lives == 1 ? "1 LIFE LEFT" : std::to_string(lives) + " LIVES LEFT";
+    return TextCatalog::count("mode.lives", lives);
 }
 
 void SurvivalRunScreen::start() {
     const SurvivalRun& run = SurvivalRun::current();
-    if (runLabel) runLabel->text = run.daily() ? "DAILY LEVEL" : "LEVEL " + std::to_string(runLevel + 1);
+    if (runLabel)
+        runLabel->text =
+            run.daily() ? TextCatalog::text("mode.daily") : TextCatalog::number("mode.level", runLevel + 1);
     showBest();
     showLives();
 }
 
 void SurvivalRunScreen::showBest() {
     if (!bestLabel) return;
-    bestLabel->text = SurvivalRun::current().daily()
-                          ? (SurvivalRun::dailyWonToday() ? "WON TODAY" : "NOT WON YET")
-                          : "BEST " + std::to_string(SurvivalRun::bestRun());
+    bestLabel->text =
+        SurvivalRun::current().daily()
+            ? TextCatalog::text(SurvivalRun::dailyWonToday() ? "mode.won_today" : "mode.not_won_yet")
+            : TextCatalog::number("mode.best", SurvivalRun::bestRun());
 }
 
 void SurvivalRunScreen::update() {
@@ -50,9 +54,11 @@ void SurvivalRunScreen::update() {
     const SurvivalRun& run = SurvivalRun::current();
     showBest();
     if (resultRunLine) {
-        resultRunLine->text = run.daily() ? std::string("THE DAY'S LEVEL IS WON")
-                                          : "RUN " + std::to_string(run.levelsWon()) + "   BEST " +
-                                                std::to_string(SurvivalRun::bestRun());
+        resultRunLine->text =
+            run.daily()
+                ? TextCatalog::text("mode.daily_won")
+                : TextCatalog::fill("mode.run_best", {{"run", std::to_string(run.levelsWon())},
+                                                      {"best", std::to_string(SurvivalRun::bestRun())}});
     }
     if (!run.daily()) startRoutine(prepareAfterAFrame());
 }
@@ -82,16 +88,17 @@ void SurvivalRunScreen::showRunOver() {
     SurvivalRun& run = SurvivalRun::current();
     run.end();
     if (gameHander* flow = gameHander::Instance()) flow->stop();
-    if (runOverTitle) runOverTitle->text = run.daily() ? "OUT OF LIVES" : "RUN OVER";
+    if (runOverTitle)
+        runOverTitle->text = TextCatalog::text(run.daily() ? "mode.out_of_lives" : "mode.run_over");
     if (runOverLength) {
-        runOverLength->text = run.daily()            ? std::string("THE DAY'S LEVEL IS NOT WON")
-                              : run.levelsWon() == 1 ? std::string("1 LEVEL PARKED")
-                                                     : std::to_string(run.levelsWon()) + " LEVELS PARKED";
+        runOverLength->text = run.daily() ? TextCatalog::text("mode.daily_not_won")
+                                          : TextCatalog::count("mode.parked", run.levelsWon());
     }
     if (runOverBest) {
-        runOverBest->text = run.daily()     ? std::string("TRY AGAIN TODAY")
-                            : run.newBest() ? "NEW BEST: " + std::to_string(SurvivalRun::bestRun())
-                                            : "BEST: " + std::to_string(SurvivalRun::bestRun());
+        runOverBest->text = run.daily()
+                                ? TextCatalog::text("mode.try_again_today")
+                                : TextCatalog::number(run.newBest() ? "mode.new_best" : "mode.best_is",
+                                                      SurvivalRun::bestRun());
     }
     if (RunOverPanel) RunOverPanel->setActive(true);
 }

@@ -1,5 +1,6 @@
 #include "rewards/carOnPercentageReward.h"
 
+#include "kit/TextCatalog.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneInstance.h"
@@ -38,7 +39,7 @@ void carOnPercentageReward::CompleteMethod() {
 void carOnPercentageReward::unlockedtheReward() {
     // Paid once: a second report finds the offer taken and the buttons gone.
     if (!Progress::unlockVehicle(rewardNumber)) return;
-    ScreenNotice::show("VIDEO REWARD: NEW VEHICLE UNLOCKED");
+    ScreenNotice::show(TextCatalog::text("message.video_vehicle"));
     if (Claimbutton) Claimbutton->setActive(false);
     if (nothanksbutton) nothanksbutton->setActive(false);
     startRoutine(closethisSection());

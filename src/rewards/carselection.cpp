@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "kit/TextCatalog.h"
 #include "platform/core/Engine.h"
 #include "platform/core/RunContext.h"
 #include "platform/core/SceneInstance.h"
@@ -127,7 +128,7 @@ void carselection::Unlockrandom() {
         // The payment is kept at once; the vehicle when its locks have flashed. The counter follows the
         // balance in this frame.
         Progress::spendCoins(kPrice);
-        ScreenNotice::show(kBoughtNotice);
+        ScreenNotice::show(TextCatalog::number(kBoughtNotice, kPrice));
         return;
     }
     Log::info(kNotEnoughCoins);
@@ -144,7 +145,7 @@ void carselection::unlockwithvideo() {
 void carselection::CompleteMethod() {
     if (lockedLeft() <= 0) return;
     ++pendingUnlocks_;
-    ScreenNotice::show(kVideoNotice);
+    ScreenNotice::show(TextCatalog::text(kVideoNotice));
     // A screen closed under the video cannot flash its locks; the video was watched, so the vehicle opens.
     if (!gameObject().activeInHierarchy()) {
         unlockFirstLocked();

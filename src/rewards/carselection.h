@@ -54,8 +54,9 @@ public:
     static constexpr float kSelectedScale = 1.2f;
     static inline const char* const kNotEnoughCoins = "ou dont have enough money ";
     // What the player is told when the next vehicle is paid for, by coins or by a video.
-    static inline const char* const kBoughtNotice = "BOUGHT THE NEXT VEHICLE FOR 500 COINS";
-    static inline const char* const kVideoNotice = "VIDEO REWARD: THE NEXT VEHICLE OPENS";
+    // The notices' catalogue keys; the bought one says the price.
+    static inline const char* const kBoughtNotice = "message.bought_vehicle";
+    static inline const char* const kVideoNotice = "message.video_next_vehicle";
 
 private:
     Routine unlocking();

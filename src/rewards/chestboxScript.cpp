@@ -1,6 +1,7 @@
 #include "rewards/chestboxScript.h"
 
 #include "kit/GDK_SoundController.h"
+#include "kit/TextCatalog.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneInstance.h"
 #include "platform/ui/Button.h"
@@ -79,7 +80,7 @@ void chestboxScript::CompleteMethod() {
 void chestboxScript::GetTheReward() {
     resetAllBoxes();
     Progress::setKeys(kFreeKeys);
-    ScreenNotice::show("VIDEO REWARD: " + std::to_string(kFreeKeys) + " FREE KEYS");
+    ScreenNotice::show(TextCatalog::number("message.free_keys", kFreeKeys));
 }
 
 void chestboxScript::OpenChestbox() {

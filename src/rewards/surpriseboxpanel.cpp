@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kit/TextCatalog.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneInstance.h"
@@ -41,7 +42,7 @@ void surpriseboxpanel::GetTheReward() {
     if (coinsAmount) coinsAmount->text = ResultScreen::plusText(coinsamountint);
     // Saved at once: the coins are on the screen, the panel's and the counter's, as they are credited.
     Progress::creditCoins(coinsamountint);
-    ScreenNotice::show("VIDEO REWARD: " + ResultScreen::plusText(coinsamountint) + " COINS");
+    ScreenNotice::show(TextCatalog::number("message.video_coins", coinsamountint));
     startRoutine(closethePanel());
 }
 

@@ -1,6 +1,7 @@
 #include "services/GDK_StoreManager.h"
 
 #include "kit/GDK_SoundController.h"
+#include "kit/TextCatalog.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Time.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-const char* currencyName(CurrencyTypes currency) {
-    return currency == CurrencyTypes::Coins ? "Coins" : "Other";
+const std::string& currencyName(CurrencyTypes currency) {
+    return TextCatalog::text(currency == CurrencyTypes::Coins ? "store.coins" : "store.other_currency");
 }
 
 void playEffect(SoundType sound) {
@@ -107,7 +108,7 @@ void GDK_StoreManager::QueuePurchaseVirtualItem(int id) {
     const VirtualItem& item = VirtualItems[std::size_t(id)];
     if (!CurrencyCheck(item.Price, item.Currency)) {
         // The button does nothing more, but the player learns why.
-        ScreenNotice::show("NOT ENOUGH COINS FOR " + item.Name);
+        ScreenNotice::show(TextCatalog::fill("message.store_short", {{"name", item.Name}}));
         return;
     }
     tempID = id;
@@ -123,11 +124,14 @@ void GDK_StoreManager::ShowItemPurchasePrompt(const std::string& itemName, const
                                               const std::string& identifier, CurrencyTypes currency) {
     tempIdentifer = identifier;
     tempCurrency = currency;
-    question = "Do you want to buy " + itemName + " for " + itemPrice + " " + currencyName(currency) + "?";
+    question = TextCatalog::fill(
+        "store.question", {{"name", itemName}, {"n", itemPrice}, {"currency", currencyName(currency)}});
+    // The answers name what the buttons do; the buttons say it in the player's language.
     answers = {"Purchase", "Cancel"};
     if (PromptQuestion) PromptQuestion->text = question;
+    const char* answerKeys[] = {"store.purchase", "store.cancel"};
     for (int a = 0; a < 2; ++a) {
-        if (PromptAnswers[a]) PromptAnswers[a]->text = answers[std::size_t(a)];
+        if (PromptAnswers[a]) PromptAnswers[a]->text = TextCatalog::text(answerKeys[a]);
     }
     if (PromptPanel) PromptPanel->setActive(true);
 }
@@ -148,7 +152,7 @@ void GDK_StoreManager::PurchaseVirtualItem() {
     // counted again too, or the balance could go below zero.
     if (tempCurrency == CurrencyTypes::Coins) {
         if (!CurrencyCheck(item.Price, CurrencyTypes::Coins)) {
-            ScreenNotice::show("NOT ENOUGH COINS FOR " + item.Name);
+            ScreenNotice::show(TextCatalog::fill("message.store_short", {{"name", item.Name}}));
             return;
         }
     }
@@ -160,8 +164,9 @@ void GDK_StoreManager::PurchaseVirtualItem() {
     } else {
         SaveLoadManager::SaveGame();
     }
-    ScreenNotice::show("BOUGHT " + item.Name + " FOR " + std::to_string(item.Price) + " " +
-                       currencyName(item.Currency));
+    ScreenNotice::show(TextCatalog::fill(
+        "message.store_bought",
+        {{"name", item.Name}, {"n", std::to_string(item.Price)}, {"currency", currencyName(item.Currency)}}));
 }
 
 void GDK_StoreManager::ButtonPressed() {

@@ -1,5 +1,6 @@
 #include "services/admanager.h"
 
+#include "kit/TextCatalog.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/ads/NimboSdk.h"
 #include "platform/core/Engine.h"
@@ -62,7 +63,7 @@ void admanager::ShowRewardedVideAdGeneric(int i) {
     // route set none is ever shown.
     const bool routed = NimboPriorityRewarded || AdmobPriorityRewarded;
     if (!ads || !routed || !(nimboReady || admobReady)) {
-        ScreenNotice::show(unpaidLine(Unpaid::NoVideo));
+        ScreenNotice::show(TextCatalog::text(unpaidKey(Unpaid::NoVideo)));
         // The route is still taken: the service logs what was not ready and the AdMob path starts a load.
         if (!ads) return;
     }
@@ -91,16 +92,31 @@ void admanager::rewardOfRewardedVideo() {
     RewardDispatch::pay(index);
 }
 
-const char* admanager::unpaidLine(Unpaid why) {
+namespace {
+// Why a video paid nothing: as the trace keeps it (English), and as the player reads it.
+struct UnpaidWords {
+    const char* line;
+    const char* key;
+};
+UnpaidWords unpaidWords(admanager::Unpaid why) {
     switch (why) {
-        case Unpaid::ClosedEarly:
-            return "NO REWARD: VIDEO CLOSED EARLY";
-        case Unpaid::Failed:
-            return "NO REWARD: THE VIDEO FAILED";
-        case Unpaid::NoVideo:
+        case admanager::Unpaid::ClosedEarly:
+            return {"NO REWARD: VIDEO CLOSED EARLY", "message.closed_early"};
+        case admanager::Unpaid::Failed:
+            return {"NO REWARD: THE VIDEO FAILED", "message.video_failed"};
+        case admanager::Unpaid::NoVideo:
             break;
     }
-    return "NO VIDEO RIGHT NOW, TRY LATER";
+    return {"NO VIDEO RIGHT NOW, TRY LATER", "message.no_video"};
+}
+}  // namespace
+
+const char* admanager::unpaidLine(Unpaid why) {
+    return unpaidWords(why).line;
+}
+
+const char* admanager::unpaidKey(Unpaid why) {
+    return unpaidWords(why).key;
 }
 
 void admanager::rewardedVideoUnpaid(Unpaid why) {
@@ -109,7 +125,7 @@ void admanager::rewardedVideoUnpaid(Unpaid why) {
     if (!pending_) return;
     pending_.reset();
     Trace::event("reward.unpaid", {{"why", std::string_view(unpaidLine(why))}});
-    ScreenNotice::show(unpaidLine(why));
+    ScreenNotice::show(TextCatalog::text(unpaidKey(why)));
 }
 
 void admanager::showVideoAd() {

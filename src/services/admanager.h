@@ -48,7 +48,8 @@ public:
 
     // Why a rewarded video paid nothing; the player is told in one line.
     enum class Unpaid { NoVideo, ClosedEarly, Failed };
-    static const char* unpaidLine(Unpaid why);
+    static const char* unpaidLine(Unpaid why);  // English, as the trace keeps it
+    static const char* unpaidKey(Unpaid why);   // what the player reads, in the catalogue
     // The ad service's word that the rewarded video of the pending request ended without its reward
     // (closed early, or the network failed): the request is over and the player is told.
     void rewardedVideoUnpaid(Unpaid why);

@@ -2,6 +2,7 @@
 
 #include "kit/GDK_Settings.h"
 #include "kit/GDK_SoundController.h"
+#include "kit/TextCatalog.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Button.h"
@@ -113,16 +114,18 @@ void GDK_PlayerSelection::PurchasePlayer() {
         const PlayerAttributes& player = Players[currentPlayer];
         // A player already bought is not paid for twice.
         if (player.VirtualItemBasedUnlock() && !unlockEntry(currentPlayer)) {
-            const std::string price = std::to_string(player.VirtualItemPrice) + " COINS";
+            const std::string price = std::to_string(player.VirtualItemPrice);
             if (Progress::canAfford(player.VirtualItemPrice)) {
                 KitFlow::playEffect(SoundType::VirtualItemPurchased);
-                ScreenNotice::show("BOUGHT " + player.GetPlayerName() + " FOR " + price);
+                ScreenNotice::show(TextCatalog::fill("message.bought_player",
+                                                     {{"name", player.GetPlayerName()}, {"n", price}}));
                 // Paid and unlocked in one save; the coin label follows.
                 Progress::buyVehicle(currentPlayer, player.VirtualItemPrice);
                 GetPlayerInfo();
                 return;
             }
-            ScreenNotice::show("NOT ENOUGH COINS: " + player.GetPlayerName() + " COSTS " + price);
+            ScreenNotice::show(
+                TextCatalog::fill("message.player_costs", {{"name", player.GetPlayerName()}, {"n", price}}));
         }
     }
     // Nothing bought: the record is saved as it is, as every press of the button does.

@@ -121,8 +121,9 @@ TEST(VisibleDumpTest, RectanglesAreScreenPixelsAtTheScreenSizeAndATextShowsWhere
     Canvas& canvas = makeCanvas();
     std::vector<std::string> clicks;
     makeButton("Play", canvas.gameObject(), {340, 600, 400, 150}, clicks);
-    // Three words that cannot share a line of a 200-unit rectangle: the block runs past its top and bottom.
-    Text& wrapped = makeText("Wrapped", canvas.gameObject(), {100, 1000, 200, 60}, "ONE LONG LINE");
+    // Words that cannot share a line of a 200-unit rectangle, even shrunk as far as a text shrinks: the
+    // block runs past its top and bottom.
+    Text& wrapped = makeText("Wrapped", canvas.gameObject(), {100, 1000, 200, 60}, "ONE LONG LINE OF WORDS");
     wrapped.alignment = TextAnchor::MiddleCenter;
     engine.tick(kFrame);
     const JsonValue layout = VisibleDump::layout();
@@ -136,13 +137,13 @@ TEST(VisibleDumpTest, RectanglesAreScreenPixelsAtTheScreenSizeAndATextShowsWhere
     const float expected[] = {170, 300, 200, 75};  // the reference screen's rectangle, halved
     for (std::size_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(float(button["rect"][i].numberValue()), expected[i]);
     const JsonValue& text = layout["elements"][1];
-    EXPECT_EQ(text["text"].stringValue(), "ONE LONG LINE");
+    EXPECT_EQ(text["text"].stringValue(), "ONE LONG LINE OF WORDS");
     const float rectBottom = float(text["rect"][1].numberValue()),
                 rectHeight = float(text["rect"][3].numberValue());
     const float drawnBottom = float(text["drawn"][1].numberValue()),
                 drawnHeight = float(text["drawn"][3].numberValue());
     EXPECT_FLOAT_EQ(rectHeight, 30.0f);
-    EXPECT_GT(drawnHeight, 2.5f * rectHeight) << "three lines";
+    EXPECT_GT(drawnHeight, 1.5f * rectHeight) << "several lines";
     EXPECT_LT(drawnBottom, rectBottom);
     EXPECT_GT(drawnBottom + drawnHeight, rectBottom + rectHeight);
     EXPECT_LE(float(text["drawn"][2].numberValue()), float(text["rect"][2].numberValue()));

@@ -1,11 +1,14 @@
 // The layout check: every screen of the game's flow, reached through the binary as a player reaches it
 // (input scripts that press buttons by name, save files an earlier run would have left), at a small
-// phone, the reference phone and a phone-sized page, in plain and in large text. The dump's layout of the
-// screen must show no two pressable controls on each other, no control over a text that is not its own, no
-// text off the screen. A failure names the screen, the size, both elements and their rectangles.
+// phone, the reference phone and a phone-sized page, in every language and the longer pseudo-language,
+// and in large text (in English and in the pseudo-language, the longest texts at the largest size).
+// The dump's layout of the screen must show no two pressable controls on each other, no control over a
+// text that is not its own, no text off the screen or out of its own box.
+// A failure names the screen, the size, both elements and their rectangles.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -20,6 +23,7 @@
 #include "e2e/LayoutFaults.h"
 #include "e2e/RunBinary.h"
 #include "kit/GDK_Settings.h"
+#include "kit/TextCatalog.h"
 #include "platform/input/Screen.h"
 #include "platform/storage/JsonDocument.h"
 #include "platform/ui/UiScale.h"
@@ -36,6 +40,9 @@ struct ScreenSize {
     int width, height;
 };
 const ScreenSize kSizes[] = {{540, 960}, {1080, 1920}, {390, 844}};
+const char* const kLanguages[] = {"en", "es", "pt-BR", "fr", "de", "ru", "xx-pseudo"};
+// Large text is looked at in English and in the pseudo-language, whose texts are the longest.
+const char* const kLargeTextLanguages[] = {"en", "xx-pseudo"};
 
 // The strokes of a level's reference solution, one after the other from `after` seconds on.
 std::vector<std::string> winLevel(int level, double after = 0.5) {
@@ -173,22 +180,21 @@ std::vector<GameScreen> gameScreens() {
 struct LayoutCase {
     GameScreen screen;
     ScreenSize size;
-    bool largeText;
+    std::string language;
+    bool largeText = false;
 };
 
 std::vector<LayoutCase> layoutCases() {
     std::vector<LayoutCase> out;
-    for (bool large : {false, true}) {
-        for (const GameScreen& s : gameScreens()) {
-            for (ScreenSize size : kSizes) out.push_back({s, size, large});
+    for (const GameScreen& s : gameScreens()) {
+        for (const char* language : kLanguages) {
+            for (ScreenSize size : kSizes) out.push_back({s, size, language});
+        }
+        for (const char* language : kLargeTextLanguages) {
+            for (ScreenSize size : kSizes) out.push_back({s, size, language, true});
         }
     }
     return out;
-}
-
-std::string describe(const char* screen, ScreenSize size, bool largeText) {
-    return std::string(screen) + " at " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-           (largeText ? " in large text" : "");
 }
 
 std::string scriptOf(const LayoutCase& c) {
@@ -210,8 +216,13 @@ bool showsOn(const JsonValue& dump, const std::string& what) {
     return false;
 }
 
+std::string describe(const char* screen, const std::string& language, ScreenSize size, bool largeText) {
+    return std::string(screen) + " in " + language + " at " + std::to_string(size.width) + "x" +
+           std::to_string(size.height) + (largeText ? " in large text" : "");
+}
+
 void PrintTo(const LayoutCase& c, std::ostream* out) {
-    *out << describe(c.screen.name, c.size, c.largeText);
+    *out << describe(c.screen.name, c.language, c.size, c.largeText);
 }
 
 class LayoutCheck : public ::testing::TestWithParam<LayoutCase> {};
@@ -230,12 +241,12 @@ TEST_P(LayoutCheck, NoControlOverlapsAnotherOrATextAndNoTextLeavesTheScreen) {
     writeFile(dir.path / "script.json", scriptOf(c));
     const std::string dumpFile = (dir.path / "dump.json").string();
     RunResult r =
-        runWaymark("--headless " + std::string(c.screen.flags) + (c.largeText ? " --large-text" : "") +
-                   " --data-dir " + shellQuote(save) + " --script " +
+        runWaymark("--headless --lang " + c.language + (c.largeText ? " --large-text " : " ") +
+                   std::string(c.screen.flags) + " --data-dir " + shellQuote(save) + " --script " +
                    shellQuote((dir.path / "script.json").string()) + " --dump " + shellQuote(dumpFile));
     ASSERT_EQ(r.status, 0) << r.output;
     const JsonValue dump = JsonDocument::parse(readFile(dumpFile)).value();
-    const std::string where = describe(c.screen.name, c.size, c.largeText);
+    const std::string where = describe(c.screen.name, c.language, c.size, c.largeText);
     ASSERT_EQ(dump["layout"]["screen"][0].intValue(), c.size.width);
     ASSERT_TRUE(showsOn(dump, c.screen.shows))
         << where << ": the screen is not on (no " << c.screen.shows << ")";
@@ -293,13 +304,19 @@ TEST(LayoutCheckRules, OverlapsAreFaultsUnlessOneElementBelongsToTheOther) {
          {}},
         {"a text's letters over a button though its rectangle is clear",
          {"button P/Ok 100 100 200 60", "text P/Note 100 170 200 40 | 100 150 200 80"},
-         {"button P/Ok at [100, 100, 200 x 60] overlaps text P/Note"}},
+         {"button P/Ok at [100, 100, 200 x 60] overlaps text P/Note", "text P/Note"}},
         {"texts on each other are no control's",
          {"text P/A 0 0 200 60 | 0 0 200 60", "text P/B 0 0 200 60 | 0 0 200 60"},
          {}},
+        {"a text whose letters leave its box",
+         {"text P/Wide 100 100 200 60 | 90 110 220 40", "text P/Tall 300 100 200 40 | 320 95 160 50",
+          "text P/Inside 100 300 200 60 | 100.5 300 199.5 60"},
+         {"text P/Wide \"\" at [90, 110, 220 x 40] leaves its box [100, 100, 200 x 60]",
+          "text P/Tall \"\" at [320, 95, 160 x 50] leaves its box [300, 100, 200 x 40]"}},
         {"a text that runs off the screen",
          {"text P/Long 300 500 200 60 | 280 510 300 40", "text P/Low 0 -2 200 30 | 10 -20 100 40"},
-         {"text P/Long \"\" at [280, 510, 300 x 40] runs off the screen", "text P/Low"}},
+         {"text P/Long \"\" at [280, 510, 300 x 40] runs off the screen", "text P/Long", "text P/Low",
+          "text P/Low"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,7 +329,10 @@ TEST(LayoutCheckRules, OverlapsAreFaultsUnlessOneElementBelongsToTheOther) {
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, LayoutCheck, ::testing::ValuesIn(layoutCases()),
                          [](const ::testing::TestParamInfo<LayoutCase>& info) {
-                             return std::string(info.param.screen.name) + "_" +
+                             std::string language = info.param.language;
+                             language.erase(std::remove(language.begin(), language.end(), '-'),
+                                            language.end());
+                             return std::string(info.param.screen.name) + "_" + language + "_" +
                                     std::to_string(info.param.size.width) + "x" +
                                     std::to_string(info.param.size.height) +
                                     (info.param.largeText ? "_LargeText" : "");
@@ -350,24 +370,29 @@ TEST(LayoutCheckInRun, ScreensOpenedByTheirCallersHaveNoOverlapsAtAnySize) {
     const auto catalog = LevelCatalog::loadAll();
     ASSERT_FALSE(catalog.error.has_value()) << catalog.error.value_or("");
     for (const OpenedScreen& screen : kOpenedScreens) {
-        for (int i = 0; i < 2 * int(std::size(kSizes)); ++i) {
-            const ScreenSize size = kSizes[std::size_t(i) % std::size(kSizes)];
-            const bool large = i >= int(std::size(kSizes));
-            const std::string where = describe(screen.name, size, large);
-            SCOPED_TRACE(where);
-            TempDir dir;
-            auto run = FreshRun::start({.dataDir = dir.str()});
-            UiScale::setLarge(large);
-            Screen::setSize(size.width, size.height);
-            FreshRun::openGameScenes(*run, catalog.levels);
-            for (int i = 0; i < 30; ++i) run->tick(1.0f / 60.0f);
-            screen.open();
-            for (int i = 0; i < 60; ++i) run->tick(1.0f / 60.0f);
-            JsonValue dump = JsonValue::object(
-                {{"scene", JsonValue::object({{"name", "Level1"}})}, {"layout", VisibleDump::layout()}});
-            ASSERT_TRUE(showsOn(dump, screen.shows)) << "the screen is not on (no " << screen.shows << ")";
-            for (const std::string& fault : layoutFaults(dump["layout"]))
-                ADD_FAILURE() << where << ": " << fault;
+        std::vector<std::pair<const char*, bool>> looks;  // a language, and large text or not
+        for (const char* language : kLanguages) looks.emplace_back(language, false);
+        for (const char* language : kLargeTextLanguages) looks.emplace_back(language, true);
+        for (const auto& [language, large] : looks) {
+            for (ScreenSize size : kSizes) {
+                const std::string where = describe(screen.name, language, size, large);
+                SCOPED_TRACE(where);
+                TempDir dir;
+                auto run = FreshRun::start({.dataDir = dir.str()});
+                TextCatalog::setFlagLanguage(language);
+                UiScale::setLarge(large);
+                Screen::setSize(size.width, size.height);
+                FreshRun::openGameScenes(*run, catalog.levels);
+                for (int i = 0; i < 30; ++i) run->tick(1.0f / 60.0f);
+                screen.open();
+                for (int i = 0; i < 60; ++i) run->tick(1.0f / 60.0f);
+                JsonValue dump = JsonValue::object(
+                    {{"scene", JsonValue::object({{"name", "Level1"}})}, {"layout", VisibleDump::layout()}});
+                ASSERT_TRUE(showsOn(dump, screen.shows))
+                    << "the screen is not on (no " << screen.shows << ")";
+                for (const std::string& fault : layoutFaults(dump["layout"]))
+                    ADD_FAILURE() << where << ": " << fault;
+            }
         }
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Test helper: what is wrong with a screen's layout as the dump's "layout" part gives it. A finger must
 // be able to tell every control from the next and read every text: no two pressable controls overlap,
-// no control overlaps a text that is not its own label, and no text runs off the screen.
+// no control overlaps a text that is not its own label, no text runs off the screen and no text's
+// letters leave its own box (a longer language must shrink or wrap to fit, not spill over).
 // Elements meant to lie on each other are told apart by rule:
 // - what lies inside a control (its label, its icon, a part of it) belongs to it;
 // - a control that covers the whole screen is a backdrop (a full-screen ad, a tap-anywhere screen): the
@@ -68,6 +69,12 @@ inline bool layoutInside(const LayoutElement& inner, const LayoutElement& outer)
     return inner.path == outer.path || inner.path.rfind(outer.path + "/", 0) == 0;
 }
 
+inline std::string layoutNumbers(const LayoutBox& b) {
+    std::ostringstream s;
+    s << b.x << ", " << b.y << ", " << b.width << " x " << b.height;
+    return s.str();
+}
+
 inline std::string layoutDescribe(const LayoutElement& e) {
     std::ostringstream s;
     const LayoutBox& b = e.drawn;
@@ -94,6 +101,10 @@ inline std::vector<std::string> layoutFaults(const JsonValue& layout) {
             if (b.x < -kLayoutSlackPixels || b.y < -kLayoutSlackPixels ||
                 b.right() > screenWidth + kLayoutSlackPixels || b.top() > screenHeight + kLayoutSlackPixels)
                 faults.push_back(layoutDescribe(a) + " runs off the screen");
+            const LayoutBox& r = a.rect;
+            if (b.x < r.x - kLayoutSlackPixels || b.y < r.y - kLayoutSlackPixels ||
+                b.right() > r.right() + kLayoutSlackPixels || b.top() > r.top() + kLayoutSlackPixels)
+                faults.push_back(layoutDescribe(a) + " leaves its box [" + layoutNumbers(r) + "]");
         }
         for (std::size_t j = i + 1; j < all.size(); ++j) {
             const LayoutElement& b = all[j];

@@ -124,6 +124,33 @@ TEST(MenuEndToEndTest, TheChosenVolumeIsKeptAcrossARestart) {
     }
 }
 
+// The language button moves to the next language at each press, the screen follows at once, and the
+// next run opens in the language chosen, over the system's; --lang is over both.
+TEST(MenuEndToEndTest, TheLanguageChosenInTheSettingsIsTheNextRunsOverTheSystems) {
+    TempDir dir;
+    Played first = playScript(dir, R"({"at": 0.5, "press": "SettingsButton"},
+                                     {"after": 1.0, "press": "LanguageButton"},
+                                     {"after": 0.5, "press": "LanguageButton"},
+                                     {"after": 0.5, "wait": true})");
+    ASSERT_EQ(first.result.status, 0) << first.result.output;
+    EXPECT_EQ(first.dump["visible"]["prefs"]["Language"], 2);
+    EXPECT_EQ(shownText(first.dump, "LanguageCaption"), "IDIOMA");
+    EXPECT_EQ(shownText(first.dump, "VolumeCaption"), "VOLUME");
+    EXPECT_EQ(shownText(first.dump, "SoundButtonCaption"), "SOM");
+
+    Played second = play(dir, "--locale de-DE --seconds 1");
+    ASSERT_EQ(second.result.status, 0) << second.result.output;
+    EXPECT_EQ(shownText(second.dump, "CarProgressCaption"), "CARRO NOVO");
+    Played flagged = play(dir, "--locale de-DE --lang ru --seconds 1");
+    EXPECT_EQ(shownText(flagged.dump, "CarProgressCaption"), "НОВАЯ МАШИНА");
+    // A fresh player's system language, and English where the system names none.
+    TempDir fresh;
+    EXPECT_EQ(shownText(play(fresh, "--locale fr-CA,en --seconds 1").dump, "CarProgressCaption"),
+              "NOUVELLE VOITURE");
+    TempDir plain;
+    EXPECT_EQ(shownText(play(plain, "--locale C --seconds 1").dump, "CarProgressCaption"), "NEW CAR");
+}
+
 // Back on each screen of the play scene, pressed as the phone's back key.
 TEST(MenuEndToEndTest, BackClosesEachScreenAndOpensTheExitPanelOnlyWhereNothingIsOpen) {
     const std::string kWinLevel1 =

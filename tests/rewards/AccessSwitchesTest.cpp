@@ -52,7 +52,7 @@ TEST_F(AccessSwitchesTest, LargeTextIsKeptAtOnceAndShowsFromTheNextLevel) {
     EXPECT_EQ(sprite("LargeTextButton"), "largetext");
     EXPECT_EQ(prefsOnDisk()["LargeText"].intValue(), 1);
     ASSERT_NE(ScreenNotice::find(), nullptr);
-    EXPECT_EQ(ScreenNotice::find()->line(), AccessSwitches::kLargeTextNotice);
+    EXPECT_EQ(ScreenNotice::find()->line(), "LARGE TEXT FROM THE NEXT LEVEL");
     EXPECT_EQ(fontOf("SoundButtonCaption"), 46) << "the screen on keeps the size it was built with";
 
     pressButton("SettingsCloseButton");
@@ -68,7 +68,7 @@ TEST_F(AccessSwitchesTest, LargeTextIsKeptAtOnceAndShowsFromTheNextLevel) {
 
     pressButton("LargeTextButton");
     EXPECT_EQ(prefsOnDisk()["LargeText"].intValue(), 0);
-    EXPECT_EQ(ScreenNotice::find()->line(), AccessSwitches::kPlainTextNotice);
+    EXPECT_EQ(ScreenNotice::find()->line(), "PLAIN TEXT FROM THE NEXT LEVEL");
     EXPECT_EQ(sprite("LargeTextButton"), "largetext_off_grey");
 }
 

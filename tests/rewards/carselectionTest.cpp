@@ -117,7 +117,7 @@ TEST_F(carselectionTest, BuyingForCoinsChargesAndUnlocksOnlyWhenItCanAndSaysWhen
         EXPECT_EQ(flow().TotalCoins->text, std::to_string(c.coinsAfter));
         EXPECT_EQ(shown("ErrorMessage"), c.tooFew);
         ScreenNotice* notice = ScreenNotice::find();
-        EXPECT_EQ(notice ? notice->line() : "", c.opens >= 0 ? carselection::kBoughtNotice : "")
+        EXPECT_EQ(notice ? notice->line() : "", c.opens >= 0 ? "BOUGHT THE NEXT VEHICLE FOR 500 COINS" : "")
             << "a payment is told as it is taken";
         EXPECT_EQ(log.count("ou dont have enough money "), c.tooFew ? 1u : 0u);
         seconds(0.2f * float(c.locked.size()) + 0.1f);
@@ -189,7 +189,7 @@ TEST_F(carselectionTest, AVideoWatchedToTheEndOpensTheNextVehicleForFreeAndOneCl
         EXPECT_EQ(RewardDispatch::paidCount(carselection::kReward), finished ? 1 : 0);
         ASSERT_TRUE(ScreenNotice::find());
         EXPECT_EQ(ScreenNotice::find()->line(), finished
-                                                    ? carselection::kVideoNotice
+                                                    ? "VIDEO REWARD: THE NEXT VEHICLE OPENS"
                                                     : admanager::unpaidLine(admanager::Unpaid::ClosedEarly))
             << "the player is told what the video paid";
         seconds(1.7f);  // eight locks, twice

@@ -23,8 +23,12 @@ namespace {
 constexpr int kAtlasWidth = 1024;
 constexpr int kAtlasHeight = 1024;
 
-bool inAtlas(char32_t cp) {
-    return (cp >= 32 && cp < 127) || (cp >= 160 && cp < 256);
+bool isLatin1(char32_t cp) {
+    return cp < 256;
+}
+// Control characters and what no font draws (surrogates, beyond Unicode) stand as '?'.
+bool drawable(char32_t cp) {
+    return cp >= 32 && !(cp >= 127 && cp < 160) && !(cp >= 0xD800 && cp < 0xE000) && cp <= 0x10FFFF;
 }
 }  // namespace
 
@@ -74,8 +78,7 @@ bool GlyphAtlas::load(const std::string& fontPath) {
     pixels_.assign(std::size_t(width_) * std::size_t(height_), 0);
     for (auto& g : latin_) g = Glyph{};
     for (auto& st : latinState_) st = State::NotMade;
-    extra_.fill(Glyph{});
-    extraState_.fill(State::NotMade);
+    others_.clear();
     packX_ = packY_ = 1;
     rowHeight_ = 0;
     dirtyTop_ = dirtyBottom_ = 0;
@@ -130,20 +133,19 @@ bool GlyphAtlas::make(char32_t cp, Glyph& slot) const {
 }
 
 const GlyphAtlas::Glyph& GlyphAtlas::glyph(char32_t codepoint) const {
+    const Glyph& missing = latin_[static_cast<unsigned char>('?')];
+    if (!drawable(codepoint)) return missing;
     Glyph* slot = nullptr;
     State* state = nullptr;
-    if (inAtlas(codepoint)) {
+    if (isLatin1(codepoint)) {
         slot = &latin_[codepoint];
         state = &latinState_[codepoint];
     } else {
-        for (std::size_t i = 0; i < kTypographic.size(); ++i) {
-            if (kTypographic[i] == codepoint) {
-                slot = &extra_[i];
-                state = &extraState_[i];
-            }
-        }
+        Other& other = others_[codepoint];
+        slot = &other.glyph;
+        state = &other.state;
     }
-    if (slot && *state == State::NotMade) *state = make(codepoint, *slot) ? State::Made : State::Missing;
-    if (slot && *state == State::Made) return *slot;
-    return latin_[static_cast<unsigned char>('?')];
+    if (*state == State::NotMade) *state = make(codepoint, *slot) ? State::Made : State::Missing;
+    if (*state == State::Made) return *slot;
+    return missing;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -39,8 +40,9 @@ public:
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-    // Reads the font for the atlas: printable ASCII, Latin-1 and a few typographic signs, each made
-    // when first asked for. False with a logged error naming the file when it cannot.
+    // Reads the font for the atlas. Any letter the font has is made when first asked for: the game's
+    // languages need Latin-1, Latin Extended-A, Cyrillic and the typographic signs, and only the
+    // letters a text shows take room. False with a logged error naming the file when it cannot.
     bool load(const std::string& fontPath);
 
     int width() const { return width_; }
@@ -58,9 +60,6 @@ public:
     float descent() const { return descent_; }  // negative: below the baseline
     float lineHeight() const { return ascent_ - descent_ + lineGap_; }
 
-    static constexpr std::array<char32_t, 10> kTypographic = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C,
-                                                              0x201D, 0x2022, 0x2026, 0x20AC, 0x2122};
-
 private:
     struct Font;
     enum class State : std::uint8_t { NotMade, Made, Missing };
@@ -72,10 +71,14 @@ private:
     int height_ = 0;
     // The cache of made glyphs: changes under const, as a text asks for letters.
     mutable std::vector<std::uint8_t> pixels_;
+    // Latin-1 by index, every other letter by code point (looked up far less often).
     mutable Glyph latin_[256];
     mutable State latinState_[256] = {};
-    mutable std::array<Glyph, kTypographic.size()> extra_{};
-    mutable std::array<State, kTypographic.size()> extraState_{};
+    struct Other {
+        Glyph glyph;
+        State state = State::NotMade;
+    };
+    mutable std::unordered_map<char32_t, Other> others_;
     mutable int packX_ = 1, packY_ = 1, rowHeight_ = 0;
     mutable int dirtyTop_ = 0, dirtyBottom_ = 0;
     float ascent_ = 0.0f;

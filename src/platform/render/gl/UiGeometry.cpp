@@ -322,6 +322,7 @@ void UiGeometry::decode(std::string_view text, bool richText, const glm::vec4& c
 
 void UiGeometry::breakLines(float scale, float maxWidth) {
     lines_.clear();
+    cutWord_ = false;
     std::size_t begin = 0;
     float width = 0.0f;
     std::size_t lastSpace = std::string_view::npos;
@@ -347,6 +348,7 @@ void UiGeometry::breakLines(float scale, float maxWidth) {
                 width = carried;
             } else {
                 lines_.push_back({begin, i, width});  // one long word: cut it
+                cutWord_ = true;
                 begin = i;
                 width = 0.0f;
             }
@@ -370,8 +372,51 @@ glm::vec2 UiGeometry::measure(std::string_view text, float fontPixels, bool rich
     return {widest, float(lines_.size()) * glyphs_.lineHeight() * scale};
 }
 
+bool UiGeometry::fitsAt(float fontPixels, const Rect& box) {
+    const float scale = fontPixels / GlyphAtlas::kBasePixels;
+    breakLines(scale, box.width);
+    // Half a pixel of give: sizes found by division land on the edge.
+    constexpr float kGivePixels = 0.5f;
+    float widest = 0.0f;
+    for (const Line& l : lines_) widest = std::max(widest, l.width);
+    const float height = float(lines_.size()) * glyphs_.lineHeight() * scale;
+    return !cutWord_ && widest <= box.width + kGivePixels && height <= box.height + kGivePixels;
+}
+
+float UiGeometry::fit(std::string_view text, float fontPixels, bool richText, const Rect& box, float scale) {
+    const float own = fontPixels * scale;
+    const float floor = own * kFitFloorShare;
+    decode(text, richText, glm::vec4(1.0f));
+    if (fitsAt(own, box)) return own;
+    // On the lines it has: widths and heights grow with the size, so one division finds it.
+    breakLines(own / GlyphAtlas::kBasePixels, 0.0f);
+    float widest = 0.0f;
+    for (const Line& l : lines_) widest = std::max(widest, l.width);
+    const float height = float(lines_.size()) * glyphs_.lineHeight() * own / GlyphAtlas::kBasePixels;
+    if (widest > 0.0f && height > 0.0f) {
+        const float shrunk = own * std::min(box.width / widest, box.height / height) * 0.999f;
+        if (shrunk >= floor && fitsAt(shrunk, box)) return shrunk;
+    }
+    // Wrapped: a few sizes down to the floor, the largest that fits.
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i) {
+        const float size = own + (floor - own) * float(i) / float(kSteps);
+        if (fitsAt(size, box)) return size;
+    }
+    // A word too long for the box even at the floor is shrunk further rather than cut in two.
+    fitsAt(floor, box);
+    if (!cutWord_) return floor;
+    const float last = own * kFitLastShare;
+    for (int i = 1; i <= kSteps; ++i) {
+        const float size = floor + (last - floor) * float(i) / float(kSteps);
+        if (fitsAt(size, box)) return size;
+    }
+    return floor;
+}
+
 void UiGeometry::addText(const DrawUi& item) {
-    const float scale = item.fontPixels / GlyphAtlas::kBasePixels;
+    const float fontPixels = fit(item.text, item.fontPixels, item.richText, item.rect);
+    const float scale = fontPixels / GlyphAtlas::kBasePixels;
     decode(item.text, item.richText, item.color);
     breakLines(scale, item.rect.width);
 
@@ -386,7 +431,7 @@ void UiGeometry::addText(const DrawUi& item) {
     glm::vec4 outlineColor(0.0f);
     if (item.outline) {
         float pixels = std::max({std::abs(item.outlinePixels.x), std::abs(item.outlinePixels.y),
-                                 kMinOutlineShare * item.fontPixels, 1.0f});
+                                 kMinOutlineShare * fontPixels, 1.0f});
         outline = std::min(pixels / scale * GlyphAtlas::kDistancePerPixel, kMaxOutline);
         outlineColor = item.outlineColor;
     }

@@ -2,8 +2,8 @@
 // UiGeometry: turns the UI items of a draw list into one buffer of textured, coloured triangles in
 // screen pixels: plain and sprite rectangles (rounded sprites keep their corners when stretched),
 // fills cut horizontally, vertically or as a pie, and texts laid out from the glyph atlas with
-// alignment, word wrap, rich-text colours and an outline. CPU only; the renderer draws the result
-// with one call.
+// alignment, word wrap, rich-text colours and an outline, each fitted to its box. CPU only; the renderer
+// draws the result with one call.
 
 #include <cstdint>
 #include <string_view>
@@ -43,6 +43,18 @@ public:
     // The size in pixels the text takes at that font size, wrapped to maxWidth (0: no wrapping).
     glm::vec2 measure(std::string_view text, float fontPixels, bool richText, float maxWidth = 0.0f);
 
+    // A text is never smaller than this share of its own size: smaller than that it wraps instead.
+    static constexpr float kFitFloorShare = 0.6f;
+    // ... unless a word would be cut in two: then as small as this share before it is.
+    static constexpr float kFitLastShare = 0.4f;
+    // The font size a text is drawn at in its box, wrapped at the box's width: its own size times
+    // `scale` when that fits; else shrunk on the lines it has, down to the floor; else wrapped, at the
+    // largest size from its own down to the floor whose lines fit the box's height with no word cut;
+    // else the largest below the floor, down to kFitLastShare, with no word cut; else the floor (and the
+    // letters leave the box, or a word is cut). A longer translation, or larger text, stays in the
+    // box this way.
+    float fit(std::string_view text, float fontPixels, bool richText, const Rect& box, float scale = 1.0f);
+
 private:
     struct Char {
         char32_t codepoint;
@@ -61,6 +73,8 @@ private:
                  float mode);
     void decode(std::string_view text, bool richText, const glm::vec4& color);
     void breakLines(float scale, float maxWidth);
+    // Whether the decoded text, broken at maxWidth, fits the box at this size with no word cut.
+    bool fitsAt(float fontPixels, const Rect& box);
 
     const GlyphAtlas& glyphs_;
     SpriteAtlas& sprites_;
@@ -68,6 +82,7 @@ private:
     std::vector<std::uint32_t> indices_;
     std::vector<Char> chars_;
     std::vector<Line> lines_;
+    bool cutWord_ = false;  // the last breakLines() cut a word that was wider than the line
     std::vector<glm::vec4> colorStack_;
     std::vector<float> angles_;
 };

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -58,14 +63,54 @@ TEST_F(GlyphAtlasTest, ALetterIsMadeTheFirstTimeItIsAskedForAndTheRowsItTookAreT
 TEST_F(GlyphAtlasTest, LettersOutsideTheAtlasDrawAsAQuestionMark) {
     const GlyphAtlas::Glyph question = atlas.glyph(U'?');
     EXPECT_TRUE(inked(question));
-    for (char32_t cp : {char32_t(U'\n'), char32_t(0x7F), char32_t(0x4E2D), char32_t(0x1F600)}) {
+    // Control characters, Chinese (not in the face), a lone surrogate, past Unicode.
+    for (char32_t cp :
+         {char32_t(U'\n'), char32_t(0x7F), char32_t(0x4E2D), char32_t(0xD800), char32_t(0x110000)}) {
         EXPECT_TRUE(same(atlas.glyph(cp), question)) << "U+" << std::hex << std::uint32_t(cp);
     }
-    // Latin-1 and the typographic signs are the font's own.
-    EXPECT_FALSE(same(atlas.glyph(0xE9), question));
-    EXPECT_FALSE(same(atlas.glyph(0x2014), question));
-    EXPECT_TRUE(inked(atlas.glyph(0x2014)));
+    // Latin-1, the typographic signs and the letters of the game's other languages are the font's own:
+    // accented capitals, French and German quotes and ligatures, Cyrillic.
+    for (char32_t cp : {char32_t(0xE9), char32_t(0xC9), char32_t(0xDC), char32_t(0xD1), char32_t(0xC7),
+                        char32_t(0xC3), char32_t(0x153), char32_t(0x2014), char32_t(0x201E), char32_t(0x410),
+                        char32_t(0x416), char32_t(0x44F), char32_t(0x401)}) {
+        const GlyphAtlas::Glyph g = atlas.glyph(cp);
+        EXPECT_FALSE(same(g, question)) << "U+" << std::hex << std::uint32_t(cp);
+        EXPECT_TRUE(inked(g)) << "U+" << std::hex << std::uint32_t(cp);
+    }
+    // Two Cyrillic letters are two cells, each made once.
+    EXPECT_FALSE(same(atlas.glyph(0x416), atlas.glyph(0x44F)));
+    atlas.clearDirty();
+    atlas.glyph(0x416);
+    EXPECT_FALSE(atlas.dirty());
     // A space moves the pen and draws nothing.
     EXPECT_GT(atlas.glyph(U' ').advance, 0.0f);
     EXPECT_EQ(atlas.glyph(U' ').size, glm::vec2(0.0f));
+}
+
+// Every letter of every language file, all in one atlas, as a run that goes through every language in
+// the settings would ask for them: each is the font's own, none stands as '?' for want of room.
+TEST_F(GlyphAtlasTest, EveryLetterOfEveryLanguageFitsInOneAtlas) {
+    const GlyphAtlas::Glyph question = atlas.glyph(U'?');
+    std::set<char32_t> letters;
+    for (const auto& file : std::filesystem::directory_iterator(std::string(WAYMARK_DATA_ROOT) + "/lang")) {
+        std::ifstream in(file.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::size_t i = 0; i < text.size();) {
+            const auto lead = static_cast<unsigned char>(text[i]);
+            const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+            char32_t cp = extra ? lead & (0x3F >> extra) : lead;
+            for (int k = 1; k <= extra && i + std::size_t(k) < text.size(); ++k)
+                cp = (cp << 6) | (static_cast<unsigned char>(text[i + std::size_t(k)]) & 0x3F);
+            i += std::size_t(extra) + 1;
+            if (cp >= 32 && cp != U'?') letters.insert(cp);
+        }
+    }
+    // The pseudo-language's accented letters, made from English at load.
+    for (char32_t cp : U"ÅÇÉÎÑÖÜÝåçéîñöüýËÂ") {
+        if (cp) letters.insert(cp);
+    }
+    ASSERT_GT(letters.size(), 150u) << "the language files were read";
+    for (char32_t cp : letters) {
+        EXPECT_FALSE(same(atlas.glyph(cp), question)) << "U+" << std::hex << std::uint32_t(cp);
+    }
 }

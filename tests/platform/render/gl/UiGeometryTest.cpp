@@ -282,3 +282,48 @@ TEST_F(UiGeometryTest, AnOutlineGoesWithOutlinedTextOnly) {
     EXPECT_GT(b.mode.y, a.mode.y);
     EXPECT_LT(b.mode.y, 0.5f) << "the outline stays inside the distance the atlas holds";
 }
+
+TEST_F(UiGeometryTest, TextIsFittedToItsBoxByShrinkingThenWrapping) {
+    UiGeometry g(*glyphs_, sprites_);
+    const float px = 40.0f;
+    const std::string_view words = "DRAW EVERY CAR HOME";
+    const glm::vec2 line = g.measure(words, px, false);
+    const float lineHeight = glyphs_->lineHeight() * px / GlyphAtlas::kBasePixels;
+    struct Case {
+        const char* name;
+        float width, height;  // the box, in shares of the text's own line
+        float scale;
+        float lo, hi;    // the size it gets, in shares of its own
+        bool fitsInBox;  // the drawn block lies inside the box
+        int lines;
+    };
+    const Case cases[] = {
+        {"room to spare: its own size", 1.5f, 1.5f, 1.0f, 1.0f, 1.0f, true, 1},
+        {"a little too wide: shrunk on one line", 0.8f, 1.0f, 1.0f, 0.79f, 0.8f, true, 1},
+        {"far too wide, two lines tall: wrapped", 0.55f, 2.1f, 1.0f, 0.6f, 1.0f, true, 2},
+        {"far too wide and one line tall: the floor", 0.3f, 1.0f, 1.0f, 0.6f, 0.6f, false, 0},
+        {"its longest word too wide at the floor: smaller, not cut", 0.12f, 4.0f, 1.0f, 0.4f, 0.59f, true, 4},
+        {"larger text that fits: the larger size", 2.0f, 2.0f, 1.5f, 1.5f, 1.5f, true, 1},
+        {"larger text in its old box: back inside it", 1.05f, 1.05f, 1.3f, 1.0f, 1.05f, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rect box{0, 0, line.x * c.width, lineHeight * c.height};
+        const float size = g.fit(words, px, false, box, c.scale);
+        EXPECT_GE(size, px * c.lo - 1e-3f);
+        EXPECT_LE(size, px * c.hi + 1e-3f);
+        const glm::vec2 drawn = g.measure(words, size, false, box.width);
+        if (c.fitsInBox) {
+            EXPECT_LE(drawn.x, box.width + 0.5f);
+            EXPECT_LE(drawn.y, box.height + 0.5f);
+        }
+        if (c.lines > 0) {
+            EXPECT_NEAR(drawn.y, float(c.lines) * lineHeight * size / px, 1e-2f);
+        }
+    }
+    // A text drawn is drawn at its fitted size: a box half as wide, and the letters take half the width.
+    UiGeometry narrow(*glyphs_, sprites_);
+    narrow.add(textItem(words, {0, 0, line.x * 0.7f, lineHeight * 1.2f}, px));
+    const Box b = boundsOf(narrow);
+    EXPECT_LE(b.hi.x - b.lo.x, line.x * 0.7f + 2.0f * GlyphAtlas::kPadding);
+}
