@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/InputRecorder.h"
+#include "app/ScreenStats.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/core/Engine.h"
@@ -134,6 +135,12 @@ std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
     InputSystem& input = engine.system<InputSystem>();
     DrawList list;
     FrameStats stats;
+    ScreenStats screens;
+    auto printStats = [&stats, &screens] {
+        stats.printSummary();
+        for (const std::string& line : screens.summary()) std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
     bool pace = !window->vsync() && !picture;
     int quickFrames = 0;
     int frames = 0;
@@ -184,7 +191,7 @@ std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
             const int w = window->drawableWidth(), h = window->drawableHeight();
             auto pixels = renderer->readPixels(w, h);
             bool written = PngWriter::write(options.screenshotFile, w, h, 3, pixels);
-            if (options.stats) stats.printSummary();
+            if (options.stats) printStats();
             return written ? 0 : 1;
         }
         if (window->lost()) break;
@@ -193,6 +200,8 @@ std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
         // Frames are counted start to start, pacing included; the first has no start before it.
         stats.add(secondsBetween(stepStart, drawStart), secondsBetween(drawStart, drawEnd),
                   frames == 1 ? secondsBetween(frameStart, drawEnd) : sinceLastFrame);
+        // The frame's own work, from its start to the picture handed over, on the screen it showed.
+        if (options.stats) screens.add(ScreenStats::screenOnTop(engine), secondsBetween(frameStart, drawEnd));
         if (ending) break;
 
         const int target = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
@@ -211,6 +220,6 @@ std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
             std::this_thread::sleep_until(deadline);
         }
     }
-    if (options.stats) stats.printSummary();
+    if (options.stats) printStats();
     return 0;
 }
