@@ -118,6 +118,19 @@ void DrawList::build(const Engine& engine) {
     for (const Canvas* canvas : canvases_) visitUi(canvas->transform(), 1.0f, canvas->scaleFactor(), true);
 }
 
+int DrawList::lastCoveringUi(float screenWidth, float screenHeight) const {
+    for (std::size_t i = ui_.size(); i-- > 0;) {
+        const DrawUi& d = ui_[i];
+        // Alpha exactly 1: the blend then keeps nothing of what was below, to the last bit.
+        const bool opaquePlain = d.kind == DrawUi::Kind::Rect && d.sprite.empty() && d.color.a >= 1.0f &&
+                                 (d.imageType != Image::Type::Filled || d.fillAmount >= 1.0f);
+        if (opaquePlain && d.rect.xMin() <= 0.0f && d.rect.yMin() <= 0.0f && d.rect.xMax() >= screenWidth &&
+            d.rect.yMax() >= screenHeight)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 void DrawList::bakeRibbon(const LineRenderer& line) {
     // The board is seen from above: a ribbon that faced the tilted camera would stand up off the
     // ground where the route runs across the view, so a camera-facing line is baked facing up.

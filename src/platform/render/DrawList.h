@@ -139,6 +139,9 @@ public:
     const std::vector<ParticleVertex>& particleVertices() const { return particleVertices_; }
     const std::vector<DrawParticles>& particles() const { return particles_; }
     const std::vector<DrawUi>& ui() const { return ui_; }
+    // The last UI item that hides everything drawn before it on a screen of that size: an opaque plain
+    // rectangle over all of it (a full-screen ad, the fader's curtain at its darkest). -1 when none does.
+    int lastCoveringUi(float screenWidth, float screenHeight) const;
 
     DrawFog fog;
     DrawLighting lighting;
