@@ -126,6 +126,12 @@ public:
 
     // Forgets the last frame (keeping the buffers) and gathers this one from the engine's objects.
     void build(const Engine& engine);
+    // Instead of a scene: one camera, a pixel wide, over the first `kinds` of the kinds of things the
+    // renderer draws (a floor, a box casting a shadow on it, a see-through box, a route ribbon, a spark),
+    // with fog or not, so that a renderer can make its programs ready for each kind, one at a time,
+    // before a scene first needs them.
+    static constexpr int kSampleKinds = 5;
+    void buildSample(int kinds, bool withFog);
 
     const std::vector<DrawCamera>& cameras() const { return cameras_; }
     // The camera that particles face and fog is measured from: the main camera, else the last one.

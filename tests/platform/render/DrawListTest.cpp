@@ -13,6 +13,7 @@
 #include "platform/render/MeshFactory.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/PlanarShadows.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -403,4 +404,41 @@ TEST(DrawListTest, TheLastOfTwoCoversCounts) {
     list.build(engine);
     EXPECT_EQ(list.lastCoveringUi(1080.0f, 1920.0f), 1);
     EXPECT_EQ(list.ui()[1].color, glm::vec4(0, 0, 0, 1));
+}
+
+TEST(DrawListTest, TheSampleAddsOneKindOfThingAtATimeAndItsBoxCastsAShadowOnItsFloor) {
+    struct Counts {
+        std::size_t meshes, translucent, ribbons, particles;
+        bool shadows;
+    };
+    const Counts expected[DrawList::kSampleKinds] = {
+        {1, 0, 0, 0, false}, {2, 0, 0, 0, true}, {3, 1, 0, 0, true}, {3, 1, 1, 0, true}, {3, 1, 1, 1, true}};
+    for (bool fog : {false, true}) {
+        for (int kinds = 1; kinds <= DrawList::kSampleKinds; ++kinds) {
+            SCOPED_TRACE(std::to_string(kinds) + (fog ? " with fog" : ""));
+            DrawList list;
+            list.buildSample(kinds, fog);
+            const Counts& e = expected[kinds - 1];
+            ASSERT_EQ(list.cameras().size(), 1u);
+            EXPECT_EQ(list.mainCamera(), &list.cameras().front());
+            EXPECT_EQ(list.fog.enabled, fog);
+            EXPECT_EQ(list.meshes().size(), e.meshes);
+            EXPECT_EQ(std::count_if(list.meshes().begin(), list.meshes().end(),
+                                    [](const DrawMesh& m) { return m.color.a < 1.0f; }),
+                      std::ptrdiff_t(e.translucent));
+            EXPECT_EQ(list.ribbons().size(), e.ribbons);
+            EXPECT_EQ(list.particles().size(), e.particles);
+            PlanarShadows shadows;
+            shadows.update(list);
+            EXPECT_EQ(!shadows.vertices().empty(), e.shadows);
+            // Every mesh is in front of the camera, inside its view.
+            const DrawCamera& c = list.cameras().front();
+            for (const DrawMesh& m : list.meshes()) {
+                glm::vec4 clip = c.projection * c.view * m.model * glm::vec4(0, 0, 0, 1);
+                EXPECT_GT(clip.w, 0.0f);
+                EXPECT_LT(std::abs(clip.x / clip.w), 1.0f);
+                EXPECT_LT(std::abs(clip.y / clip.w), 1.0f);
+            }
+        }
+    }
 }

@@ -365,6 +365,12 @@ struct GlRenderer::Impl {
     std::unique_ptr<UiGeometry> uiGeometry;
     std::string overlay;
     int frame = 0;
+    // Made ahead: the programs for the next kind of the sample (fog after none), the next ASCII letter,
+    // and the sprites told and not yet painted.
+    int sampleStep = 0;
+    DrawList sample;
+    char32_t nextLetter = U' ';
+    std::vector<std::string> spritesAhead;
 
     bool init();
     const GpuMesh& gpuMesh(const MeshPtr& mesh);
@@ -836,10 +842,13 @@ void GlRenderer::Impl::renderUi(const DrawList& list, const Rect& viewport, std:
     if (geometry.indices().empty()) return;
 
     if (sprites.dirty()) {
+        // The rows of the sprites painted since.
         glBindTexture(GL_TEXTURE_2D, spriteTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, sprites.width(), sprites.height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                        sprites.pixels().data());
+        const int top = sprites.dirtyTop();
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, sprites.width(), sprites.dirtyBottom() - top, GL_RGBA,
+                        GL_UNSIGNED_BYTE,
+                        sprites.pixels().data() + std::size_t(top) * std::size_t(sprites.width()) * 4);
         sprites.clearDirty();
     }
     if (glyphs.dirty()) {
@@ -929,6 +938,41 @@ void GlRenderer::draw(const DrawList& list, int drawableWidth, int drawableHeigh
     }
     m.renderUi(list, viewport, cover < 0 ? 0 : std::size_t(cover));
     glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::expectSprite(std::string_view name) {
+    if (name.empty()) return;
+    auto& ahead = impl_->spritesAhead;
+    if (std::find(ahead.begin(), ahead.end(), name) == ahead.end()) ahead.emplace_back(name);
+}
+
+bool GlRenderer::workAhead(std::chrono::steady_clock::time_point until) {
+    Impl& m = *impl_;
+    // Room kept in the atlas for names that are drawn without being told first.
+    constexpr int kSpareCells = 8;
+    while (std::chrono::steady_clock::now() < until) {
+        if (m.sampleStep < 2 * DrawList::kSampleKinds) {
+            // A software renderer makes each program's code for the state it is drawn in when first
+            // drawn so: each step draws one kind more, into the first pixel, which the next frame's
+            // clear and sky cover again.
+            const int step = m.sampleStep++;
+            m.sample.buildSample(step % DrawList::kSampleKinds + 1, step >= DrawList::kSampleKinds);
+            m.frameMeshes.clear();
+            for (const DrawMesh& item : m.sample.meshes()) m.frameMeshes.push_back(&m.gpuMesh(item.mesh));
+            if (m.hasShadows) m.prepareShadows(m.sample);
+            m.renderCamera(m.sample, m.sample.cameras().front(), Rect{0.0f, 0.0f, 1.0f, 1.0f});
+            glDisable(GL_SCISSOR_TEST);
+            glFlush();
+        } else if (!m.spritesAhead.empty()) {
+            m.sprites.prepare(m.spritesAhead.back(), kSpareCells);
+            m.spritesAhead.pop_back();
+        } else if (m.nextLetter <= U'~') {
+            m.glyphs.glyph(m.nextLetter++);
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 void GlRenderer::setOverlayText(std::string_view text) {

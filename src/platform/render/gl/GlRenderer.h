@@ -6,6 +6,7 @@
 // given, and the bars around it are cleared dark.
 // Needs: a current GL context from the window; create() and every call on the thread that owns it.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +31,14 @@ public:
     void draw(const DrawList& list, int drawableWidth, int drawableHeight, const Rect& viewport);
     // One line drawn small at the foot of the screen over everything; empty shows nothing.
     void setOverlayText(std::string_view text);
+
+    // Work made ahead of need in the time a frame leaves, so that a screen shown for the first time
+    // does not make its letters and pictures in its first frame: every printable ASCII letter of the UI
+    // font, and the sprites named here (a scene's pictures, told as it loads). A sprite is painted ahead
+    // only while the atlas keeps room for names never told.
+    void expectSprite(std::string_view name);
+    // Makes what is expected, one letter or sprite at a time, until `until`; false once nothing is left.
+    bool workAhead(std::chrono::steady_clock::time_point until);
 
     // The drawable's pixels as RGB, the top row first (for screenshots); read after draw(), before the swap.
     std::vector<std::uint8_t> readPixels(int width, int height) const;

@@ -100,7 +100,7 @@ const SpriteAtlas::Sprite& SpriteAtlas::copyPicture(std::string_view name, const
     s.uvMax = (glm::vec2(cx + kPictureSide, cy + kPictureSide) - 0.5f) / float(kSize);
     sprites_.emplace_back(std::string(name), s);
     lastHit_ = sprites_.size() - 1;
-    dirty_ = true;
+    markDirty(cy, cy + kPictureSide);
     return sprites_.back().second;
 }
 
@@ -127,6 +127,24 @@ const SpriteAtlas::Sprite& SpriteAtlas::paint(std::string_view name) {
     s.border = image.border;
     sprites_.emplace_back(std::string(name), s);
     lastHit_ = sprites_.size() - 1;
-    dirty_ = true;
+    markDirty(cy, cy + kCell);
     return sprites_.back().second;
+}
+
+void SpriteAtlas::markDirty(int top, int bottom) {
+    if (!dirty()) {
+        dirtyTop_ = top;
+        dirtyBottom_ = bottom;
+        return;
+    }
+    dirtyTop_ = std::min(dirtyTop_, top);
+    dirtyBottom_ = std::max(dirtyBottom_, bottom);
+}
+
+void SpriteAtlas::prepare(std::string_view name, int spare) {
+    for (const auto& entry : sprites_) {
+        if (entry.first == name) return;
+    }
+    if (kCellCount - nextCell_ <= spare || SpriteTextures::find(name)) return;
+    paint(name);
 }

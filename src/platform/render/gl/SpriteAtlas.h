@@ -50,9 +50,15 @@ public:
     int width() const { return kSize; }
     int height() const { return kSize; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-    // Set when a sprite was painted since the last clearDirty().
-    bool dirty() const { return dirty_; }
-    void clearDirty() { dirty_ = false; }
+    // Set when a sprite was painted since the last clearDirty(), with the rows it changed, top
+    // (inclusive) to bottom (exclusive): the renderer uploads those rows, not the whole picture.
+    bool dirty() const { return dirtyTop_ < dirtyBottom_; }
+    int dirtyTop() const { return dirtyTop_; }
+    int dirtyBottom() const { return dirtyBottom_; }
+    void clearDirty() { dirtyTop_ = dirtyBottom_ = 0; }
+    // Paints the sprite ahead of its first use, unless it is a picture (whose slots a newcomer takes
+    // from the oldest) or fewer than `spare` cells are left for the names that are drawn first.
+    void prepare(std::string_view name, int spare);
 
 private:
     const Sprite& paint(std::string_view name);
@@ -64,5 +70,6 @@ private:
     int nextCell_ = 0;
     int nextPicture_ = 0;
     std::string pictureInSlot_[kPictureSlots];
-    bool dirty_ = true;
+    int dirtyTop_ = 0, dirtyBottom_ = kSize;
+    void markDirty(int top, int bottom);
 };

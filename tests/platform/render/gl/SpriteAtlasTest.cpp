@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/image/PngWriter.h"
@@ -124,4 +127,48 @@ TEST(SpriteAtlasTest, PicturesTakeTheirOwnSlotsAndTheOldestMakesWay) {
     EXPECT_EQ(redAt(atlas.find(names[0])), 40);
     const SpriteAtlas::Sprite unknown = atlas.find("texture:999");
     EXPECT_NE(unknown.uvMin, sprites[4].uvMin) << "an unknown picture is not a picture slot";
+}
+
+TEST(SpriteAtlasTest, ANewSpriteMarksOnlyTheRowsOfItsCellForUpload) {
+    registerTestImages();
+    SpriteAtlas atlas;
+    EXPECT_EQ(atlas.dirtyTop(), 0);
+    EXPECT_EQ(atlas.dirtyBottom(), atlas.height()) << "a new atlas uploads whole";
+    atlas.clearDirty();
+    // The ninth sprite starts the second row of cells; the first eight fill the first.
+    for (int i = 0; i < 8; ++i) atlas.find("row one " + std::to_string(i));
+    EXPECT_EQ(atlas.dirtyTop(), 0);
+    EXPECT_EQ(atlas.dirtyBottom(), SpriteAtlas::kCell);
+    atlas.clearDirty();
+    const SpriteAtlas::Sprite s = atlas.find("TestDisc");
+    EXPECT_EQ(atlas.dirtyTop(), SpriteAtlas::kCell);
+    EXPECT_EQ(atlas.dirtyBottom(), 2 * SpriteAtlas::kCell);
+    EXPECT_GE(s.uvMin.y * float(atlas.height()), float(atlas.dirtyTop()));
+    EXPECT_LE(s.uvMax.y * float(atlas.height()), float(atlas.dirtyBottom()));
+}
+
+TEST(SpriteAtlasTest, APreparedSpriteIsTheOneFoundLaterAndTheLastCellsAreKeptForNamesNotPrepared) {
+    registerTestImages();
+    SpriteAtlas atlas;
+    atlas.prepare("TestDisc", 8);
+    atlas.clearDirty();
+    const SpriteAtlas::Sprite disc = atlas.find("TestDisc");
+    EXPECT_FALSE(atlas.dirty()) << "found as painted ahead";
+    EXPECT_EQ(alphaAt(atlas, (disc.uvMin + disc.uvMax) * 0.5f), 255);
+
+    const int cells =
+        (SpriteAtlas::kSize / SpriteAtlas::kCell) *
+        (SpriteAtlas::kSize / SpriteAtlas::kCell - SpriteAtlas::kPictureSide / SpriteAtlas::kCell);
+    for (int i = 0; i < cells; ++i) atlas.prepare("ahead " + std::to_string(i), 8);
+    atlas.clearDirty();
+    // The eight cells kept still give a name first drawn later a cell of its own.
+    std::vector<glm::vec2> seen;
+    for (int i = 0; i < 8; ++i) {
+        seen.push_back(atlas.find("drawn " + std::to_string(i)).uvMin);
+        EXPECT_TRUE(atlas.dirty());
+    }
+    std::sort(seen.begin(), seen.end(),
+              [](glm::vec2 a, glm::vec2 b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+    EXPECT_NE(seen.front(), disc.uvMin);
 }
