@@ -20,7 +20,6 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/storage/Application.h"
-#include "platform/ui/Image.h"
 #include "platform/window/SdlWindow.h"
 
 namespace {
@@ -32,10 +31,10 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr float kLongestFrameSeconds = 0.1f;
 constexpr double kStatsWindowSeconds = 0.5;
 constexpr double kWarmUpSeconds = 1.0;
-// Letters and pictures are made ahead in what a paced frame leaves, up to this much a frame and no
-// closer than the margin to the next frame's start; with the display's own pacing, a fixed share.
-constexpr auto kAheadMost = std::chrono::milliseconds(4);
-constexpr auto kAheadMargin = std::chrono::milliseconds(4);
+// What screens need is made ahead in what a paced frame leaves, ending this long before the next frame
+// is due (one piece of the work may run a little over); with the display's own pacing, which leaves no
+// telling how long the frame has, a fixed share.
+constexpr auto kAheadMargin = std::chrono::milliseconds(3);
 constexpr auto kAheadUnpaced = std::chrono::milliseconds(2);
 
 double secondsBetween(Clock::time_point a, Clock::time_point b) {
@@ -87,16 +86,6 @@ private:
     Totals window_, warmUp_, run_;
     char text_[96] = "";
 };
-
-// Tells the renderer the sprites of every picture in the run's objects, shown or hidden, to paint ahead.
-void expectSprites(Engine& engine, GlRenderer& renderer) {
-    for (const auto& object : engine.objects()) {
-        if (!object || object->isDestroyed()) continue;
-        for (const auto& component : object->components()) {
-            if (auto* image = component->as<Image>()) renderer.expectSprite(image->sprite);
-        }
-    }
-}
 
 // Restores the silent backend when the window goes, so no voice outlives the device.
 struct AudioHookup {
@@ -163,9 +152,9 @@ std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
     double gameSeconds = 0.0;
     Clock::time_point last = Clock::now();
     Clock::time_point deadline = last;
-    // Pictures are made as before, each on first use, so the same flags give the same bytes.
+    // A picture's frames make everything as they first draw it, so a picture does not depend on how
+    // much a frame left for working ahead.
     bool ahead = !picture;
-    int loadsSeen = -1;
 
     while (!Application::quitRequested()) {
         const Clock::time_point frameStart = Clock::now();
@@ -232,16 +221,11 @@ std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
             pace = quickFrames > 10;
             deadline = drawEnd;
         }
-        if (!picture && engine.scenes().loadCount() != loadsSeen) {
-            loadsSeen = engine.scenes().loadCount();
-            expectSprites(engine, *renderer);
-            ahead = true;
-        }
         if (pace) {
             deadline += period;
             const Clock::time_point now = Clock::now();
             if (deadline < now - period) deadline = now;  // fell behind: start counting afresh
-            if (ahead) ahead = renderer->workAhead(std::min(deadline - kAheadMargin, now + kAheadMost));
+            if (ahead) ahead = renderer->workAhead(deadline - kAheadMargin);
             std::this_thread::sleep_until(deadline);
         } else if (ahead) {
             ahead = renderer->workAhead(Clock::now() + kAheadUnpaced);

@@ -365,12 +365,12 @@ struct GlRenderer::Impl {
     std::unique_ptr<UiGeometry> uiGeometry;
     std::string overlay;
     int frame = 0;
-    // Made ahead: the programs for the next kind of the sample (fog after none), the next ASCII letter,
-    // and the sprites told and not yet painted.
+    // Made ahead: the programs for the next kind of the sample (fog after none), then the sprites' pictures,
+    // then the next ASCII letter.
     int sampleStep = 0;
     DrawList sample;
+    bool spritesLeft = true;
     char32_t nextLetter = U' ';
-    std::vector<std::string> spritesAhead;
 
     bool init();
     const GpuMesh& gpuMesh(const MeshPtr& mesh);
@@ -940,16 +940,8 @@ void GlRenderer::draw(const DrawList& list, int drawableWidth, int drawableHeigh
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderer::expectSprite(std::string_view name) {
-    if (name.empty()) return;
-    auto& ahead = impl_->spritesAhead;
-    if (std::find(ahead.begin(), ahead.end(), name) == ahead.end()) ahead.emplace_back(name);
-}
-
 bool GlRenderer::workAhead(std::chrono::steady_clock::time_point until) {
     Impl& m = *impl_;
-    // Room kept in the atlas for names that are drawn without being told first.
-    constexpr int kSpareCells = 8;
     while (std::chrono::steady_clock::now() < until) {
         if (m.sampleStep < 2 * DrawList::kSampleKinds) {
             // A software renderer makes each program's code for the state it is drawn in when first
@@ -963,11 +955,10 @@ bool GlRenderer::workAhead(std::chrono::steady_clock::time_point until) {
             m.renderCamera(m.sample, m.sample.cameras().front(), Rect{0.0f, 0.0f, 1.0f, 1.0f});
             glDisable(GL_SCISSOR_TEST);
             glFlush();
-        } else if (!m.spritesAhead.empty()) {
-            m.sprites.prepare(m.spritesAhead.back(), kSpareCells);
-            m.spritesAhead.pop_back();
+        } else if (m.spritesLeft) {
+            m.spritesLeft = SpriteAtlas::paintAhead();
         } else if (m.nextLetter <= U'~') {
-            m.glyphs.glyph(m.nextLetter++);
+            m.glyphs.drawAhead(m.nextLetter++);
         } else {
             return false;
         }

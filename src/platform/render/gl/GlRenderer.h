@@ -32,12 +32,11 @@ public:
     // One line drawn small at the foot of the screen over everything; empty shows nothing.
     void setOverlayText(std::string_view text);
 
-    // Work made ahead of need in the time a frame leaves, so that a screen shown for the first time
-    // does not make its letters and pictures in its first frame: every printable ASCII letter of the UI
-    // font, and the sprites named here (a scene's pictures, told as it loads). A sprite is painted ahead
-    // only while the atlas keeps room for names never told.
-    void expectSprite(std::string_view name);
-    // Makes what is expected, one letter or sprite at a time, until `until`; false once nothing is left.
+    // Work made ahead of need in the time a frame leaves, so that a screen shown for the first time does
+    // not make in its first frame what it draws: the programs for each kind of thing drawn, the pictures
+    // of every registered sprite and the letters of printable ASCII. The atlases still place each sprite
+    // and letter when it is first drawn, as before, so the frames are the same pixel for pixel.
+    // Works one piece at a time until `until`; false once nothing is left.
     bool workAhead(std::chrono::steady_clock::time_point until);
 
     // The drawable's pixels as RGB, the top row first (for screenshots); read after draw(), before the swap.

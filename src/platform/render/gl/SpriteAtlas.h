@@ -41,6 +41,11 @@ public:
     static bool add(std::string name, Image image);
     // What a name not registered shows.
     static void setDefault(Image image);
+    // Paints the next registered image (the default last) that has not been painted yet into a store
+    // every atlas shares, so that a sprite first drawn later is copied into its cell instead of painted
+    // in that frame; the cells are still taken in the order the names are first drawn. False once every
+    // image is in the store.
+    static bool paintAhead();
 
     SpriteAtlas();
 
@@ -56,9 +61,6 @@ public:
     int dirtyTop() const { return dirtyTop_; }
     int dirtyBottom() const { return dirtyBottom_; }
     void clearDirty() { dirtyTop_ = dirtyBottom_ = 0; }
-    // Paints the sprite ahead of its first use, unless it is a picture (whose slots a newcomer takes
-    // from the oldest) or fewer than `spare` cells are left for the names that are drawn first.
-    void prepare(std::string_view name, int spare);
 
 private:
     const Sprite& paint(std::string_view name);

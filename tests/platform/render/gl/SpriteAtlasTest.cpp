@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/image/PngWriter.h"
@@ -147,28 +145,21 @@ TEST(SpriteAtlasTest, ANewSpriteMarksOnlyTheRowsOfItsCellForUpload) {
     EXPECT_LE(s.uvMax.y * float(atlas.height()), float(atlas.dirtyBottom()));
 }
 
-TEST(SpriteAtlasTest, APreparedSpriteIsTheOneFoundLaterAndTheLastCellsAreKeptForNamesNotPrepared) {
+TEST(SpriteAtlasTest, ImagesPaintedAheadAreCopiedIntoTheSameCellsAsImagesPaintedOnFirstUse) {
     registerTestImages();
-    SpriteAtlas atlas;
-    atlas.prepare("TestDisc", 8);
-    atlas.clearDirty();
-    const SpriteAtlas::Sprite disc = atlas.find("TestDisc");
-    EXPECT_FALSE(atlas.dirty()) << "found as painted ahead";
-    EXPECT_EQ(alphaAt(atlas, (disc.uvMin + disc.uvMax) * 0.5f), 255);
-
-    const int cells =
-        (SpriteAtlas::kSize / SpriteAtlas::kCell) *
-        (SpriteAtlas::kSize / SpriteAtlas::kCell - SpriteAtlas::kPictureSide / SpriteAtlas::kCell);
-    for (int i = 0; i < cells; ++i) atlas.prepare("ahead " + std::to_string(i), 8);
-    atlas.clearDirty();
-    // The eight cells kept still give a name first drawn later a cell of its own.
-    std::vector<glm::vec2> seen;
-    for (int i = 0; i < 8; ++i) {
-        seen.push_back(atlas.find("drawn " + std::to_string(i)).uvMin);
-        EXPECT_TRUE(atlas.dirty());
+    const char* names[] = {"TestBar", "not registered", "TestDisc"};
+    SpriteAtlas before;
+    for (const char* name : names) before.find(name);
+    int painted = 0;
+    while (SpriteAtlas::paintAhead()) ++painted;
+    EXPECT_FALSE(SpriteAtlas::paintAhead()) << "every image, and the default, is in the store";
+    SpriteAtlas after;
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const SpriteAtlas::Sprite a = before.find(name), b = after.find(name);
+        EXPECT_EQ(a.uvMin, b.uvMin);
+        EXPECT_EQ(a.border, b.border);
     }
-    std::sort(seen.begin(), seen.end(),
-              [](glm::vec2 a, glm::vec2 b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
-    EXPECT_NE(seen.front(), disc.uvMin);
+    EXPECT_EQ(before.pixels(), after.pixels());
+    (void)painted;
 }
