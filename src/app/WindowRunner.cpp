@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/InputRecorder.h"
+#include "app/ScreenStats.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/core/Engine.h"
@@ -31,6 +32,11 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr float kLongestFrameSeconds = 0.1f;
 constexpr double kStatsWindowSeconds = 0.5;
 constexpr double kWarmUpSeconds = 1.0;
+// What screens need is made ahead in what a paced frame leaves, ending this long before the next frame
+// is due (one piece of the work may run a little over); with the display's own pacing, which leaves no
+// telling how long the frame has, a fixed share.
+constexpr auto kAheadMargin = std::chrono::milliseconds(3);
+constexpr auto kAheadUnpaced = std::chrono::milliseconds(2);
 
 double secondsBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
@@ -153,12 +159,21 @@ std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
     InputSystem& input = engine.system<InputSystem>();
     DrawList list;
     FrameStats stats;
+    ScreenStats screens;
+    auto printStats = [&stats, &screens] {
+        stats.printSummary();
+        for (const std::string& line : screens.summary()) std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
     bool pace = !window->vsync() && !picture;
     int quickFrames = 0;
     int frames = 0;
     double gameSeconds = 0.0;
     Clock::time_point last = Clock::now();
     Clock::time_point deadline = last;
+    // A picture's frames make everything as they first draw it, so a picture does not depend on how
+    // much a frame left for working ahead.
+    bool ahead = !picture;
 
     while (!Application::quitRequested()) {
         const Clock::time_point frameStart = Clock::now();
@@ -203,7 +218,7 @@ std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
             const int w = window->drawableWidth(), h = window->drawableHeight();
             auto pixels = renderer->readPixels(w, h);
             bool written = PngWriter::write(options.screenshotFile, w, h, 3, pixels);
-            if (options.stats) stats.printSummary();
+            if (options.stats) printStats();
             return written ? 0 : 1;
         }
         if (window->lost()) break;
@@ -212,6 +227,8 @@ std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
         // Frames are counted start to start, pacing included; the first has no start before it.
         stats.add(secondsBetween(stepStart, drawStart), secondsBetween(drawStart, drawEnd),
                   frames == 1 ? secondsBetween(frameStart, drawEnd) : sinceLastFrame);
+        // The frame's own work, from its start to the picture handed over, on the screen it showed.
+        if (options.stats) screens.add(ScreenStats::screenOnTop(engine), secondsBetween(frameStart, drawEnd));
         if (ending) break;
 
         const int target = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
@@ -227,9 +244,12 @@ std::optional<int> WindowRunner::run(Engine& engine, const AppOptions& options,
             deadline += period;
             const Clock::time_point now = Clock::now();
             if (deadline < now - period) deadline = now;  // fell behind: start counting afresh
+            if (ahead) ahead = renderer->workAhead(deadline - kAheadMargin);
             std::this_thread::sleep_until(deadline);
+        } else if (ahead) {
+            ahead = renderer->workAhead(Clock::now() + kAheadUnpaced);
         }
     }
-    if (options.stats) stats.printSummary();
+    if (options.stats) printStats();
     return 0;
 }

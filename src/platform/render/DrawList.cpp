@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/Engine.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/MeshFactory.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Canvas.h"
@@ -116,6 +119,59 @@ void DrawList::build(const Engine& engine) {
     insertionSort(canvases_,
                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     for (const Canvas* canvas : canvases_) visitUi(canvas->transform(), 1.0f, canvas->scaleFactor(), true);
+}
+
+void DrawList::buildSample(int kinds, bool withFog) {
+    cameras_.clear();
+    meshes_.clear();
+    ribbonVertices_.clear();
+    ribbonIndices_.clear();
+    ribbons_.clear();
+    particleVertices_.clear();
+    particles_.clear();
+    ui_.clear();
+    DrawCamera& camera = cameras_.emplace_back();
+    camera.position = {0.0f, 10.0f, -10.0f};
+    camera.forward = glm::normalize(-camera.position);
+    camera.view = glm::lookAtLH(camera.position, glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    camera.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, camera.nearClip, camera.farClip);
+    camera.pixelRect = {0.0f, 0.0f, 1.0f, 1.0f};
+    mainCamera_ = 0;
+    fog = DrawFog{};
+    fog.enabled = withFog;
+    lighting = DrawLighting{};
+    static const MeshPtr floor = MeshFactory::box({20.0f, 0.2f, 20.0f});
+    static const MeshPtr block = MeshFactory::box({1.0f, 1.0f, 1.0f});
+    auto at = [](glm::vec3 p) { return glm::translate(glm::mat4(1.0f), p); };
+    meshes_.push_back({floor, glm::mat4(1.0f), glm::vec4(1.0f), 0, false, true});
+    if (kinds >= 2) meshes_.push_back({block, at({0.0f, 1.0f, 0.0f}), glm::vec4(1.0f), 0, true, false});
+    if (kinds >= 3)
+        meshes_.push_back({block, at({2.0f, 1.0f, 0.0f}), {1.0f, 1.0f, 1.0f, 0.5f}, 0, false, false});
+    if (kinds >= 4) {
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        for (glm::vec3 p : {glm::vec3(-1, 0.2f, -1), glm::vec3(1, 0.2f, -1), glm::vec3(-1, 0.2f, 1)})
+            ribbonVertices_.push_back({p, up, glm::vec4(1.0f)});
+        ribbonIndices_ = {0, 1, 2};
+        ribbons_.push_back({0, 0, 3});
+    }
+    if (kinds >= 5) {
+        for (glm::vec2 uv : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(0, 1), glm::vec2(1, 1)})
+            particleVertices_.push_back({glm::vec3(uv.x, 2.0f + uv.y, 0.0f), glm::vec4(1.0f), uv});
+        particles_.push_back({0, 0, 1});
+    }
+}
+
+int DrawList::lastCoveringUi(float screenWidth, float screenHeight) const {
+    for (std::size_t i = ui_.size(); i-- > 0;) {
+        const DrawUi& d = ui_[i];
+        // Alpha exactly 1: the blend then keeps nothing of what was below, to the last bit.
+        const bool opaquePlain = d.kind == DrawUi::Kind::Rect && d.sprite.empty() && d.color.a >= 1.0f &&
+                                 (d.imageType != Image::Type::Filled || d.fillAmount >= 1.0f);
+        if (opaquePlain && d.rect.xMin() <= 0.0f && d.rect.yMin() <= 0.0f && d.rect.xMax() >= screenWidth &&
+            d.rect.yMax() >= screenHeight)
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 void DrawList::bakeRibbon(const LineRenderer& line) {

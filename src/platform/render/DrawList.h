@@ -126,6 +126,12 @@ public:
 
     // Forgets the last frame (keeping the buffers) and gathers this one from the engine's objects.
     void build(const Engine& engine);
+    // Instead of a scene: one camera, a pixel wide, over the first `kinds` of the kinds of things the
+    // renderer draws (a floor, a box casting a shadow on it, a see-through box, a route ribbon, a spark),
+    // with fog or not, so that a renderer can make its programs ready for each kind, one at a time,
+    // before a scene first needs them.
+    static constexpr int kSampleKinds = 5;
+    void buildSample(int kinds, bool withFog);
 
     const std::vector<DrawCamera>& cameras() const { return cameras_; }
     // The camera that particles face and fog is measured from: the main camera, else the last one.
@@ -139,6 +145,9 @@ public:
     const std::vector<ParticleVertex>& particleVertices() const { return particleVertices_; }
     const std::vector<DrawParticles>& particles() const { return particles_; }
     const std::vector<DrawUi>& ui() const { return ui_; }
+    // The last UI item that hides everything drawn before it on a screen of that size: an opaque plain
+    // rectangle over all of it (a full-screen ad, the fader's curtain at its darkest). -1 when none does.
+    int lastCoveringUi(float screenWidth, float screenHeight) const;
 
     DrawFog fog;
     DrawLighting lighting;

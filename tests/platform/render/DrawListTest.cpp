@@ -13,6 +13,7 @@
 #include "platform/render/MeshFactory.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/PlanarShadows.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -348,4 +349,96 @@ TEST(DrawListTest, FogComesFromTheScenesRenderSettings) {
     EXPECT_EQ(list.fog.mode, FogMode::Linear);
     EXPECT_FLOAT_EQ(list.fog.startDistance, 10.0f);
     EXPECT_FLOAT_EQ(list.fog.endDistance, 50.0f);
+}
+
+TEST(DrawListTest, OnlyAnOpaquePlainRectangleOverTheWholeScreenHidesWhatIsDrawnBeforeIt) {
+    struct Case {
+        const char* name;
+        Rect rect;
+        glm::vec4 color;
+        const char* sprite;
+        float fill;
+        int expected;  // the cover's index in the list's UI (the backdrop is 0, the cover 1), or -1
+    };
+    const Case cases[] = {
+        {"opaque, the whole screen", {0, 0, 1080, 1920}, {0, 0, 0, 1}, "", 1.0f, 1},
+        {"larger than the screen", {-10, -10, 1100, 1940}, {0.2f, 0.3f, 0.4f, 1}, "", 1.0f, 1},
+        {"almost opaque", {0, 0, 1080, 1920}, {0, 0, 0, 0.999f}, "", 1.0f, -1},
+        {"a pixel short", {0, 1, 1080, 1919}, {0, 0, 0, 1}, "", 1.0f, -1},
+        {"a sprite, whose picture may be see-through",
+         {0, 0, 1080, 1920},
+         {1, 1, 1, 1},
+         "panel_round",
+         1.0f,
+         -1},
+        {"a fill not yet full", {0, 0, 1080, 1920}, {0, 0, 0, 1}, "", 0.5f, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        Canvas& canvas = ui_scene::makeCanvas();
+        // A shade over the whole screen: what is under it still shows.
+        ui_scene::makeImage("backdrop", canvas.gameObject(), {0, 0, 1080, 1920}).color = {0, 0, 0, 0.55f};
+        Image& cover = ui_scene::makeImage("cover", canvas.gameObject(), c.rect);
+        cover.color = c.color;
+        cover.sprite = c.sprite;
+        cover.imageType = Image::Type::Filled;
+        cover.setFillAmount(c.fill);
+        ui_scene::makeImage("button", canvas.gameObject(), {100, 100, 200, 200});
+        engine.tick(kFrame);
+        DrawList list;
+        list.build(engine);
+        ASSERT_EQ(list.ui().size(), 3u);
+        EXPECT_EQ(list.lastCoveringUi(1080.0f, 1920.0f), c.expected);
+    }
+}
+
+TEST(DrawListTest, TheLastOfTwoCoversCounts) {
+    Engine engine;
+    Canvas& low = ui_scene::makeCanvas("low", 0);
+    Canvas& high = ui_scene::makeCanvas("high", 5);
+    ui_scene::makeImage("curtain", high.gameObject(), {0, 0, 1080, 1920}).color = {0, 0, 0, 1};
+    ui_scene::makeImage("ad", low.gameObject(), {0, 0, 1080, 1920}).color = {0, 0, 1, 1};
+    engine.tick(kFrame);
+    DrawList list;
+    list.build(engine);
+    EXPECT_EQ(list.lastCoveringUi(1080.0f, 1920.0f), 1);
+    EXPECT_EQ(list.ui()[1].color, glm::vec4(0, 0, 0, 1));
+}
+
+TEST(DrawListTest, TheSampleAddsOneKindOfThingAtATimeAndItsBoxCastsAShadowOnItsFloor) {
+    struct Counts {
+        std::size_t meshes, translucent, ribbons, particles;
+        bool shadows;
+    };
+    const Counts expected[DrawList::kSampleKinds] = {
+        {1, 0, 0, 0, false}, {2, 0, 0, 0, true}, {3, 1, 0, 0, true}, {3, 1, 1, 0, true}, {3, 1, 1, 1, true}};
+    for (bool fog : {false, true}) {
+        for (int kinds = 1; kinds <= DrawList::kSampleKinds; ++kinds) {
+            SCOPED_TRACE(std::to_string(kinds) + (fog ? " with fog" : ""));
+            DrawList list;
+            list.buildSample(kinds, fog);
+            const Counts& e = expected[kinds - 1];
+            ASSERT_EQ(list.cameras().size(), 1u);
+            EXPECT_EQ(list.mainCamera(), &list.cameras().front());
+            EXPECT_EQ(list.fog.enabled, fog);
+            EXPECT_EQ(list.meshes().size(), e.meshes);
+            EXPECT_EQ(std::count_if(list.meshes().begin(), list.meshes().end(),
+                                    [](const DrawMesh& m) { return m.color.a < 1.0f; }),
+                      std::ptrdiff_t(e.translucent));
+            EXPECT_EQ(list.ribbons().size(), e.ribbons);
+            EXPECT_EQ(list.particles().size(), e.particles);
+            PlanarShadows shadows;
+            shadows.update(list);
+            EXPECT_EQ(!shadows.vertices().empty(), e.shadows);
+            // Every mesh is in front of the camera, inside its view.
+            const DrawCamera& c = list.cameras().front();
+            for (const DrawMesh& m : list.meshes()) {
+                glm::vec4 clip = c.projection * c.view * m.model * glm::vec4(0, 0, 0, 1);
+                EXPECT_GT(clip.w, 0.0f);
+                EXPECT_LT(std::abs(clip.x / clip.w), 1.0f);
+                EXPECT_LT(std::abs(clip.y / clip.w), 1.0f);
+            }
+        }
+    }
 }

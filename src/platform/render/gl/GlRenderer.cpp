@@ -292,16 +292,20 @@ float fogMode(const DrawFog& fog) {
     return 3.0f;
 }
 
+// Whether `r`, in the viewport's pixels, covers every pixel of the drawable.
+bool coversTheDrawable(const Rect& viewport, const Rect& r, int drawableWidth, int drawableHeight) {
+    const long x0 = std::lround(viewport.x + r.x), y0 = std::lround(viewport.y + r.y);
+    const long x1 = x0 + std::lround(r.width), y1 = y0 + std::lround(r.height);
+    return x0 <= 0 && y0 <= 0 && x1 >= drawableWidth && y1 >= drawableHeight;
+}
+
 bool coversTheFrame(const DrawList& list, int drawableWidth, int drawableHeight, const Rect& viewport) {
     if (list.cameras().empty()) return false;
     const DrawCamera& first = list.cameras().front();
     if (first.clearFlags != CameraClearFlags::Skybox && first.clearFlags != CameraClearFlags::SolidColor) {
         return false;
     }
-    const Rect& r = first.pixelRect;
-    const long x0 = std::lround(viewport.x + r.x), y0 = std::lround(viewport.y + r.y);
-    const long x1 = x0 + std::lround(r.width), y1 = y0 + std::lround(r.height);
-    return x0 <= 0 && y0 <= 0 && x1 >= drawableWidth && y1 >= drawableHeight;
+    return coversTheDrawable(viewport, first.pixelRect, drawableWidth, drawableHeight);
 }
 
 // One variant of the lit program and where its uniforms are.
@@ -361,13 +365,19 @@ struct GlRenderer::Impl {
     std::unique_ptr<UiGeometry> uiGeometry;
     std::string overlay;
     int frame = 0;
+    // Made ahead: the programs for the next kind of the sample (fog after none), then the sprites' pictures,
+    // then the next ASCII letter.
+    int sampleStep = 0;
+    DrawList sample;
+    bool spritesLeft = true;
+    char32_t nextLetter = U' ';
 
     bool init();
     const GpuMesh& gpuMesh(const MeshPtr& mesh);
     void sweep();
     void prepareShadows(const DrawList& list);
     void renderCamera(const DrawList& list, const DrawCamera& camera, const Rect& viewport);
-    void renderUi(const DrawList& list, const Rect& viewport);
+    void renderUi(const DrawList& list, const Rect& viewport, std::size_t firstItem);
     const LitProgram& useLit(const DrawList& list, const DrawCamera& camera, bool twoSided);
     void drawMesh(const LitProgram& lit, const DrawMesh& item, const GpuMesh& gpu);
     void drawSky(const DrawCamera& camera);
@@ -808,10 +818,11 @@ void GlRenderer::Impl::renderCamera(const DrawList& list, const DrawCamera& came
     glBindVertexArray(0);
 }
 
-void GlRenderer::Impl::renderUi(const DrawList& list, const Rect& viewport) {
+void GlRenderer::Impl::renderUi(const DrawList& list, const Rect& viewport, std::size_t firstItem) {
     UiGeometry& geometry = *uiGeometry;
     geometry.clear();
-    for (const DrawUi& item : list.ui()) geometry.add(item);
+    const auto& items = list.ui();
+    for (std::size_t i = firstItem; i < items.size(); ++i) geometry.add(items[i]);
     if (!overlay.empty()) {
         // Small, at the foot of the screen, where the play screen keeps nothing in the middle.
         float px = std::max(12.0f, viewport.height * 0.017f);
@@ -831,10 +842,13 @@ void GlRenderer::Impl::renderUi(const DrawList& list, const Rect& viewport) {
     if (geometry.indices().empty()) return;
 
     if (sprites.dirty()) {
+        // The rows of the sprites painted since.
         glBindTexture(GL_TEXTURE_2D, spriteTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, sprites.width(), sprites.height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                        sprites.pixels().data());
+        const int top = sprites.dirtyTop();
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, sprites.width(), sprites.dirtyBottom() - top, GL_RGBA,
+                        GL_UNSIGNED_BYTE,
+                        sprites.pixels().data() + std::size_t(top) * std::size_t(sprites.width()) * 4);
         sprites.clearDirty();
     }
     if (glyphs.dirty()) {
@@ -900,19 +914,56 @@ void GlRenderer::draw(const DrawList& list, int drawableWidth, int drawableHeigh
     glViewport(0, 0, drawableWidth, drawableHeight);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
+    // An opaque UI rectangle over the whole game (a full-screen ad, the black of a scene change) hides
+    // the world and the UI under it: they are not drawn. Their meshes and shadows are still made ready,
+    // so the frame that shows the world again pays nothing more.
+    const int cover = list.lastCoveringUi(viewport.width, viewport.height);
+    // The covering rectangle is drawn inside the viewport: the bars around it still want their colour.
+    const Rect game{0.0f, 0.0f, viewport.width, viewport.height};
     // The letterbox's colour, unless the first camera covers every pixel itself (its sky or colour fills
-    // what its meshes leave, and it clears the depth): then clearing first would fill the frame twice.
-    if (!coversTheFrame(list, drawableWidth, drawableHeight, viewport)) {
+    // what its meshes leave, and it clears the depth), or the covering rectangle does: then clearing
+    // first would fill the frame twice.
+    const bool filled = cover >= 0 ? coversTheDrawable(viewport, game, drawableWidth, drawableHeight)
+                                   : coversTheFrame(list, drawableWidth, drawableHeight, viewport);
+    if (!filled) {
         glClearColor(kLetterboxColor.r, kLetterboxColor.g, kLetterboxColor.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
 
     if (!list.cameras().empty()) {
         if (m.hasShadows) m.prepareShadows(list);
-        for (const DrawCamera& camera : list.cameras()) m.renderCamera(list, camera, viewport);
+        if (cover < 0) {
+            for (const DrawCamera& camera : list.cameras()) m.renderCamera(list, camera, viewport);
+        }
     }
-    m.renderUi(list, viewport);
+    m.renderUi(list, viewport, cover < 0 ? 0 : std::size_t(cover));
     glDisable(GL_SCISSOR_TEST);
+}
+
+bool GlRenderer::workAhead(std::chrono::steady_clock::time_point until) {
+    Impl& m = *impl_;
+    while (std::chrono::steady_clock::now() < until) {
+        if (m.sampleStep < 2 * DrawList::kSampleKinds) {
+            // A software renderer makes each program's code for the state it is drawn in when first
+            // drawn so: each step draws one kind more, into the first pixel, which the next frame's
+            // clear and sky cover again.
+            const int step = m.sampleStep++;
+            m.sample.buildSample(step % DrawList::kSampleKinds + 1, step >= DrawList::kSampleKinds);
+            m.frameMeshes.clear();
+            for (const DrawMesh& item : m.sample.meshes()) m.frameMeshes.push_back(&m.gpuMesh(item.mesh));
+            if (m.hasShadows) m.prepareShadows(m.sample);
+            m.renderCamera(m.sample, m.sample.cameras().front(), Rect{0.0f, 0.0f, 1.0f, 1.0f});
+            glDisable(GL_SCISSOR_TEST);
+            glFlush();
+        } else if (m.spritesLeft) {
+            m.spritesLeft = SpriteAtlas::paintAhead();
+        } else if (m.nextLetter <= U'~') {
+            m.glyphs.drawAhead(m.nextLetter++);
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 void GlRenderer::setOverlayText(std::string_view text) {

@@ -6,6 +6,7 @@
 // given, and the bars around it are cleared dark.
 // Needs: a current GL context from the window; create() and every call on the thread that owns it.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +31,13 @@ public:
     void draw(const DrawList& list, int drawableWidth, int drawableHeight, const Rect& viewport);
     // One line drawn small at the foot of the screen over everything; empty shows nothing.
     void setOverlayText(std::string_view text);
+
+    // Work made ahead of need in the time a frame leaves, so that a screen shown for the first time does
+    // not make in its first frame what it draws: the programs for each kind of thing drawn, the pictures
+    // of every registered sprite and the letters of printable ASCII. The atlases still place each sprite
+    // and letter when it is first drawn, as before, so the frames are the same pixel for pixel.
+    // Works one piece at a time until `until`; false once nothing is left.
+    bool workAhead(std::chrono::steady_clock::time_point until);
 
     // The drawable's pixels as RGB, the top row first (for screenshots); read after draw(), before the swap.
     std::vector<std::uint8_t> readPixels(int width, int height) const;

@@ -79,6 +79,7 @@ bool GlyphAtlas::load(const std::string& fontPath) {
     for (auto& g : latin_) g = Glyph{};
     for (auto& st : latinState_) st = State::NotMade;
     others_.clear();
+    drawnAhead_.fill(Drawn{});
     packX_ = packY_ = 1;
     rowHeight_ = 0;
     dirtyTop_ = dirtyBottom_ = 0;
@@ -91,15 +92,41 @@ void GlyphAtlas::clearDirty() const {
     dirtyTop_ = dirtyBottom_ = 0;
 }
 
+GlyphAtlas::Drawn GlyphAtlas::draw(char32_t cp) const {
+    Drawn d;
+    d.done = true;
+    const stbtt_fontinfo& font = font_->info;
+    d.inFont = cp == U' ' || stbtt_FindGlyphIndex(&font, int(cp)) != 0;
+    if (!d.inFont) return d;
+    unsigned char* sdf = stbtt_GetCodepointSDF(&font, font_->scale, int(cp), kPadding, 128,
+                                               255.0f * kDistancePerPixel, &d.w, &d.h, &d.xoff, &d.yoff);
+    if (sdf) {
+        d.sdf.assign(sdf, sdf + std::size_t(d.w) * std::size_t(d.h));
+        stbtt_FreeSDF(sdf, nullptr);
+    }
+    return d;
+}
+
+void GlyphAtlas::drawAhead(char32_t cp) const {
+    if (!font_ || cp >= drawnAhead_.size() || !drawable(cp)) return;
+    Drawn& d = drawnAhead_[cp];
+    if (!d.done && latinState_[cp] == State::NotMade) d = draw(cp);
+}
+
 bool GlyphAtlas::make(char32_t cp, Glyph& slot) const {
     if (!font_) return false;
-    const stbtt_fontinfo& font = font_->info;
-    if (cp != U' ' && stbtt_FindGlyphIndex(&font, int(cp)) == 0) return false;
+    Drawn d;
+    if (cp < drawnAhead_.size() && drawnAhead_[cp].done) {
+        d = std::move(drawnAhead_[cp]);
+        drawnAhead_[cp] = Drawn{true, false, {}, 0, 0, 0, 0};
+    } else {
+        d = draw(cp);
+    }
+    if (!d.inFont) return false;
     int advance = 0, bearing = 0;
-    stbtt_GetCodepointHMetrics(&font, int(cp), &advance, &bearing);
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetCodepointSDF(&font, font_->scale, int(cp), kPadding, 128,
-                                               255.0f * kDistancePerPixel, &w, &h, &xoff, &yoff);
+    stbtt_GetCodepointHMetrics(&font_->info, int(cp), &advance, &bearing);
+    const int w = d.w, h = d.h, xoff = d.xoff, yoff = d.yoff;
+    const std::uint8_t* sdf = d.sdf.empty() ? nullptr : d.sdf.data();
     Glyph g;
     g.advance = float(advance) * font_->scale;
     if (sdf) {
@@ -109,10 +136,7 @@ bool GlyphAtlas::make(char32_t cp, Glyph& slot) const {
             packY_ += rowHeight_ + 1;
             rowHeight_ = 0;
         }
-        if (packY_ + h + 1 > height_) {
-            stbtt_FreeSDF(sdf, nullptr);
-            return false;
-        }
+        if (packY_ + h + 1 > height_) return false;
         const glm::ivec2 at(packX_, packY_);
         packX_ += w + 1;
         rowHeight_ = std::max(rowHeight_, h);
@@ -120,7 +144,6 @@ bool GlyphAtlas::make(char32_t cp, Glyph& slot) const {
             std::copy_n(sdf + std::size_t(row) * std::size_t(w), w,
                         pixels_.begin() + std::ptrdiff_t(at.y + row) * width_ + at.x);
         }
-        stbtt_FreeSDF(sdf, nullptr);
         g.uvMin = glm::vec2(at) / glm::vec2(width_, height_);
         g.uvMax = glm::vec2(at + glm::ivec2(w, h)) / glm::vec2(width_, height_);
         g.offset = glm::vec2(float(xoff), float(-yoff));

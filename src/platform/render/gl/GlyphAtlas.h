@@ -56,6 +56,9 @@ public:
 
     // Made on first use; a letter the atlas lacks draws as '?'.
     const Glyph& glyph(char32_t codepoint) const;
+    // Works out a letter's distances ahead of its first use, which then only copies them into place:
+    // the letters keep the places they take in the order they are first drawn.
+    void drawAhead(char32_t codepoint) const;
     float ascent() const { return ascent_; }
     float descent() const { return descent_; }  // negative: below the baseline
     float lineHeight() const { return ascent_ - descent_ + lineGap_; }
@@ -65,6 +68,15 @@ private:
     enum class State : std::uint8_t { NotMade, Made, Missing };
     // Bakes the glyph into its slot; false when the font lacks it or the atlas is full.
     bool make(char32_t codepoint, Glyph& slot) const;
+    // A letter's distances worked out ahead (Latin-1 only), as the font gives them.
+    struct Drawn {
+        bool done = false;
+        bool inFont = false;
+        std::vector<std::uint8_t> sdf;
+        int w = 0, h = 0, xoff = 0, yoff = 0;
+    };
+    Drawn draw(char32_t codepoint) const;
+    mutable std::array<Drawn, 256> drawnAhead_{};
 
     std::unique_ptr<Font> font_;
     int width_ = 0;

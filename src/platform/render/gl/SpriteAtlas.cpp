@@ -1,6 +1,7 @@
 #include "platform/render/gl/SpriteAtlas.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 #include "platform/image/SpriteTextures.h"
@@ -11,11 +12,20 @@ constexpr int kCellsPerRow = SpriteAtlas::kSize / SpriteAtlas::kCell;
 // The bottom quarter holds the picture slots.
 constexpr int kCellCount = kCellsPerRow * (kCellsPerRow - SpriteAtlas::kPictureSide / SpriteAtlas::kCell);
 
+constexpr std::size_t kCellBytes = std::size_t(SpriteAtlas::kCell) * SpriteAtlas::kCell * 4;
+
+// An image, and its cell once painted ahead (kCell rows of kCell * 4 bytes), empty until then.
+struct Entry {
+    SpriteAtlas::Image image;
+    std::shared_ptr<const std::vector<std::uint8_t>> painted;
+};
+
 // The registered images, by name in registration order, and the default.
 struct Registry {
     std::mutex mutex;
-    std::vector<std::pair<std::string, SpriteAtlas::Image>> images;
-    SpriteAtlas::Image fallback;
+    std::vector<std::pair<std::string, Entry>> images;
+    Entry fallback;
+    std::size_t nextAhead = 0;  // index into images; images.size() is the default
 };
 
 Registry& registry() {
@@ -24,13 +34,25 @@ Registry& registry() {
 }
 
 // A copy: the list may grow while a picture is painted.
-SpriteAtlas::Image imageFor(std::string_view name) {
+Entry entryFor(std::string_view name) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    for (const auto& [known, image] : r.images) {
-        if (known == name) return image;
+    for (const auto& [known, entry] : r.images) {
+        if (known == name) return entry;
     }
     return r.fallback;
+}
+
+// Paints the image into a cell of its own, cleared first.
+void paintCell(const SpriteAtlas::Image& image, std::uint8_t* cell, std::size_t rowBytes) {
+    for (int y = 0; y < SpriteAtlas::kCell; ++y)
+        std::fill_n(cell + std::size_t(y) * rowBytes, SpriteAtlas::kCell * 4, 0);
+    if (image.paint) {
+        image.paint(cell, rowBytes);
+    } else {
+        for (int y = 0; y < SpriteAtlas::kCell; ++y)
+            std::fill_n(cell + std::size_t(y) * rowBytes, SpriteAtlas::kCell * 4, 255);
+    }
 }
 
 }  // namespace
@@ -41,14 +63,36 @@ bool SpriteAtlas::add(std::string name, Image image) {
     for (const auto& entry : r.images) {
         if (entry.first == name) return false;
     }
-    r.images.emplace_back(std::move(name), std::move(image));
+    r.images.emplace_back(std::move(name), Entry{std::move(image), nullptr});
     return true;
 }
 
 void SpriteAtlas::setDefault(Image image) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    r.fallback = std::move(image);
+    r.fallback = Entry{std::move(image), nullptr};
+}
+
+bool SpriteAtlas::paintAhead() {
+    Registry& r = registry();
+    Image image;
+    std::size_t index = 0;
+    {
+        std::lock_guard lock(r.mutex);
+        while (r.nextAhead < r.images.size() && r.images[r.nextAhead].second.painted) ++r.nextAhead;
+        if (r.nextAhead > r.images.size() || (r.nextAhead == r.images.size() && r.fallback.painted))
+            return false;
+        index = r.nextAhead;
+        image = index < r.images.size() ? r.images[index].second.image : r.fallback.image;
+    }
+    // Painted outside the lock: a picture takes a while.
+    auto cell = std::make_shared<std::vector<std::uint8_t>>(kCellBytes);
+    paintCell(image, cell->data(), std::size_t(kCell) * 4);
+    std::lock_guard lock(r.mutex);
+    Entry& entry = index < r.images.size() ? r.images[index].second : r.fallback;
+    entry.painted = std::move(cell);
+    ++r.nextAhead;
+    return true;
 }
 
 SpriteAtlas::SpriteAtlas() : pixels_(std::size_t(kSize) * kSize * 4, 0) {
@@ -100,7 +144,7 @@ const SpriteAtlas::Sprite& SpriteAtlas::copyPicture(std::string_view name, const
     s.uvMax = (glm::vec2(cx + kPictureSide, cy + kPictureSide) - 0.5f) / float(kSize);
     sprites_.emplace_back(std::string(name), s);
     lastHit_ = sprites_.size() - 1;
-    dirty_ = true;
+    markDirty(cy, cy + kPictureSide);
     return sprites_.back().second;
 }
 
@@ -111,15 +155,18 @@ const SpriteAtlas::Sprite& SpriteAtlas::paint(std::string_view name) {
     }
     int cell = nextCell_++;
     int cx = (cell % kCellsPerRow) * kCell, cy = (cell / kCellsPerRow) * kCell;
-    const Image image = imageFor(name);
+    const Entry entry = entryFor(name);
     std::uint8_t* cellPixels = pixels_.data() + (std::size_t(cy) * kSize + std::size_t(cx)) * 4;
     const std::size_t rowBytes = std::size_t(kSize) * 4;
-    for (int y = 0; y < kCell; ++y) std::fill_n(cellPixels + std::size_t(y) * rowBytes, kCell * 4, 0);
-    if (image.paint) {
-        image.paint(cellPixels, rowBytes);
+    if (entry.painted) {
+        const std::size_t cellRow = std::size_t(kCell) * 4;
+        for (int y = 0; y < kCell; ++y)
+            std::copy_n(entry.painted->data() + std::size_t(y) * cellRow, cellRow,
+                        cellPixels + std::size_t(y) * rowBytes);
     } else {
-        for (int y = 0; y < kCell; ++y) std::fill_n(cellPixels + std::size_t(y) * rowBytes, kCell * 4, 255);
+        paintCell(entry.image, cellPixels, rowBytes);
     }
+    const Image& image = entry.image;
     Sprite s;
     // Half a texel in, so neighbouring cells never bleed in when filtered.
     s.uvMin = (glm::vec2(cx, cy) + 0.5f) / float(kSize);
@@ -127,6 +174,16 @@ const SpriteAtlas::Sprite& SpriteAtlas::paint(std::string_view name) {
     s.border = image.border;
     sprites_.emplace_back(std::string(name), s);
     lastHit_ = sprites_.size() - 1;
-    dirty_ = true;
+    markDirty(cy, cy + kCell);
     return sprites_.back().second;
+}
+
+void SpriteAtlas::markDirty(int top, int bottom) {
+    if (!dirty()) {
+        dirtyTop_ = top;
+        dirtyBottom_ = bottom;
+        return;
+    }
+    dirtyTop_ = std::min(dirtyTop_, top);
+    dirtyBottom_ = std::max(dirtyBottom_, bottom);
 }

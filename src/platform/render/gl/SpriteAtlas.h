@@ -41,6 +41,11 @@ public:
     static bool add(std::string name, Image image);
     // What a name not registered shows.
     static void setDefault(Image image);
+    // Paints the next registered image (the default last) that has not been painted yet into a store
+    // every atlas shares, so that a sprite first drawn later is copied into its cell instead of painted
+    // in that frame; the cells are still taken in the order the names are first drawn. False once every
+    // image is in the store.
+    static bool paintAhead();
 
     SpriteAtlas();
 
@@ -50,9 +55,12 @@ public:
     int width() const { return kSize; }
     int height() const { return kSize; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-    // Set when a sprite was painted since the last clearDirty().
-    bool dirty() const { return dirty_; }
-    void clearDirty() { dirty_ = false; }
+    // Set when a sprite was painted since the last clearDirty(), with the rows it changed, top
+    // (inclusive) to bottom (exclusive): the renderer uploads those rows, not the whole picture.
+    bool dirty() const { return dirtyTop_ < dirtyBottom_; }
+    int dirtyTop() const { return dirtyTop_; }
+    int dirtyBottom() const { return dirtyBottom_; }
+    void clearDirty() { dirtyTop_ = dirtyBottom_ = 0; }
 
 private:
     const Sprite& paint(std::string_view name);
@@ -64,5 +72,6 @@ private:
     int nextCell_ = 0;
     int nextPicture_ = 0;
     std::string pictureInSlot_[kPictureSlots];
-    bool dirty_ = true;
+    int dirtyTop_ = 0, dirtyBottom_ = kSize;
+    void markDirty(int top, int bottom);
 };

@@ -114,3 +114,24 @@ TEST_F(GlyphAtlasTest, EveryLetterOfEveryLanguageFitsInOneAtlas) {
         EXPECT_FALSE(same(atlas.glyph(cp), question)) << "U+" << std::hex << std::uint32_t(cp);
     }
 }
+
+TEST_F(GlyphAtlasTest, LettersDrawnAheadTakeThePlacesAndDistancesTheyTakeWhenMadeOnFirstUse) {
+    GlyphAtlas& plain = atlas;
+    GlyphAtlas ahead;
+    ASSERT_TRUE(ahead.load(GlyphAtlas::defaultFontPath()));
+    ahead.clearDirty();
+    // Drawn ahead in another order than they are first used.
+    for (char32_t c : {U'Z', U' ', U'A', U'\u00e9', U'7'}) ahead.drawAhead(c);
+    ahead.drawAhead(U'\u2603');  // not one the atlas holds: nothing happens
+    for (char32_t c : {U'7', U'A', U'\u00e9', U' ', U'Z', U'q'}) {
+        SCOPED_TRACE(static_cast<int>(c));
+        const GlyphAtlas::Glyph &a = plain.glyph(c), &b = ahead.glyph(c);
+        EXPECT_EQ(a.uvMin, b.uvMin);
+        EXPECT_EQ(a.uvMax, b.uvMax);
+        EXPECT_EQ(a.offset, b.offset);
+        EXPECT_EQ(a.advance, b.advance);
+    }
+    EXPECT_EQ(plain.pixels(), ahead.pixels());
+    EXPECT_EQ(plain.dirtyTop(), ahead.dirtyTop());
+    EXPECT_EQ(plain.dirtyBottom(), ahead.dirtyBottom());
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/image/PngWriter.h"
@@ -124,4 +125,41 @@ TEST(SpriteAtlasTest, PicturesTakeTheirOwnSlotsAndTheOldestMakesWay) {
     EXPECT_EQ(redAt(atlas.find(names[0])), 40);
     const SpriteAtlas::Sprite unknown = atlas.find("texture:999");
     EXPECT_NE(unknown.uvMin, sprites[4].uvMin) << "an unknown picture is not a picture slot";
+}
+
+TEST(SpriteAtlasTest, ANewSpriteMarksOnlyTheRowsOfItsCellForUpload) {
+    registerTestImages();
+    SpriteAtlas atlas;
+    EXPECT_EQ(atlas.dirtyTop(), 0);
+    EXPECT_EQ(atlas.dirtyBottom(), atlas.height()) << "a new atlas uploads whole";
+    atlas.clearDirty();
+    // The ninth sprite starts the second row of cells; the first eight fill the first.
+    for (int i = 0; i < 8; ++i) atlas.find("row one " + std::to_string(i));
+    EXPECT_EQ(atlas.dirtyTop(), 0);
+    EXPECT_EQ(atlas.dirtyBottom(), SpriteAtlas::kCell);
+    atlas.clearDirty();
+    const SpriteAtlas::Sprite s = atlas.find("TestDisc");
+    EXPECT_EQ(atlas.dirtyTop(), SpriteAtlas::kCell);
+    EXPECT_EQ(atlas.dirtyBottom(), 2 * SpriteAtlas::kCell);
+    EXPECT_GE(s.uvMin.y * float(atlas.height()), float(atlas.dirtyTop()));
+    EXPECT_LE(s.uvMax.y * float(atlas.height()), float(atlas.dirtyBottom()));
+}
+
+TEST(SpriteAtlasTest, ImagesPaintedAheadAreCopiedIntoTheSameCellsAsImagesPaintedOnFirstUse) {
+    registerTestImages();
+    const char* names[] = {"TestBar", "not registered", "TestDisc"};
+    SpriteAtlas before;
+    for (const char* name : names) before.find(name);
+    int painted = 0;
+    while (SpriteAtlas::paintAhead()) ++painted;
+    EXPECT_FALSE(SpriteAtlas::paintAhead()) << "every image, and the default, is in the store";
+    SpriteAtlas after;
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const SpriteAtlas::Sprite a = before.find(name), b = after.find(name);
+        EXPECT_EQ(a.uvMin, b.uvMin);
+        EXPECT_EQ(a.border, b.border);
+    }
+    EXPECT_EQ(before.pixels(), after.pixels());
+    (void)painted;
 }
