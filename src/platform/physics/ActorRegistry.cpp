@@ -62,9 +62,11 @@ void ActorRegistry::addCollider(Collider& collider) {
     }
     slots_[slot].collider = &collider;
     slots_[slot].transform = &collider.transform();
+    slots_[slot].watchFields(collider);
     collider.world_ = &owner_;
     collider.slot_ = slot;
     markPending(slot);
+    touch();
 }
 
 void ActorRegistry::removeCollider(Collider& collider) {
@@ -78,10 +80,12 @@ void ActorRegistry::removeCollider(Collider& collider) {
     freeSlots_.push_back(slot);
     collider.world_ = nullptr;
     collider.slot_ = -1;
+    touch();
 }
 
 void ActorRegistry::addBody(Rigidbody& rb) {
     if (rb.world_) return;
+    touch();
     auto actor = std::make_unique<PhysicsActor>();
     actor->rigidbody = &rb;
     actor->compound = std::make_unique<btCompoundShape>();
@@ -118,6 +122,7 @@ void ActorRegistry::addBody(Rigidbody& rb) {
 
 void ActorRegistry::removeBody(Rigidbody& rb) {
     if (rb.world_ != &owner_) return;
+    touch();
     PhysicsActor* a = rb.actor_;
     // Its colliders stay registered: they become static or join a body further up.
     while (!a->childSlots.empty()) {
@@ -181,6 +186,7 @@ bool ActorRegistry::attach(int slot) {
     made->setUserIndex(slot);
     s.setShape(std::move(made), shape, scale);
     s.layer = c.gameObject().layer;
+    s.trigger = c.isTrigger;
     if (bodyActor) {
         glm::vec3 p;
         glm::quat q;
@@ -262,6 +268,7 @@ bool ActorRegistry::readLayers(PhysicsActor& a) {
 }
 
 void ActorRegistry::refindPairs(PhysicsActor& a) {
+    touch();
     btCollisionObject* object = a.object.get();
     // Bullet asks the broad phase's filter only when a pair forms; a new proxy forms them all anew.
     world_.refreshBroadphaseProxy(object);
@@ -298,6 +305,7 @@ void ActorRegistry::refilter(std::uint32_t layers) {
 }
 
 void ActorRegistry::reapplyBodySettings() {
+    touch();
     for (auto& a : bodies_) a->rigidbody->applySettings();
 }
 
@@ -355,7 +363,8 @@ bool ActorRegistry::syncStatic(int slot) {
             std::memcmp(&m, &s.lastMatrix, sizeof m) != 0;  // NOLINT(bugprone-suspicious-memory-comparison)
     }
     glm::vec3 scale = moved ? t.lossyScale() : s.builtScale;
-    if (!c.shapeEquals(s.built) || scale != s.builtScale) {
+    s.trigger = c.isTrigger;
+    if (!s.shapeAsBuilt() || scale != s.builtScale) {
         Collider::Shape shape = c.shape();
         auto made = BulletShapes::make(shape, scale);
         if (!made) return false;
@@ -385,7 +394,8 @@ void ActorRegistry::syncBody(PhysicsActor& a, bool forStep) {
         ColliderSlot& s = slots_[slot];
         const Collider& c = *s.collider;
         glm::vec3 scale = s.transform->lossyScale();
-        if (!c.shapeEquals(s.built) || scale != s.builtScale) {
+        s.trigger = c.isTrigger;
+        if (!s.shapeAsBuilt() || scale != s.builtScale) {
             Collider::Shape shape = c.shape();
             a.compound->removeChildShape(s.shape.get());
             if (b->getCollisionShape() == s.shape.get()) b->setCollisionShape(a.compound.get());
@@ -458,7 +468,29 @@ void ActorRegistry::syncBody(PhysicsActor& a, bool forStep) {
     }
 }
 
+bool ActorRegistry::unchangedSinceSync() const {
+    if (dirtySinceSync_ || !pendingSlots_.empty() || layers_.hasChangedLayers() ||
+        Transform::latestChangeCount() != syncedStamp_)
+        return false;
+    // The fields of colliders are plain values: they are compared with what was built from them.
+    const bool layered = !layers_.allTouch();
+    for (const ColliderSlot& s : slots_) {
+        if (!s.actor) continue;
+        const Collider& c = *s.collider;
+        if (c.isTrigger != s.trigger) return false;
+        if (s.fieldsWatched ? !s.fieldsAsRead() : !c.shapeEquals(s.built)) return false;
+        if (layered && c.gameObject().layer != s.layer) return false;
+    }
+    return true;
+}
+
+bool ActorRegistry::stepRepeats() const {
+    return !changed_ && !anyDynamic_ && unchangedSinceSync();
+}
+
 void ActorRegistry::sync(bool forStep) {
+    if (unchangedSinceSync()) return;
+    changed_ = true;
     refreshAttachments();
     // A layer is a plain field of the object: read like the collider's own fields, but only while
     // the matrix keeps some layers apart; before that no layer changes what touches. The first
@@ -480,7 +512,16 @@ void ActorRegistry::sync(bool forStep) {
         detach(slot);
         markPending(slot);
     }
-    for (auto& a : bodies_) syncBody(*a, forStep);
+    bool dynamic = false, moveLeft = false;
+    for (auto& a : bodies_) {
+        // A query's sync leaves movePosition and moveRotation targets to the step.
+        moveLeft = moveLeft || (!forStep && (a->hasMovePosition || a->hasMoveRotation));
+        syncBody(*a, forStep);
+        dynamic = dynamic || a->dynamic;
+    }
+    anyDynamic_ = dynamic;
+    syncedStamp_ = Transform::latestChangeCount();
+    dirtySinceSync_ = moveLeft;
 }
 
 void ActorRegistry::writeBack() {
