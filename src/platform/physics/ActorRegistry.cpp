@@ -62,6 +62,7 @@ void ActorRegistry::addCollider(Collider& collider) {
     }
     slots_[slot].collider = &collider;
     slots_[slot].transform = &collider.transform();
+    slots_[slot].layerAt = &collider.gameObject().layer;
     slots_[slot].watchFields(collider);
     collider.world_ = &owner_;
     collider.slot_ = slot;
@@ -473,13 +474,19 @@ bool ActorRegistry::unchangedSinceSync() const {
         Transform::latestChangeCount() != syncedStamp_)
         return false;
     // The fields of colliders are plain values: they are compared with what was built from them.
-    const bool layered = !layers_.allTouch();
-    for (const ColliderSlot& s : slots_) {
-        if (!s.actor) continue;
+    auto asBuilt = [](const ColliderSlot& s) {
         const Collider& c = *s.collider;
-        if (c.isTrigger != s.trigger) return false;
-        if (s.fieldsWatched ? !s.fieldsAsRead() : !c.shapeEquals(s.built)) return false;
-        if (layered && c.gameObject().layer != s.layer) return false;
+        return c.isTrigger == s.trigger &&
+               (s.fieldsAsRead() || (s.fieldWords == 0 && c.shapeEquals(s.built)));
+    };
+    if (layers_.allTouch()) {
+        for (const ColliderSlot& s : slots_) {
+            if (s.actor && !asBuilt(s)) return false;
+        }
+        return true;
+    }
+    for (const ColliderSlot& s : slots_) {
+        if (s.actor && (!asBuilt(s) || *s.layerAt != s.layer)) return false;
     }
     return true;
 }

@@ -66,9 +66,8 @@ public:
     virtual Shape shape() const = 0;
     // shape() == other, without making the shape: the physics asks for every collider at every step.
     virtual bool shapeEquals(const Shape& other) const { return shape() == other; }
-    // Where the fields that shape() reads lie, two runs of bytes of a float or a vector each, so
-    // that the physics can see whether they changed by comparing bytes (none: it asks
-    // shapeEquals() instead).
+    // Where the fields that shape() reads lie, as two runs of bytes, so that the physics can see
+    // whether they changed by comparing bytes (none: it asks shapeEquals() instead).
     struct FieldRun {
         const void* at = nullptr;
         std::size_t size = 0;

@@ -23,38 +23,23 @@ class Transform;
 struct PhysicsActor;
 
 struct ColliderSlot {
-    Collider* collider = nullptr;          // null while the slot is free
+    // First what a step of a board at rest reads of each slot, together.
+    Collider* collider = nullptr;   // null while the slot is free
+    PhysicsActor* actor = nullptr;  // null while waiting to be fitted in (or without a usable shape)
+    const int* layerAt = nullptr;   // its object's layer field
+    int layer = 0;                  // its object's layer at the last sync
+    bool trigger = false;           // its isTrigger at the last sync
+    // The collider's shape fields as they were when `built` was made or last found equal to them:
+    // while their bytes are the same, so is the shape. Watched when they lie together in the
+    // collider, `fieldWords` (2 or 3) 8-byte words from `fieldOffset`; otherwise (0 words)
+    // shapeEquals() is asked.
+    std::uint8_t fieldWords = 0;
+    std::uint16_t fieldOffset = 0;
+    std::array<std::uint64_t, 3> fieldCopy{};
+
     const Transform* transform = nullptr;  // the collider's, read at every sync
     std::uint32_t generation = 0;          // rises whenever the slot is freed, so old pairs read as gone
-    PhysicsActor* actor = nullptr;         // null while waiting to be fitted in (or without a usable shape)
     Rigidbody* body = nullptr;             // the body it is part of, null when static
-    // Read together when nothing should have changed: kept beside the fields above.
-    int layer = 0;         // its object's layer at the last sync
-    bool trigger = false;  // its isTrigger at the last sync
-    // The collider's shape fields as they were when `built` was made or last found equal to them:
-    // while their bytes are the same, so is the shape. Not watched for a collider that does not
-    // say where they lie. A run of 4 bytes (a float) or 12 (a vector), compared as one or two plain words.
-    struct FieldCopy {
-        const std::byte* at = nullptr;
-        bool wide = false;  // 12 bytes: `low` holds the first 8
-        std::uint64_t low = 0;
-        std::uint32_t high = 0;  // the last 4 bytes
-        bool same() const {
-            std::uint32_t h;
-            std::memcpy(&h, at + (wide ? 8 : 0), 4);
-            if (h != high) return false;
-            if (!wide) return true;
-            std::uint64_t l;
-            std::memcpy(&l, at, 8);
-            return l == low;
-        }
-        void read() {
-            std::memcpy(&high, at + (wide ? 8 : 0), 4);
-            if (wide) std::memcpy(&low, at, 8);
-        }
-    };
-    std::array<FieldCopy, 2> fields{};
-    bool fieldsWatched = false;
     std::unique_ptr<btCollisionShape> shape;
     Collider::Shape built;  // what `shape` was made from
     glm::vec3 builtScale{1.0f};
@@ -82,18 +67,30 @@ struct ColliderSlot {
     // Takes where the collider's shape fields lie; their bytes are read with the next shape.
     void watchFields(const Collider& c) {
         const std::array<Collider::FieldRun, 2> runs = c.shapeFields();
-        fieldsWatched = true;
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            fieldsWatched = fieldsWatched && runs[i].at && (runs[i].size == 4 || runs[i].size == 12);
-            fields[i].at = static_cast<const std::byte*>(runs[i].at);
-            fields[i].wide = runs[i].size == 12;
-        }
+        const auto base = reinterpret_cast<std::uintptr_t>(&c);
+        const auto first = reinterpret_cast<std::uintptr_t>(runs[0].at);
+        const auto second = reinterpret_cast<std::uintptr_t>(runs[1].at);
+        const std::size_t size = runs[0].size + runs[1].size;
+        fieldWords = 0;
+        if (!runs[0].at || second != first + runs[0].size || (size != 16 && size != 24) || first < base ||
+            first - base > 0xffff)
+            return;
+        fieldWords = static_cast<std::uint8_t>(size / 8);
+        fieldOffset = static_cast<std::uint16_t>(first - base);
     }
     // Whether the fields hold the bytes last read (false when they are not watched).
-    bool fieldsAsRead() const { return fieldsWatched && fields[0].same() && fields[1].same(); }
+    bool fieldsAsRead() const {
+        if (fieldWords == 0) return false;
+        const std::byte* at = reinterpret_cast<const std::byte*>(collider) + fieldOffset;
+        std::array<std::uint64_t, 3> now{};
+        std::memcpy(now.data(), at, 16);
+        if (fieldWords == 3) std::memcpy(&now[2], at + 16, 8);
+        return ((now[0] ^ fieldCopy[0]) | (now[1] ^ fieldCopy[1]) | (now[2] ^ fieldCopy[2])) == 0;
+    }
     void readFields() {
-        if (!fieldsWatched) return;
-        for (FieldCopy& f : fields) f.read();
+        const std::byte* at = reinterpret_cast<const std::byte*>(collider) + fieldOffset;
+        fieldCopy = {};
+        std::memcpy(fieldCopy.data(), at, 8 * std::size_t{fieldWords});
     }
     // The collider's shape is still `built` (at the same scale): the bytes tell, or shapeEquals().
     bool shapeAsBuilt() {
