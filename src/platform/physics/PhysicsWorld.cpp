@@ -227,6 +227,10 @@ void PhysicsWorld::fixedStep(float fixedDeltaSeconds) {
     impl.dispatchCallbacks(false);
 }
 
+void PhysicsWorld::endOfFrame() {
+    impl_->actors.refreshAttachments();
+}
+
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, int layerMask) {
     impl_->prepareQuery();
     return impl_->queries.raycast(ray, maxDistance, layerMask);

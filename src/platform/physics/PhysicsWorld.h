@@ -39,6 +39,9 @@ public:
     ~PhysicsWorld() override;
 
     void fixedStep(float fixedDeltaSeconds) override;
+    // Colliders that joined in this frame (a scene just built) are fitted in as the frame ends, so
+    // that the next frames of a level make no Bullet objects for them.
+    void endOfFrame() override;
 
     // First hit along the ray within maxDistance on the layers in layerMask, triggers included.
     std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance, int layerMask);
