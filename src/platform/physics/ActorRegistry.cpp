@@ -59,6 +59,8 @@ void ActorRegistry::addCollider(Collider& collider) {
         slots_.emplace_back();
         freeSlots_.reserve(
             slots_.size());  // a collider switched off then gives its slot back without allocating
+        watches_.reserve(slots_.capacity());
+        asked_.reserve(slots_.capacity());
     }
     slots_[slot].collider = &collider;
     slots_[slot].transform = &collider.transform();
@@ -469,24 +471,60 @@ void ActorRegistry::syncBody(PhysicsActor& a, bool forStep) {
     }
 }
 
+namespace {
+// The third word of a watch whose fields are two words long.
+constexpr std::uint64_t kNoThirdWord = 0;
+}  // namespace
+
+void ActorRegistry::makeWatches() const {
+    watches_.clear();
+    asked_.clear();
+    for (const ColliderSlot& s : slots_) {
+        if (!s.actor) continue;
+        if (s.fieldWords == 0) {
+            asked_.push_back(&s);
+            continue;
+        }
+        Watch w;
+        w.fields = reinterpret_cast<const std::byte*>(s.collider) + s.fieldOffset;
+        w.third = s.fieldWords == 3 ? w.fields + 16 : reinterpret_cast<const std::byte*>(&kNoThirdWord);
+        w.triggerAt = &s.collider->isTrigger;
+        w.layerAt = s.layerAt;
+        w.copy = s.fieldCopy;
+        w.layer = s.layer;
+        w.trigger = s.trigger;
+        watches_.push_back(w);
+    }
+    watchesMade_ = true;
+}
+
 bool ActorRegistry::unchangedSinceSync() const {
     if (dirtySinceSync_ || !pendingSlots_.empty() || layers_.hasChangedLayers() ||
         Transform::latestChangeCount() != syncedStamp_)
         return false;
     // The fields of colliders are plain values: they are compared with what was built from them.
-    auto asBuilt = [](const ColliderSlot& s) {
-        const Collider& c = *s.collider;
-        return c.isTrigger == s.trigger &&
-               (s.fieldsAsRead() || (s.fieldWords == 0 && c.shapeEquals(s.built)));
+    if (!watchesMade_) makeWatches();
+    const bool layered = !layers_.allTouch();
+    for (const ColliderSlot* s : asked_) {
+        const Collider& c = *s->collider;
+        if (c.isTrigger != s->trigger || !c.shapeEquals(s->built)) return false;
+        if (layered && *s->layerAt != s->layer) return false;
+    }
+    auto asBuilt = [](const Watch& w) {
+        std::uint64_t now[3];
+        std::memcpy(now, w.fields, 16);
+        std::memcpy(&now[2], w.third, 8);
+        return *w.triggerAt == w.trigger &&
+               ((now[0] ^ w.copy[0]) | (now[1] ^ w.copy[1]) | (now[2] ^ w.copy[2])) == 0;
     };
-    if (layers_.allTouch()) {
-        for (const ColliderSlot& s : slots_) {
-            if (s.actor && !asBuilt(s)) return false;
+    if (!layered) {
+        for (const Watch& w : watches_) {
+            if (!asBuilt(w)) return false;
         }
         return true;
     }
-    for (const ColliderSlot& s : slots_) {
-        if (s.actor && (!asBuilt(s) || *s.layerAt != s.layer)) return false;
+    for (const Watch& w : watches_) {
+        if (!asBuilt(w) || *w.layerAt != w.layer) return false;
     }
     return true;
 }
@@ -529,6 +567,7 @@ void ActorRegistry::sync(bool forStep) {
     anyDynamic_ = dynamic;
     syncedStamp_ = Transform::latestChangeCount();
     dirtySinceSync_ = moveLeft;
+    watchesMade_ = false;
 }
 
 void ActorRegistry::writeBack() {

@@ -9,6 +9,8 @@
 // Slots and actors are reused; a slot's generation rises when it is freed, so that pairs found
 // before read as gone. Internal: only platform/physics .cpp files include this header.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -98,6 +100,21 @@ private:
     void teleport(PhysicsActor& actor, const btTransform& pose, bool forStep);
     // Nothing was registered, moved or changed since the last sync, so a sync has nothing to read.
     bool unchangedSinceSync() const;
+    // What unchangedSinceSync() compares for each fitted collider, side by side: where its trigger
+    // switch, shape fields and layer lie, and their values at the last sync. Made again at the first
+    // look after a sync that read everything; until then nothing was registered or removed, so the
+    // addresses hold.
+    // Colliders whose fields do not lie together are asked shapeEquals() (`asked_`).
+    struct Watch {
+        const std::byte* fields = nullptr;
+        const std::byte* third = nullptr;  // the third word, or a zero word of the registry's own
+        const bool* triggerAt = nullptr;
+        const int* layerAt = nullptr;
+        std::array<std::uint64_t, 3> copy{};
+        int layer = 0;
+        bool trigger = false;
+    };
+    void makeWatches() const;
     void touch() {
         changed_ = true;
         dirtySinceSync_ = true;
@@ -119,4 +136,7 @@ private:
     // Something joined, left or was set since the last sync that read everything.
     bool dirtySinceSync_ = true;
     bool anyDynamic_ = false;  // at the last sync that read the bodies
+    mutable std::vector<Watch> watches_;
+    mutable std::vector<const ColliderSlot*> asked_;
+    mutable bool watchesMade_ = false;
 };
