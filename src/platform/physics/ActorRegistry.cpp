@@ -178,6 +178,7 @@ int ActorRegistry::childIndex(const PhysicsActor& actor, const btCollisionShape*
 }
 
 bool ActorRegistry::attach(int slot) {
+    watchesMade_ = false;
     ColliderSlot& s = slots_[slot];
     Collider& c = *s.collider;
     Rigidbody* rb = c.gameObject().getComponentInParent<Rigidbody>();
@@ -237,6 +238,7 @@ void ActorRegistry::removeStatic(PhysicsActor& actor) {
 }
 
 void ActorRegistry::detach(int slot) {
+    watchesMade_ = false;
     ColliderSlot& s = slots_[slot];
     PhysicsActor* a = s.actor;
     if (!a) return;
@@ -366,8 +368,8 @@ bool ActorRegistry::syncStatic(int slot) {
             std::memcmp(&m, &s.lastMatrix, sizeof m) != 0;  // NOLINT(bugprone-suspicious-memory-comparison)
     }
     glm::vec3 scale = moved ? t.lossyScale() : s.builtScale;
-    s.trigger = c.isTrigger;
-    if (!s.shapeAsBuilt() || scale != s.builtScale) {
+    readTrigger(s);
+    if (!shapeStill(s) || scale != s.builtScale) {
         Collider::Shape shape = c.shape();
         auto made = BulletShapes::make(shape, scale);
         if (!made) return false;
@@ -397,8 +399,8 @@ void ActorRegistry::syncBody(PhysicsActor& a, bool forStep) {
         ColliderSlot& s = slots_[slot];
         const Collider& c = *s.collider;
         glm::vec3 scale = s.transform->lossyScale();
-        s.trigger = c.isTrigger;
-        if (!s.shapeAsBuilt() || scale != s.builtScale) {
+        readTrigger(s);
+        if (!shapeStill(s) || scale != s.builtScale) {
             Collider::Shape shape = c.shape();
             a.compound->removeChildShape(s.shape.get());
             if (b->getCollisionShape() == s.shape.get()) b->setCollisionShape(a.compound.get());
@@ -475,6 +477,18 @@ namespace {
 // The third word of a watch whose fields are two words long.
 constexpr std::uint64_t kNoThirdWord = 0;
 }  // namespace
+
+void ActorRegistry::readTrigger(ColliderSlot& s) {
+    if (s.trigger == s.collider->isTrigger) return;
+    s.trigger = s.collider->isTrigger;
+    watchesMade_ = false;
+}
+
+bool ActorRegistry::shapeStill(ColliderSlot& s) {
+    if (s.fieldsAsRead()) return true;
+    watchesMade_ = false;  // the watch's copy of the bytes is old, whatever the shape says
+    return s.shapeAsBuilt();
+}
 
 void ActorRegistry::makeWatches() const {
     watches_.clear();
@@ -567,7 +581,6 @@ void ActorRegistry::sync(bool forStep) {
     anyDynamic_ = dynamic;
     syncedStamp_ = Transform::latestChangeCount();
     dirtySinceSync_ = moveLeft;
-    watchesMade_ = false;
 }
 
 void ActorRegistry::writeBack() {

@@ -102,8 +102,8 @@ private:
     bool unchangedSinceSync() const;
     // What unchangedSinceSync() compares for each fitted collider, side by side: where its trigger
     // switch, shape fields and layer lie, and their values at the last sync. Made again at the first
-    // look after a sync that read everything; until then nothing was registered or removed, so the
-    // addresses hold.
+    // look after anything was registered, fitted in, taken out or read anew (a trigger switched, a
+    // shape's bytes moved, a layer changed), so the addresses and values hold in between.
     // Colliders whose fields do not lie together are asked shapeEquals() (`asked_`).
     struct Watch {
         const std::byte* fields = nullptr;
@@ -118,7 +118,11 @@ private:
     void touch() {
         changed_ = true;
         dirtySinceSync_ = true;
+        watchesMade_ = false;
     }
+    // A full sync's reads of what the watches hold: what changed makes them again.
+    void readTrigger(ColliderSlot& s);
+    bool shapeStill(ColliderSlot& s);
 
     PhysicsWorld& owner_;
     btDiscreteDynamicsWorld& world_;
