@@ -23,7 +23,7 @@ class Transform;
 struct PhysicsActor;
 
 struct ColliderSlot {
-    // First what a step of a board at rest reads of each slot, together.
+    // First what the registry's watches are made from, together.
     Collider* collider = nullptr;   // null while the slot is free
     PhysicsActor* actor = nullptr;  // null while waiting to be fitted in (or without a usable shape)
     const int* layerAt = nullptr;   // its object's layer field
