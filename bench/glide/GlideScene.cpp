@@ -25,9 +25,10 @@ namespace {
 
 constexpr glm::vec4 kCoinGold{1.0f, 0.78f, 0.18f, 1.0f};
 
-// The peer's layers 1, 2 and 4 (board, vehicles, triggers) as our layer indices. Our engine has no
-// per-layer collision matrix: the trigger components look at the other side's layer instead,
-// which is how a game on it tells a vehicle from another trigger.
+// The peer's layers 1, 2 and 4 (board, vehicles, triggers) as our layer indices. The peer's areas
+// watch the vehicle layer only: here the trigger layer ignores the board and itself, and the
+// trigger components still look at the other side's layer, as the vehicle's own box and its sensor
+// are one body.
 constexpr int kBoardLayer = 8;
 constexpr int kVehicleLayer = 9;
 constexpr int kTriggerLayer = 10;
@@ -214,6 +215,8 @@ struct Scene {
 Scene build(const GlideSettings& s, Tally& tally, std::vector<std::int64_t>& intervals) {
     Scene scene;
     const double halfX = boardHalfX(s), halfZ = boardHalfZ(s);
+    Physics::ignoreLayerCollision(kTriggerLayer, kBoardLayer);
+    Physics::ignoreLayerCollision(kTriggerLayer, kTriggerLayer);
 
     auto& board = GameObject::create("Board");
     board.layer = kBoardLayer;

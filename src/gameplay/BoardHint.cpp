@@ -98,12 +98,14 @@ void BoardHint::teachWhatIsNew() {
 void BoardHint::watchForStops() {
     for (Watched& w : watched_) {
         if (!w.vehicle) continue;
-        VehicleParts parts(*w.vehicle);
-        if (!parts.follower) continue;
-        const bool driving = parts.follower->moving && !parts.follower->pointsToFollow2.empty();
+        // Every frame for every vehicle: only its follower is looked up until it stops.
+        const auto* follower = w.vehicle->getComponent<pathfollowScript>();
+        if (!follower) continue;
+        const bool driving = follower->moving && !follower->pointsToFollow2.empty();
         const bool stopped = w.driving && !driving;
         w.driving = driving;
         if (!stopped) continue;
+        VehicleParts parts(*w.vehicle);
         if (parts.controller && parts.controller->Arrived) continue;
         // Thrown by a crash or a hurdle: that mark says it.
         if (parts.body && !parts.body->isKinematic()) continue;

@@ -22,7 +22,15 @@ void makeCurrent(Engine* engine) {
 constexpr double kClockSlack = 1e-7;
 }  // namespace
 
+namespace {
+// Room for the components of a level that wait for their start, and for a burst of pieces shown at
+// once, so that neither grows the queue in the middle of play.
+constexpr std::size_t kStartQueueRoom = 8192;
+}  // namespace
+
 Engine::Engine(Options options) : context_(std::move(options)), scenes_(*this) {
+    startQueue_.reserve(kStartQueueRoom);
+    startsPassed_.reserve(kStartQueueRoom / 4);
     liveEngines.push_back(this);
     makeCurrent(this);
 }
@@ -268,7 +276,8 @@ void Engine::runStarts() {
     // becomes able to start during the pass starts in it when it comes after the one starting now,
     // and in the next pass when it comes before.
     if (startQueue_.empty()) return;
-    std::vector<Component*> passed;
+    std::vector<Component*>& passed = startsPassed_;
+    passed.clear();
     bool any = false;
     std::uint64_t at = 0;
     while (!startQueue_.empty()) {
@@ -291,6 +300,7 @@ void Engine::runStarts() {
         startQueue_.push_back(c);
         std::push_heap(startQueue_.begin(), startQueue_.end(), LaterInOrder{});
     }
+    passed.clear();
 }
 
 void Engine::runHook(HookList which) {

@@ -159,6 +159,8 @@ private:
     // lowest order_ on top. Only these are looked at before a frame, not every one never started
     // (a hidden pooled object may wait for the whole run).
     std::vector<Component*> startQueue_;
+    // Those a start pass leaves to the next one; kept with its room.
+    std::vector<Component*> startsPassed_;
     std::uint64_t nextOrder_ = 0;
     std::vector<Ref<Component>> pendingAwake_;
     // The batches flushAwake() is waking, one per depth of flushes inside flushes, each kept with its room

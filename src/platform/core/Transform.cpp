@@ -206,6 +206,10 @@ std::uint64_t Transform::changeCount() const {
     return stamp;
 }
 
+std::uint64_t Transform::latestChangeCount() {
+    return lastChangeStamp;
+}
+
 void Transform::changedLocally() {
     localChange_ = ++lastChangeStamp;
     markDirty();

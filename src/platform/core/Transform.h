@@ -74,6 +74,8 @@ public:
     // The highest stamp on the path to the root: rises whenever the world pose may have changed
     // (setting a pose to the value it had counts as a change).
     std::uint64_t changeCount() const;
+    // The newest stamp handed out to any transform: while it stays the same, nothing has moved.
+    static std::uint64_t latestChangeCount();
 
 private:
     friend class Engine;

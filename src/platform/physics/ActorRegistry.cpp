@@ -59,12 +59,17 @@ void ActorRegistry::addCollider(Collider& collider) {
         slots_.emplace_back();
         freeSlots_.reserve(
             slots_.size());  // a collider switched off then gives its slot back without allocating
+        watches_.reserve(slots_.capacity());
+        asked_.reserve(slots_.capacity());
     }
     slots_[slot].collider = &collider;
     slots_[slot].transform = &collider.transform();
+    slots_[slot].layerAt = &collider.gameObject().layer;
+    slots_[slot].watchFields(collider);
     collider.world_ = &owner_;
     collider.slot_ = slot;
     markPending(slot);
+    touch();
 }
 
 void ActorRegistry::removeCollider(Collider& collider) {
@@ -78,10 +83,12 @@ void ActorRegistry::removeCollider(Collider& collider) {
     freeSlots_.push_back(slot);
     collider.world_ = nullptr;
     collider.slot_ = -1;
+    touch();
 }
 
 void ActorRegistry::addBody(Rigidbody& rb) {
     if (rb.world_) return;
+    touch();
     auto actor = std::make_unique<PhysicsActor>();
     actor->rigidbody = &rb;
     actor->compound = std::make_unique<btCompoundShape>();
@@ -118,6 +125,7 @@ void ActorRegistry::addBody(Rigidbody& rb) {
 
 void ActorRegistry::removeBody(Rigidbody& rb) {
     if (rb.world_ != &owner_) return;
+    touch();
     PhysicsActor* a = rb.actor_;
     // Its colliders stay registered: they become static or join a body further up.
     while (!a->childSlots.empty()) {
@@ -170,6 +178,7 @@ int ActorRegistry::childIndex(const PhysicsActor& actor, const btCollisionShape*
 }
 
 bool ActorRegistry::attach(int slot) {
+    watchesMade_ = false;
     ColliderSlot& s = slots_[slot];
     Collider& c = *s.collider;
     Rigidbody* rb = c.gameObject().getComponentInParent<Rigidbody>();
@@ -181,6 +190,7 @@ bool ActorRegistry::attach(int slot) {
     made->setUserIndex(slot);
     s.setShape(std::move(made), shape, scale);
     s.layer = c.gameObject().layer;
+    s.trigger = c.isTrigger;
     if (bodyActor) {
         glm::vec3 p;
         glm::quat q;
@@ -228,6 +238,7 @@ void ActorRegistry::removeStatic(PhysicsActor& actor) {
 }
 
 void ActorRegistry::detach(int slot) {
+    watchesMade_ = false;
     ColliderSlot& s = slots_[slot];
     PhysicsActor* a = s.actor;
     if (!a) return;
@@ -262,6 +273,7 @@ bool ActorRegistry::readLayers(PhysicsActor& a) {
 }
 
 void ActorRegistry::refindPairs(PhysicsActor& a) {
+    touch();
     btCollisionObject* object = a.object.get();
     // Bullet asks the broad phase's filter only when a pair forms; a new proxy forms them all anew.
     world_.refreshBroadphaseProxy(object);
@@ -298,6 +310,7 @@ void ActorRegistry::refilter(std::uint32_t layers) {
 }
 
 void ActorRegistry::reapplyBodySettings() {
+    touch();
     for (auto& a : bodies_) a->rigidbody->applySettings();
 }
 
@@ -355,7 +368,8 @@ bool ActorRegistry::syncStatic(int slot) {
             std::memcmp(&m, &s.lastMatrix, sizeof m) != 0;  // NOLINT(bugprone-suspicious-memory-comparison)
     }
     glm::vec3 scale = moved ? t.lossyScale() : s.builtScale;
-    if (!c.shapeEquals(s.built) || scale != s.builtScale) {
+    readTrigger(s);
+    if (!shapeStill(s) || scale != s.builtScale) {
         Collider::Shape shape = c.shape();
         auto made = BulletShapes::make(shape, scale);
         if (!made) return false;
@@ -385,7 +399,8 @@ void ActorRegistry::syncBody(PhysicsActor& a, bool forStep) {
         ColliderSlot& s = slots_[slot];
         const Collider& c = *s.collider;
         glm::vec3 scale = s.transform->lossyScale();
-        if (!c.shapeEquals(s.built) || scale != s.builtScale) {
+        readTrigger(s);
+        if (!shapeStill(s) || scale != s.builtScale) {
             Collider::Shape shape = c.shape();
             a.compound->removeChildShape(s.shape.get());
             if (b->getCollisionShape() == s.shape.get()) b->setCollisionShape(a.compound.get());
@@ -458,7 +473,83 @@ void ActorRegistry::syncBody(PhysicsActor& a, bool forStep) {
     }
 }
 
+namespace {
+// The third word of a watch whose fields are two words long.
+constexpr std::uint64_t kNoThirdWord = 0;
+}  // namespace
+
+void ActorRegistry::readTrigger(ColliderSlot& s) {
+    if (s.trigger == s.collider->isTrigger) return;
+    s.trigger = s.collider->isTrigger;
+    watchesMade_ = false;
+}
+
+bool ActorRegistry::shapeStill(ColliderSlot& s) {
+    if (s.fieldsAsRead()) return true;
+    watchesMade_ = false;  // the watch's copy of the bytes is old, whatever the shape says
+    return s.shapeAsBuilt();
+}
+
+void ActorRegistry::makeWatches() const {
+    watches_.clear();
+    asked_.clear();
+    for (const ColliderSlot& s : slots_) {
+        if (!s.actor) continue;
+        if (s.fieldWords == 0) {
+            asked_.push_back(&s);
+            continue;
+        }
+        Watch w;
+        w.fields = reinterpret_cast<const std::byte*>(s.collider) + s.fieldOffset;
+        w.third = s.fieldWords == 3 ? w.fields + 16 : reinterpret_cast<const std::byte*>(&kNoThirdWord);
+        w.triggerAt = &s.collider->isTrigger;
+        w.layerAt = s.layerAt;
+        w.copy = s.fieldCopy;
+        w.layer = s.layer;
+        w.trigger = s.trigger;
+        watches_.push_back(w);
+    }
+    watchesMade_ = true;
+}
+
+bool ActorRegistry::unchangedSinceSync() const {
+    if (dirtySinceSync_ || !pendingSlots_.empty() || layers_.hasChangedLayers() ||
+        Transform::latestChangeCount() != syncedStamp_)
+        return false;
+    // The fields of colliders are plain values: they are compared with what was built from them.
+    if (!watchesMade_) makeWatches();
+    const bool layered = !layers_.allTouch();
+    for (const ColliderSlot* s : asked_) {
+        const Collider& c = *s->collider;
+        if (c.isTrigger != s->trigger || !c.shapeEquals(s->built)) return false;
+        if (layered && *s->layerAt != s->layer) return false;
+    }
+    auto asBuilt = [](const Watch& w) {
+        std::uint64_t now[3];
+        std::memcpy(now, w.fields, 16);
+        std::memcpy(&now[2], w.third, 8);
+        return *w.triggerAt == w.trigger &&
+               ((now[0] ^ w.copy[0]) | (now[1] ^ w.copy[1]) | (now[2] ^ w.copy[2])) == 0;
+    };
+    if (!layered) {
+        for (const Watch& w : watches_) {
+            if (!asBuilt(w)) return false;
+        }
+        return true;
+    }
+    for (const Watch& w : watches_) {
+        if (!asBuilt(w) || *w.layerAt != w.layer) return false;
+    }
+    return true;
+}
+
+bool ActorRegistry::stepRepeats() const {
+    return !changed_ && !anyDynamic_ && unchangedSinceSync();
+}
+
 void ActorRegistry::sync(bool forStep) {
+    if (unchangedSinceSync()) return;
+    changed_ = true;
     refreshAttachments();
     // A layer is a plain field of the object: read like the collider's own fields, but only while
     // the matrix keeps some layers apart; before that no layer changes what touches. The first
@@ -480,7 +571,16 @@ void ActorRegistry::sync(bool forStep) {
         detach(slot);
         markPending(slot);
     }
-    for (auto& a : bodies_) syncBody(*a, forStep);
+    bool dynamic = false, moveLeft = false;
+    for (auto& a : bodies_) {
+        // A query's sync leaves movePosition and moveRotation targets to the step.
+        moveLeft = moveLeft || (!forStep && (a->hasMovePosition || a->hasMoveRotation));
+        syncBody(*a, forStep);
+        dynamic = dynamic || a->dynamic;
+    }
+    anyDynamic_ = dynamic;
+    syncedStamp_ = Transform::latestChangeCount();
+    dirtySinceSync_ = moveLeft;
 }
 
 void ActorRegistry::writeBack() {

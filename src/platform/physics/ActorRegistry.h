@@ -9,6 +9,8 @@
 // Slots and actors are reused; a slot's generation rises when it is freed, so that pairs found
 // before read as gone. Internal: only platform/physics .cpp files include this header.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -48,6 +50,15 @@ public:
     void refilter(std::uint32_t layers);
     // Every body takes its settings again (gravity changed).
     void reapplyBodySettings();
+    // A body's settings, velocity or move targets were set: the next step is simulated.
+    void bodyChanged() { touch(); }
+
+    // Whether a step would find what the last one found: nothing joined, left or changed since it
+    // began (no transform moved, no collider field, layer or body setting changed) and no dynamic
+    // body is in the world. Such a step needs no simulation: its overlaps are the last step's.
+    bool stepRepeats() const;
+    // After a simulated step's write-back: what changes from here on counts against the next one.
+    void stepDone() { changed_ = false; }
 
     int slotCount() const { return static_cast<int>(slots_.size()); }
     const ColliderSlot& slot(int index) const { return slots_[index]; }
@@ -87,6 +98,31 @@ private:
     bool syncStatic(int slot);
     void syncBody(PhysicsActor& actor, bool forStep);
     void teleport(PhysicsActor& actor, const btTransform& pose, bool forStep);
+    // Nothing was registered, moved or changed since the last sync, so a sync has nothing to read.
+    bool unchangedSinceSync() const;
+    // What unchangedSinceSync() compares for each fitted collider, side by side: where its trigger
+    // switch, shape fields and layer lie, and their values at the last sync. Made again at the first
+    // look after anything was registered, fitted in, taken out or read anew (a trigger switched, a
+    // shape's bytes moved, a layer changed), so the addresses and values hold in between.
+    // Colliders whose fields do not lie together are asked shapeEquals() (`asked_`).
+    struct Watch {
+        const std::byte* fields = nullptr;
+        const std::byte* third = nullptr;  // the third word, or a zero word of the registry's own
+        const bool* triggerAt = nullptr;
+        const int* layerAt = nullptr;
+        std::array<std::uint64_t, 3> copy{};
+        int layer = 0;
+        bool trigger = false;
+    };
+    void makeWatches() const;
+    void touch() {
+        changed_ = true;
+        dirtySinceSync_ = true;
+        watchesMade_ = false;
+    }
+    // A full sync's reads of what the watches hold: what changed makes them again.
+    void readTrigger(ColliderSlot& s);
+    bool shapeStill(ColliderSlot& s);
 
     PhysicsWorld& owner_;
     btDiscreteDynamicsWorld& world_;
@@ -96,4 +132,15 @@ private:
     std::vector<int> pendingSlots_;  // registered colliders not yet part of an actor
     std::vector<std::unique_ptr<PhysicsActor>> bodies_;
     std::vector<std::unique_ptr<PhysicsActor>> statics_;
+    // The newest transform stamp when the last sync read the transforms.
+    std::uint64_t syncedStamp_ = 0;
+    // Something changed since the last simulated step began (a sync read a change, or something
+    // joined, left or was set).
+    bool changed_ = true;
+    // Something joined, left or was set since the last sync that read everything.
+    bool dirtySinceSync_ = true;
+    bool anyDynamic_ = false;  // at the last sync that read the bodies
+    mutable std::vector<Watch> watches_;
+    mutable std::vector<const ColliderSlot*> asked_;
+    mutable bool watchesMade_ = false;
 };

@@ -25,6 +25,9 @@
 //   it; then its pairs go silently. Deactivating or disabling takes effect at once, even between
 //   the two sides of one pair.
 
+#include <array>
+#include <cstddef>
+
 #include "platform/core/Bounds.h"
 #include "platform/core/Component.h"
 #include "platform/render/Mesh.h"
@@ -63,6 +66,13 @@ public:
     virtual Shape shape() const = 0;
     // shape() == other, without making the shape: the physics asks for every collider at every step.
     virtual bool shapeEquals(const Shape& other) const { return shape() == other; }
+    // Where the fields that shape() reads lie, as two runs of bytes, so that the physics can see
+    // whether they changed by comparing bytes (none: it asks shapeEquals() instead).
+    struct FieldRun {
+        const void* at = nullptr;
+        std::size_t size = 0;
+    };
+    virtual std::array<FieldRun, 2> shapeFields() const { return {}; }
 
 private:
     friend class ActorRegistry;

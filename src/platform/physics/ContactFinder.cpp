@@ -90,13 +90,14 @@ bool ContactFinder::testVolumes(const PhysicsActor& a, const PhysicsActor& b) {
     };
     for (int x : xs) {
         for (int y : ys) {
-            if (meet(x, y) && !isTriggerPair(x, y)) return false;
+            if (meet(x, y) && !isTriggerPair(x, y) && !inertPair(x, y)) return false;
         }
     }
-    // Every volume is a box or a ball here: the first pass made sure of each one that meets another.
+    // Every trigger volume is a box or a ball here: the first pass made sure of each one that meets
+    // another. Two solids of which neither is simulated give no call and push nothing.
     for (int x : xs) {
         for (int y : ys) {
-            if (meet(x, y)) testPair(x, y);
+            if (meet(x, y) && !inertPair(x, y)) testPair(x, y);
         }
     }
     return true;
@@ -206,6 +207,13 @@ bool ContactFinder::isTriggerPair(int slotA, int slotB) const {
     };
     return x.collider && y.collider && (x.collider->isTrigger || y.collider->isTrigger) && exact(x) &&
            exact(y);
+}
+
+bool ContactFinder::inertPair(int slotA, int slotB) const {
+    const ColliderSlot& x = actors_.slot(slotA);
+    const ColliderSlot& y = actors_.slot(slotB);
+    return x.collider && y.collider && x.actor && y.actor && !x.collider->isTrigger &&
+           !y.collider->isTrigger && !x.actor->dynamic && !y.actor->dynamic;
 }
 
 bool ContactFinder::testTrigger(int slotA, int slotB) {

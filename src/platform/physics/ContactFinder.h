@@ -5,9 +5,10 @@
 //   asks only when a pair forms: the ActorRegistry makes an actor find its pairs again when its
 //   layers or their rows of the matrix change.
 // - Narrow phase: pairs that can give no callback and move nothing are skipped (two static or
-//   kinematic solids). Two objects of boxes and balls whose every pair of volumes has a trigger
-//   (a vehicle's volumes against a pad, a spot, a coin or another vehicle) are tested exactly, in
-//   our own pass over Bullet's pairs, and never reach Bullet's pair algorithms. Other compounds go
+//   kinematic solids). Two objects whose every pair of volumes is a trigger pair of boxes and balls
+//   or two such solids (a vehicle's volumes against a pad, a spot, a coin, the ground or another
+//   vehicle) are tested exactly, in our own pass over Bullet's pairs, and never reach Bullet's pair
+//   algorithms. Other compounds go
 //   to Bullet, which asks about their children one by one: a trigger pair of boxes and balls among
 //   them is tested exactly there, the rest get Bullet's contact points.
 // - After the narrow phase: trigger contact points are removed before the solver sees them, so
@@ -72,8 +73,9 @@ private:
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info);
     // Two objects whose every pair of volumes that the layers let meet is a trigger pair of boxes or
-    // balls: each such pair is tested exactly and recorded when the volumes overlap, and true comes
-    // back. False, and nothing recorded, when some pair needs Bullet (a hull, two solids).
+    // balls or an inert pair: each trigger pair is tested exactly and recorded when the volumes
+    // overlap, and true comes back. False, and nothing recorded, when some pair needs Bullet (a
+    // hull, two solids of which one is simulated).
     bool testVolumes(const PhysicsActor& a, const PhysicsActor& b);
     // Volumes whose bounds along the world axes lie this far apart are not tested further: far
     // above the rounding of either test at the sizes of a board.
@@ -86,6 +88,9 @@ private:
     // volumes overlap (touching counts): true then. False for any other pair, left to Bullet.
     bool testTrigger(int slotA, int slotB);
     bool isTriggerPair(int slotA, int slotB) const;
+    // Two solid volumes of which neither is part of a dynamic body: a kinematic vehicle's box on the
+    // ground or beside another vehicle. Nothing comes of them.
+    bool inertPair(int slotA, int slotB) const;
     bool volumeOf(int slot, OverlapVolume& out) const;
     // The slot's box or ball in this step, worked out at its first test of the step; the slot
     // holds a box or a ball.

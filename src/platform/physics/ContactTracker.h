@@ -67,6 +67,9 @@ public:
     // the next step with.
     template <class Receiver>
     void dispatch(Receiver& receiver);
+    // For a step that found exactly what the last one found: every pair of it stays.
+    template <class Receiver>
+    void dispatchStays(Receiver& receiver);
 
     template <class Receiver>
     static bool alive(const Pair& pair, const Receiver& receiver) {
@@ -120,6 +123,12 @@ void ContactTracker::dispatch(Receiver& receiver) {
         }
     }
     lastPairs_.swap(pairs_);
+}
+
+template <class Receiver>
+void ContactTracker::dispatchStays(Receiver& receiver) {
+    // The last step's contact points are still in contacts_, where its pairs point.
+    for (const Pair& p : lastPairs_) send(p, Phase::Stay, receiver);
 }
 
 template <class Receiver>

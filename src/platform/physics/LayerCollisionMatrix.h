@@ -31,6 +31,7 @@ public:
 
     // The layers whose rows changed since the last call; they start empty.
     std::uint32_t takeChangedLayers();
+    bool hasChangedLayers() const { return changedLayers_ != 0; }
 
 private:
     std::array<std::uint32_t, LayerCount> rows_ = filledRows();

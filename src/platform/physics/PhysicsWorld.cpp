@@ -53,7 +53,8 @@ struct PhysicsWorld::Impl {
 
     void sync(bool forStep);
     void prepareQuery();
-    void dispatchCallbacks();
+    // The step's calls; `repeat`: the step found what the last one found.
+    void dispatchCallbacks(bool repeat);
 
     // The contact tracker's receiver.
     bool holds(int slot, std::uint32_t generation) const { return actors.holds(slot, generation); }
@@ -100,13 +101,20 @@ void PhysicsWorld::Impl::prepareQuery() {
     }
 }
 
-void PhysicsWorld::Impl::dispatchCallbacks() {
+void PhysicsWorld::Impl::dispatchCallbacks(bool repeat) {
+    auto send = [&] {
+        if (repeat) {
+            tracker.dispatchStays(*this);
+        } else {
+            tracker.dispatch(*this);
+        }
+    };
     if (!engine) {
-        tracker.dispatch(*this);
+        send();
         return;
     }
     Engine::CallbackScope inCallbacks(*engine);
-    tracker.dispatch(*this);
+    send();
 }
 
 void PhysicsWorld::Impl::deliver(const ContactTracker::Pair& p, bool toA, ContactTracker::Phase phase,
@@ -202,13 +210,25 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::fixedStep(float fixedDeltaSeconds) {
     Impl& impl = *impl_;
+    // Nothing moved or changed since the last step and nothing is simulated: Bullet would find the
+    // same overlaps again, so they are reported again without it. A parked board costs nothing.
+    if (impl.actors.stepRepeats()) {
+        ++stepCount_;
+        impl.dispatchCallbacks(true);
+        return;
+    }
     impl.sync(true);
     impl.finder.beginStep();
     impl.world.stepSimulation(fixedDeltaSeconds, 0, fixedDeltaSeconds);
     impl.finder.endStep();
     impl.actors.writeBack();
+    impl.actors.stepDone();
     ++stepCount_;
-    impl.dispatchCallbacks();
+    impl.dispatchCallbacks(false);
+}
+
+void PhysicsWorld::endOfFrame() {
+    impl_->actors.refreshAttachments();
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, int layerMask) {
@@ -262,4 +282,8 @@ void PhysicsWorld::addBody(Rigidbody& body) {
 
 void PhysicsWorld::removeBody(Rigidbody& body) {
     impl_->actors.removeBody(body);
+}
+
+void PhysicsWorld::bodyChanged() {
+    impl_->actors.bodyChanged();
 }

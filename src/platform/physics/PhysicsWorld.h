@@ -14,6 +14,9 @@
 //      out (ContactTracker), inside an Engine::CallbackScope
 // A step's callbacks describe the poses the step began with: where fixedUpdate() left kinematic
 // bodies and static colliders, and where the last step left dynamic bodies.
+// A step before which nothing joined, left, moved or changed, in a world with no dynamic body, would
+// find what the last one found: Bullet is not stepped and the last step's pairs stay (a board of
+// parked vehicles costs a look at each collider's fields).
 // Steady state allocates nothing: the pair and contact lists keep their capacity.
 
 #include <memory>
@@ -36,6 +39,9 @@ public:
     ~PhysicsWorld() override;
 
     void fixedStep(float fixedDeltaSeconds) override;
+    // Colliders that joined in this frame (a scene just built) are fitted in as the frame ends, so
+    // that the next frames of a level make no Bullet objects for them.
+    void endOfFrame() override;
 
     // First hit along the ray within maxDistance on the layers in layerMask, triggers included.
     std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance, int layerMask);
@@ -71,6 +77,8 @@ private:
     void removeCollider(Collider& collider);
     void addBody(Rigidbody& body);
     void removeBody(Rigidbody& body);
+    // A body's settings, velocity or move targets changed.
+    void bodyChanged();
 
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};  // before impl_, which reads it when made
     long long stepCount_ = 0;

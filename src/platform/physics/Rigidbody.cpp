@@ -172,6 +172,7 @@ void Rigidbody::movePosition(const glm::vec3& position) {
     }
     actor_->hasMovePosition = true;
     actor_->movePosition = position;
+    world_->bodyChanged();
 }
 
 void Rigidbody::moveRotation(const glm::quat& rotation) {
@@ -181,6 +182,7 @@ void Rigidbody::moveRotation(const glm::quat& rotation) {
     }
     actor_->hasMoveRotation = true;
     actor_->moveRotation = glm::normalize(rotation);
+    world_->bodyChanged();
 }
 
 glm::vec3 Rigidbody::position() const {
@@ -223,6 +225,7 @@ void Rigidbody::onDestroy() {
 
 void Rigidbody::applySettings() {
     if (!actor_) return;
+    world_->bodyChanged();
     btRigidBody* b = actor_->body();
     actor_->dynamic = !isKinematic_;
     if (isKinematic_) {

@@ -10,4 +10,7 @@ public:
 
     Shape shape() const override;
     bool shapeEquals(const Shape& other) const override;
+    std::array<FieldRun, 2> shapeFields() const override {
+        return {FieldRun{&center, sizeof center}, FieldRun{&radius, sizeof radius}};
+    }
 };

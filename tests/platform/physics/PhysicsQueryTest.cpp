@@ -139,6 +139,23 @@ TEST(PhysicsQueryTest, RayHitsABodysColliderAndTheColliderOfAMovedObject) {
     EXPECT_FALSE(Physics::raycast(Ray({-20.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f})));
 }
 
+TEST(PhysicsQueryTest, RaySeesACollidersFieldsChangedSinceTheLastStepOfABoardAtRest) {
+    Engine engine;
+    auto& car = GameObject::create("car");
+    car.addComponent<Rigidbody>().setIsKinematic(true);
+    auto& carBox = car.addComponent<BoxCollider>();
+    auto& padBox = box("pad", {5.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 5; ++i) engine.tick(0.02f);  // nothing moves: the steps find what the first found
+    const Ray onCarEdge({0.0f, 10.0f, 0.45f}, {0.0f, -1.0f, 0.0f});
+    ASSERT_TRUE(Physics::raycast(onCarEdge));
+    carBox.size = glm::vec3(0.5f);
+    EXPECT_FALSE(Physics::raycast(onCarEdge));
+    const Ray besidePad({5.8f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
+    EXPECT_FALSE(Physics::raycast(besidePad));
+    padBox.center = {0.8f, 0.0f, 0.0f};
+    EXPECT_TRUE(Physics::raycast(besidePad));
+}
+
 TEST(PhysicsQueryTest, OverlapSphereFindsTouchingCollidersInCreationOrder) {
     Engine engine;
     auto& far = box("far", {3.0f, 0.0f, 0.0f});

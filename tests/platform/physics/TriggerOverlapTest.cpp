@@ -177,6 +177,12 @@ const RestingChange kRestingChanges[] = {
      false},
     {"the box's object is scaled down", false, true,
      [](RestingScene& r) { r.volumeObject->transform().setLocalScale(glm::vec3(0.1f)); }, false},
+    {"the trigger is made solid", false, false, [](RestingScene& r) { r.zoneBox->isTrigger = false; }, false},
+    {"the body is sent off by movePosition", false, false,
+     [](RestingScene& r) {
+         r.car->getComponent<Rigidbody>()->movePosition({-5.0f, 0.0f, 0.0f});
+     },
+     false},
 };
 
 }  // namespace
