@@ -146,7 +146,7 @@ void buildKeyChests(GameObject& canvas, gameHander& flow) {
         GameObject& opened = UiNode::create(box, "Opened", {0.5f, 0.5f}, {0, 0}, {240, 240});
         UiNode::image(UiNode::create(opened, "Coin", {0.5f, 0.5f}, {0, 35}, {110, 110}), "coin", kWhite);
         chest.amount = &UiNode::text(opened, "Amount", {0, -70}, {220, 80}, 56, {0.85f, 0.6f, 0.05f, 1.0f});
-        chest.amount->text = "0";
+        chest.amount->text.assign(1, '0');  // (assigning the literal trips GCC 12's -Wrestrict at -O3)
         GameObject& closed = UiNode::create(box, "Closed", {0.5f, 0.5f}, {0, 0}, {170, 170});
         UiNode::image(closed, "chest", kGold);
         chests.boxes.emplace_back(&box);

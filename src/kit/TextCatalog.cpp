@@ -150,7 +150,11 @@ std::string_view TextCatalog::pluralForm(std::string_view code, int n) {
 std::string TextCatalog::fill(std::string_view key,
                               std::initializer_list<std::pair<std::string_view, std::string_view>> fields) {
     std::string value = text(key);
-    for (const auto& [field, with] : fields) replaceAll(value, "{" + std::string(field) + "}", with);
+    std::string placeholder;
+    for (const auto& [field, with] : fields) {
+        placeholder.assign(1, '{').append(field).append(1, '}');
+        replaceAll(value, placeholder, with);
+    }
     return value;
 }
 
