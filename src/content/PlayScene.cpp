@@ -263,8 +263,9 @@ void buildSettings(GameObject& canvas, GDK_MainMenu& menu) {
                     {"ReducedMotionButton", "settings.less_motion", {215, 100}, access.reducedMotion}};
     for (const auto& sw : switches) {
         sw.button = &UiNode::iconButton(s.card, sw.name, {0.5f, 0.5f}, sw.at, 200, "");
+        // In a grid: with large text a caption keeps its width and takes two lines where it needs them.
         UiNode::text(s.card, std::string(sw.name) + "Caption", sw.at - glm::vec2(0, 160), {340, 70}, 46, kInk,
-                     sw.caption);
+                     sw.caption, UiNode::Widen::Never);
     }
     onPress(*settings.Sound, [panel = Ref<settingscript>(&settings)] {
         if (panel) panel->SoundOnOff();

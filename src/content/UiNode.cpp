@@ -63,7 +63,12 @@ Button& UiNode::button(GameObject& parent, const std::string& name, glm::vec2 po
     auto& face = image(o, "pill", color, true);
     auto& b = o.addComponent<Button>();
     b.targetGraphic = &face;
-    if (!labelKey.empty()) text(o, "Label", {0, 0}, size, fontSize, {1.0f, 1.0f, 1.0f, 1.0f}, labelKey);
+    if (!labelKey.empty()) {
+        // The label keeps inside the pill: clear of its round ends (a long translation shrinks before it
+        // reaches them), and with large text no taller than the pill.
+        Text& label = text(o, "Label", {0, 0}, size, fontSize, {1.0f, 1.0f, 1.0f, 1.0f}, labelKey);
+        RectTransform::of(label.gameObject()).sizeDelta = {size.x - kPillEndShare * size.y, size.y};
+    }
     return b;
 }
 

@@ -41,7 +41,9 @@ public:
     static Text& text(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
                       int fontSize, glm::vec4 color, std::string_view key = {},
                       Widen widen = Widen::WithText);
-    // A rounded button with a label; the Image takes the presses.
+    // A rounded button with a label; the Image takes the presses. The label's box leaves this share of the
+    // pill's height free at its two ends together.
+    static constexpr float kPillEndShare = 0.5f;
     static Button& button(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
                           glm::vec4 color, std::string_view labelKey, int fontSize = 54,
                           Widen widen = Widen::WithText);
