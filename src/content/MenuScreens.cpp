@@ -85,7 +85,8 @@ void MenuScreens::buildTitleAndPlayPanels(GameObject& canvas, GDK_MainMenu& menu
     GameObject& title = UiNode::stretched(canvas, "MainMenuPanel");
     // The board shows through; the shade keeps the finger off it until play starts.
     UiNode::image(title, "", {0.08f, 0.12f, 0.25f, 0.45f}, true);
-    GameObject& banner = UiNode::create(title, "TitleBanner", {0.5f, 1.0f}, {0, -420}, {960, 380});
+    // Below the unlock bar at the top of the screen, whose caption it would cover.
+    GameObject& banner = UiNode::create(title, "TitleBanner", {0.5f, 1.0f}, {0, -480}, {960, 380});
     UiNode::image(banner, "panel_white", {1.0f, 1.0f, 1.0f, 0.92f});
     UiNode::text(banner, "TitleText", {0, 50}, {900, 200}, 150, kInk, "game.name");
     UiNode::text(banner, "TitleSubtitle", {0, -100}, {900, 80}, 48, kGreyInk, "menu.subtitle");
