@@ -88,10 +88,13 @@ void BoardHint::teachWhatIsNew() {
         {sandToTeach, {BoardMarkKind::TeachSand, kTaughtSandKey}},
         {crossingToTeach, {BoardMarkKind::TeachCrossing, kTaughtCrossingKey}},
     };
+    // One lesson a level: two boards at once cover each other and the board's spots; the other is taught
+    // the next time a level has it.
     for (const auto& [where, lesson] : lessons) {
         if (!where || Prefs::getInt(lesson.second) != 0) continue;
         show(lesson.first, *where);
         Prefs::setInt(lesson.second, 1);
+        break;
     }
 }
 

@@ -2,7 +2,8 @@
 // BoardHint: the board tells the player what just happened and what to do. Sand that ends a line, a
 // line that ends on another colour's spot, a vehicle that stopped where it will never be counted, a
 // crash and a hurdle each show a mark (BoardMark) at the place in the frame it happens. The first
-// level with sand and the first whose routes must cross teach it once, kept in the prefs.
+// level with sand and the first whose routes must cross teach it once, kept in the prefs; one lesson a
+// level (a level with both teaches sand, and the crossing the next time one has it).
 // It only shows: routes, contacts, counts and timings are the other components' and stay as they are.
 // The marks and their words are made with the level (content), so showing one makes no object.
 

@@ -299,6 +299,30 @@ TEST_F(BoardHintTest, TheFirstLevelsTeachDrawingSandAndCrossingEachOnceInOrder) 
     EXPECT_EQ(Prefs::getInt(BoardHint::kTaughtCrossingKey), 1);
 }
 
+// A player whose first level with sand is also one whose routes cross (level 6, or a generated level)
+// meets one lesson at a time: two boards at once covered each other and the spots.
+TEST_F(BoardHintTest, ALevelWithSandAndACrossingTeachesOneLessonAtATime) {
+    auto catalog = LevelCatalog::loadAll(std::string(WAYMARK_DATA_ROOT) + "/levels");
+    ASSERT_FALSE(catalog.error) << *catalog.error;
+    const std::vector<std::string> visits[] = {
+        {"SAND STOPS THE LINE / DRAW ROUND THE SAND"},
+        {"THE ROUTES CROSS HERE / DRAW THEM SO THE CARS DO NOT MEET"},
+        {},
+    };
+    startRun(5);  // a save at level 6
+    for (const auto& lessons : visits) {
+        if (SaveData::Instance) SaveData::Instance->LevelUnlocked = 5;
+        openScene(catalog.levels);
+        ASSERT_TRUE(hint().sandToTeach) << "level 6 has sand";
+        ASSERT_TRUE(hint().crossingToTeach) << "level 6 has a crossing";
+        std::vector<std::string> shown;
+        for (Kind k : {Kind::TeachSand, Kind::TeachCrossing}) {
+            if (hint().shown(k)) shown.push_back(said(k));
+        }
+        EXPECT_EQ(shown, lessons);
+    }
+}
+
 TEST_F(BoardHintTest, TheTutorialsFingertipGlidesFromTheCarToItsSpot) {
     LevelSpec first = fixtures::oneCar();
     first.tutorial = true;
