@@ -2,8 +2,6 @@
 // a file, ?autoplay=A-B) and mounts the save folder from IndexedDB; the browser then calls one frame
 // per display refresh. Flags that only make sense on a desktop or without a window are refused.
 
-#include <emscripten/emscripten.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -176,17 +174,7 @@ int startGame(WebGame& game) {
     return 0;
 }
 
-WebGame* theGame = nullptr;
-
 }  // namespace
-
-// The --dump snapshot of the game as it is now, for a test driving the page (Module._waymark_dump, read
-// with UTF8ToString); empty before the game has started. Valid until the next call.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* waymark_dump() {
-    static std::string made;
-    made = theGame && theGame->engine && theGame->window ? StateDump::build(*theGame->engine) : std::string();
-    return made.c_str();
-}
 
 int main(int argc, char** argv) {
     auto* game = new WebGame();  // lives as long as the page
@@ -200,7 +188,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (int status = startGame(*game); status != 0) return status;
-    theGame = game;
+    BrowserPage::offerDump([game] { return StateDump::build(*game->engine); });
     BrowserPage::runFrames([game] { game->frame(); });
     return 0;
 }
