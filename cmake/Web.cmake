@@ -55,7 +55,7 @@ set(WAYMARK_WEB_LINK_OPTIONS
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
     -sEXIT_RUNTIME=0
-    -sEXPORTED_RUNTIME_METHODS=['FS','callMain','addRunDependency','removeRunDependency']
+    -sEXPORTED_RUNTIME_METHODS=['FS','callMain','addRunDependency','removeRunDependency','UTF8ToString']
     "@${CMAKE_BINARY_DIR}/web-link.rsp"
     -lidbfs.js
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/game/data"

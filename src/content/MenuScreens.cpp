@@ -1,5 +1,6 @@
 #include "content/MenuScreens.h"
 
+#include <optional>
 #include <string>
 
 #include "content/UiNode.h"
@@ -63,19 +64,21 @@ void buildModeButtons(GameObject& title, GDK_MainMenu& menu) {
         float x;
         glm::vec4 colour;
         void (GDK_MainMenu::*op)();
-        std::string record;
+        const char* recordKey;  // kept with the text, so that it follows a change of language
+        std::optional<int> recordNumber;
     } modes[] = {
         {"SurvivalButton", "mode.survival", -240, UiPalette::kOrange, &GDK_MainMenu::PlaySurvivalMode,
-         TextCatalog::number("mode.best_run", SurvivalRun::bestRun())},
+         "mode.best_run", SurvivalRun::bestRun()},
         {"DailyButton", "mode.daily", 240, UiPalette::kPurple, &GDK_MainMenu::PlayDailyLevel,
-         TextCatalog::text(SurvivalRun::dailyWonToday() ? "mode.won_today" : "mode.new_today")},
+         SurvivalRun::dailyWonToday() ? "mode.won_today" : "mode.new_today", std::nullopt},
     };
     for (const auto& m : modes) {
         // Side by side: with large text they keep their widths and their labels wrap.
         onPress(UiNode::button(title, m.name, {m.x, 150}, {440, 140}, m.colour, m.label, 56,
                                UiNode::Widen::Never),
                 MenuScreens::menuCall(m.op));
-        outlined(title, std::string(m.name) + "Record", {m.x, 35}, {440, 56}, 36, m.record);
+        TextKey::bind(outlined(title, std::string(m.name) + "Record", {m.x, 35}, {440, 56}, 36, ""),
+                      m.recordKey, m.recordNumber);
     }
 }
 

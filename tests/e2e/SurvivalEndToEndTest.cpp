@@ -13,6 +13,7 @@
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -90,6 +91,7 @@ TEST(SurvivalEndToEndTest, TheBestRunOnTheTitleIsReadFromThePreferencesAndABroke
         Played r = fromLaunch(dir, "", kToTheTitle);
         ASSERT_EQ(r.result.status, 0) << r.result.output;
         EXPECT_EQ(shownText(r.dump, "SurvivalButtonRecord"), c.shown);
+        EXPECT_THAT(r.result.output, Not(HasSubstr("in no language file")));
         EXPECT_EQ(r.dump["survival"]["bestRun"].intValue(), std::string(c.shown) == "BEST RUN 7" ? 7 : 0);
     }
 }

@@ -4,7 +4,8 @@
 # it into a fresh minimal Debian root, which must pull in everything the window needs; the installed
 # game, started there, opens a real window (on an Xvfb display of this machine whose socket the root
 # sees), takes a screenshot of level 1 that must not be blank, reads its data beside it and wins levels
-# 1 to 3; started as the desktop menu starts it where no window can open, it says so and fails; and
+# 1 to 3, and with --lang ru shows its texts in Russian from the installed catalogue; started as the
+# desktop menu starts it where no window can open, it says so and fails; and
 # `apt-get purge` leaves no file of it behind (the player's own data folder is the player's, and kept).
 # A root installed without the recommended packages must open the window too: the recommendations
 # bring Mesa by another road.
@@ -184,6 +185,10 @@ done
 desktop-file-validate "$root/usr/share/applications/$app.desktop"
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$app.metainfo.xml" >/dev/null
 echo "ok   the game in /usr/games, its manual page, copyright and changelog; desktop entry and metainfo validate"
+for f in "$here"/../../data/lang/*.json; do
+    grep -qx "/usr/share/waymark/lang/$(basename "$f")" "$work/files.txt" || fail "the package has no lang/$(basename "$f")"
+done
+echo "ok   the text catalogue of every language: $(cd "$here/../../data/lang" && echo *.json)"
 
 # --- played in the root, as a player ---------------------------------------------------------------
 save=/home/player/check
@@ -198,6 +203,18 @@ cp "$work/01.json.good" "$levels/01.json"
 out=$(as_player waymark --headless --data-dir "$save" --autoplay 1-3 2>&1)
 [ "$(grep -c '  won ' <<<"$out")" -eq 3 ] || fail "levels 1 to 3 were not all won: $out"
 echo "ok   the installed game reads the levels beside it, and wins levels 1 to 3 headless"
+# In Russian, on a first start: the first screen's texts come from the installed catalogue, in Cyrillic.
+as_player waymark --headless --data-dir /home/player/russian --lang ru --seconds 2 --dump /home/player/ru.json >/dev/null 2>&1 ||
+    fail "the installed game with --lang ru headless did not end 0"
+russian=$(PYTHONIOENCODING=utf-8 python3 - "$root/home/player/ru.json" <<'PY'
+import json, re, sys
+texts = [t["text"] for t in json.load(open(sys.argv[1], encoding="utf-8"))["visible"]["texts"]]
+cyrillic = [t for t in texts if re.search("[\u0400-\u04ff]", t)]
+print(" | ".join(cyrillic) if len(cyrillic) >= 2 and not any("??" in t for t in texts) else "")
+PY
+)
+[ -n "$russian" ] || fail "with --lang ru the screen does not read in Russian: $root/home/player/ru.json"
+echo "ok   --lang ru headless: the screen reads $russian"
 
 # Started as the desktop entry starts it, with no display at all: it says so, and fails.
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$app.desktop")

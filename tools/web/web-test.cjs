@@ -12,6 +12,8 @@
 //    a promotion download, mouse and sharp-screen drags, and the frame rate on level 22 with four vehicles
 //    driving at 540 x 960 and on the phone's screen, beside the desktop window's when build/release/waymark
 //    and xvfb-run are there. The page's bytes and its time to the first frame are printed.
+// C. A fresh profile: ?lang=ru shows the menu in Cyrillic (its dump, read through Module._waymark_dump,
+//    and a picture), and the menu's SURVIVAL starts a run on a level the generator made in the page.
 // Usage: node tools/web/web-test.cjs [WEB_FOLDER]   (NODE_PATH must reach puppeteer-core)
 "use strict";
 const fs = require("fs");
@@ -137,6 +139,14 @@ const framesAtLeast = (page, n, timeout = 90000) =>
 const onScene = (page, name, timeout = 60000) =>
   page.waitForFunction((name) => window.Module && Module.waymark && Module.waymark.scene === name,
                        {timeout}, name).then(() => true, () => false);
+
+// The game's --dump snapshot as it is now (docs/dump.md), or null before the game has started.
+const dumpOf = (page) => page.evaluate(() => {
+  if (!window.Module || !Module._waymark_dump) return null;
+  const text = Module.UTF8ToString(Module._waymark_dump());
+  return text ? JSON.parse(text) : null;
+});
+const shownTexts = (dump) => ((dump && dump.visible && dump.visible.texts) || []).map((t) => t.text);
 
 async function saveRecord(page) {
   return page.evaluate(() => {
@@ -564,6 +574,45 @@ async function loopbackHost() {
   }
 }
 
+// C. A fresh profile: the page in Russian, and the survival mode with a level made by the generator.
+async function languageAndSurvival() {
+  const server = await serve({"/": WEB, "/fixtures/": FIXTURES}, 0, "127.0.0.1");
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "waymark-chromium-"));
+  const browser = await launch(profile);
+  try {
+    // The menu in Russian: its texts come from the catalogue, and the font has their letters.
+    log.length = 0;
+    const page = await openPage(browser, base + "?lang=ru", PHONE, log);
+    check(await onScene(page, "Level1"), "the menu opens in Russian");
+    await sleep(1500);  // the fader reveals the title view
+    await picture(page, path.join(OUT, "phone-russian.png"));
+    const texts = shownTexts(await dumpOf(page));
+    const cyrillic = texts.filter((t) => /[\u0400-\u04FF]/.test(t));
+    check(cyrillic.length >= 3 && texts.includes("ПРИНЯТЬ") && !texts.some((t) => /\?\?/.test(t)),
+          "?lang=ru shows the menu's texts in Cyrillic", texts.slice(0, 8).join(" | "));
+
+    // SURVIVAL from the menu: the run starts on a level the generator made and proved in the page.
+    log.length = 0;
+    await page.goto(base + "?from-launch&script=fixtures/survival.json", {waitUntil: "load"});
+    await page.waitForFunction(() => Module.waymark && Module.waymark.scriptDone, {timeout: 90000});
+    await sleep(1000);
+    await picture(page, path.join(OUT, "phone-survival.png"));
+    const dump = await dumpOf(page);
+    const level = dump && dump.play ? dump.play.level : "";
+    const fellBack = log.filter((l) => /SurvivalLevels:/.test(l));
+    check(dump && dump.scene.name === "Survival" && dump.survival.playing && dump.survival.kind === "endless",
+          "the menu's SURVIVAL opens the survival mode", dump ? `${dump.scene.name}, ${JSON.stringify(dump.survival)}` : "");
+    check(/^gen d\d\d /.test(level) && fellBack.length === 0 && dump.play.vehicles.length > 0,
+          "the survival run's level is one the generator made in the page", `${level}; ${fellBack.join("; ")}`);
+    await page.close();
+  } finally {
+    await browser.close().catch(() => {});
+    server.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
 async function main() {
   for (const f of PAGE) {
     if (!fs.existsSync(path.join(WEB, f))) throw new Error(`${WEB}/${f} is missing: run ./run web first`);
@@ -577,6 +626,7 @@ async function main() {
           `${atomics} found`);
   }
   await plainHost();
+  await languageAndSurvival();
   await loopbackHost();
   const desktop = desktopFrameRate();
   console.log("web-test: " + desktop);

@@ -3,6 +3,7 @@
 // per display refresh. Flags that only make sense on a desktop or without a window are refused.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/GameApp.h"
 #include "app/InputScript.h"
 #include "app/ScriptPlayer.h"
+#include "app/StateDump.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/core/Engine.h"
@@ -33,6 +35,10 @@ constexpr const char* kSaveFolder = "/save";
 // A stalled tab (hidden, a debugger) moves the game on by this much at most.
 constexpr float kLongestFrameSeconds = 0.1f;
 constexpr double kStatsWindowSeconds = 0.5;
+// The browser waits for the display itself and tells us nothing of how long: what a first screen needs
+// is made ahead in this much of each frame, before it is drawn (its clear covers what working ahead
+// drew), until nothing is left.
+constexpr auto kAheadEachFrame = std::chrono::milliseconds(2);
 
 // The flags of a desktop or headless run; the page never passes them.
 std::optional<std::string> refusedInBrowser(const AppOptions& o) {
@@ -58,6 +64,7 @@ struct WebGame {
     std::shared_ptr<AutoPlayer> autoplay;
     bool scripted = false;
     bool scriptDone = false;
+    bool ahead = true;
     double lastSeconds = 0.0;
     long frames = 0;
     // The last half second, for the page.
@@ -75,6 +82,7 @@ bool WebGame::beforeFrame(float dt) {
 }
 
 void WebGame::frame() {
+    if (ahead && frames > 0) ahead = renderer->workAhead(std::chrono::steady_clock::now() + kAheadEachFrame);
     const double start = BrowserPage::nowSeconds();
     const double since = frames == 0 ? GameApp::kFrameSeconds : start - lastSeconds;
     lastSeconds = start;
@@ -180,6 +188,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (int status = startGame(*game); status != 0) return status;
+    BrowserPage::offerDump([game] { return StateDump::build(*game->engine); });
     BrowserPage::runFrames([game] { game->frame(); });
     return 0;
 }

@@ -15,6 +15,11 @@ std::function<void()>& frameFunction() {
     return frame;
 }
 
+std::function<std::string()>& dumpFunction() {
+    static std::function<std::string()> dump;
+    return dump;
+}
+
 // Set from any thread (the save writer reports its own writes); taken on the main thread.
 std::atomic<bool> folderChanged{false};
 
@@ -23,6 +28,18 @@ void runFrame() {
 }
 
 }  // namespace
+
+// What BrowserPage::offerDump() was given, made now, for the page as Module._waymark_dump() (read with
+// UTF8ToString); empty before then. Valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* waymark_dump() {
+    static std::string made;
+    made = dumpFunction() ? dumpFunction()() : std::string();
+    return made.c_str();
+}
+
+void BrowserPage::offerDump(std::function<std::string()> dump) {
+    dumpFunction() = std::move(dump);
+}
 
 void BrowserPage::runFrames(std::function<void()> frame) {
     frameFunction() = std::move(frame);

@@ -43,6 +43,10 @@ public:
     // script or autoplay has finished, and the scene on the screen.
     static void publish(long frames, double fps, double stepMs, double drawMs, bool scriptDone,
                         const std::string& scene);
+
+    // What a test driving the page reads as Module._waymark_dump(): the game's --dump snapshot, made
+    // when it is asked for.
+    static void offerDump(std::function<std::string()> dump);
 };
 
 // The game's log in the browser's console, each line at its own level (console.info, .warn, .error), with
