@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -63,6 +64,39 @@ TEST(BackgroundTaskTest, StartsOnAWorkerAndMovesToTheMainThreadBetweenFrames) {
     EXPECT_GT(mainFrame, startFrame);
     EXPECT_EQ(loader.seen[2], "next frame@main#" + std::to_string(mainFrame + 1));
     EXPECT_EQ(loader.seen[3], "worker again@worker");
+}
+
+// How many worker parts the calling thread has run: a thread made for one trip has run only that one.
+thread_local int partsOnThisThread = 0;
+
+struct Traveller : Component {
+    std::vector<int> partsSeen;  // written on the worker while the routine is away, read once it is back
+    Routine trips(int count) {
+        for (int i = 0; i < count; ++i) {
+            co_await toWorker();
+            partsSeen.push_back(++partsOnThisThread);
+            co_await toMainThread();
+            co_await nextFrame();
+        }
+    }
+};
+
+TEST(BackgroundTaskTest, EveryTripToTheWorkerGoesToTheSameKeptThread) {
+    Engine engine;
+    auto& a = engine.createObject("A").addComponent<Traveller>();
+    auto& b = engine.createObject("B").addComponent<Traveller>();
+    // Two routines travelling in the same frames share the one thread, each part in turn.
+    const RoutineId first = a.startRoutine(a.trips(4));
+    const RoutineId second = b.startRoutine(b.trips(4));
+    tickUntil(engine,
+              [&] { return !engine.routines().isRunning(first) && !engine.routines().isRunning(second); });
+    ASSERT_EQ(a.partsSeen.size(), 4u);
+    ASSERT_EQ(b.partsSeen.size(), 4u);
+    std::vector<int> all = a.partsSeen;
+    all.insert(all.end(), b.partsSeen.begin(), b.partsSeen.end());
+    std::sort(all.begin(), all.end());
+    const std::vector<int> expected = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(all, expected) << "each trip must find the parts before it on its thread";
 }
 
 TEST(BackgroundTaskTest, StoppedOrOrphanedWhileOnAWorkerEndsWhenHandedBack) {
