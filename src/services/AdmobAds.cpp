@@ -292,6 +292,12 @@ void AdmobAds::OnNimboAdsFinish(const std::string& placement, NimboShowResult re
 // Interstitial, AdMob.
 
 void AdmobAds::requestInterstital() {
+    // Asked for at the start and after each one closes: the one object, idle then, loads the next ad.
+    if (interstitial && interstitialUnit_ == InterstitialAdID) {
+        interstitial->loadAd(adRequest());
+        return;
+    }
+    interstitialUnit_ = InterstitialAdID;
     interstitial = AdNetworks::current().admob().createInterstitial(InterstitialAdID);
     interstitial->onAdLoaded.add(relayed(&AdmobAds::HandleOnAdLoaded));
     interstitial->onAdFailedToLoad.add(relayed(&AdmobAds::HandleOnAdFailedToLoad));

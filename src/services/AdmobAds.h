@@ -116,7 +116,7 @@ private:
     bool ConsentWasSet(const char* fileName) const;
     AdRequest adRequest() const;
     // A view made for a slot, kept once the slot lets it go: a request for the same unit, size and place
-    // fills it again, so the result screens do not make a view and a card each time.
+    // fills it again, so the result screens do not make a view and its handlers each time.
     struct KeptBanner {
         std::shared_ptr<AdmobBannerView> view;
         std::string adUnitId;
@@ -141,4 +141,5 @@ private:
     UserConsent consentSent_ = UserConsent::Unset;
     UserConsent ccpaSent_ = UserConsent::Unset;
     KeptBanner keptBottomLeft_, keptBottomRight_, keptTopLeft_, keptTopRight_, keptBox_;
+    std::string interstitialUnit_;  // the unit `interstitial` was made for
 };
