@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,6 +98,40 @@ TEST(BackgroundTaskTest, EveryTripToTheWorkerGoesToTheSameKeptThread) {
     std::sort(all.begin(), all.end());
     const std::vector<int> expected = {1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_EQ(all, expected) << "each trip must find the parts before it on its thread";
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's allocator tells every allocation; the frame's thread counts its own while asked.
+// NOLINTBEGIN(bugprone-reserved-identifier)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+// NOLINTEND(bugprone-reserved-identifier)
+thread_local bool countingHere = false;
+thread_local long long allocationsHere = 0;
+void countAllocation(const volatile void*, std::size_t) {
+    if (countingHere) ++allocationsHere;
+}
+void ignoreFree(const volatile void*) {}
+#endif
+
+TEST(BackgroundTaskTest, TripsToTheWorkerAfterTheFirstMakeNoAllocationOnTheFrameThread) {
+#if defined(__SANITIZE_ADDRESS__)
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreFree);
+    ASSERT_NE(installed, 0);
+    Engine engine;
+    auto& traveller = engine.createObject("Traveller").addComponent<Traveller>();
+    traveller.partsSeen.reserve(16);
+    const RoutineId id = traveller.startRoutine(traveller.trips(12));
+    tickUntil(engine, [&] { return traveller.partsSeen.size() >= 2; });  // the thread is made by now
+    allocationsHere = 0;
+    countingHere = true;
+    tickUntil(engine, [&] { return !engine.routines().isRunning(id); });
+    countingHere = false;
+    EXPECT_EQ(traveller.partsSeen.size(), 12u);
+    EXPECT_EQ(allocationsHere, 0) << "the frames that sent and took back the last ten trips";
+#else
+    GTEST_SKIP() << "counted through the address sanitizer's allocator";
+#endif
 }
 
 TEST(BackgroundTaskTest, StoppedOrOrphanedWhileOnAWorkerEndsWhenHandedBack) {
