@@ -37,7 +37,8 @@ using State = StandInAdmob::State;
 // Fires every handler attached to the event now, each as one callback.
 template <class... Args, class... Values>
 void fireEvent(AdNetworks& networks, const AdEvent<Args...>& event, Values... values) {
-    for (auto& handler : event.snapshot()) networks.fire([handler, values...] { (*handler)(values...); });
+    event.eachHandler(
+        [&](const auto& handler) { networks.fire([handler, values...] { (*handler)(values...); }); });
 }
 
 const char* personalisation(const AdRequest& request) {
