@@ -292,6 +292,12 @@ void AdmobAds::OnNimboAdsFinish(const std::string& placement, NimboShowResult re
 // Interstitial, AdMob.
 
 void AdmobAds::requestInterstital() {
+    // Asked for at the start and after each one closes: the one object, idle then, loads the next ad.
+    if (interstitial && interstitialUnit_ == InterstitialAdID) {
+        interstitial->loadAd(adRequest());
+        return;
+    }
+    interstitialUnit_ = InterstitialAdID;
     interstitial = AdNetworks::current().admob().createInterstitial(InterstitialAdID);
     interstitial->onAdLoaded.add(relayed(&AdmobAds::HandleOnAdLoaded));
     interstitial->onAdFailedToLoad.add(relayed(&AdmobAds::HandleOnAdFailedToLoad));
@@ -328,36 +334,45 @@ void AdmobAds::HandleOnAdLeavingApplication() {
 
 // Banners, AdMob.
 
-void AdmobAds::requestBanner(std::shared_ptr<AdmobBannerView>& slot, const std::string& adUnitId, AdSize size,
-                             AdPosition position) {
+void AdmobAds::requestBanner(std::shared_ptr<AdmobBannerView>& slot, KeptBanner& kept,
+                             const std::string& adUnitId, AdSize size, AdPosition position) {
     hideBanner(slot);
-    slot = AdNetworks::current().admob().createBanner(adUnitId, size, position);
-    slot->onAdLoaded.add(relayed(&AdmobAds::HandleOnAdLoaded));
-    slot->onAdFailedToLoad.add(relayed(&AdmobAds::HandleOnAdFailedToLoad));
+    const bool same = kept.view && kept.adUnitId == adUnitId && kept.size.width == size.width &&
+                      kept.size.height == size.height && kept.position == position;
+    if (!same) {
+        kept.view = AdNetworks::current().admob().createBanner(adUnitId, size, position);
+        kept.view->onAdLoaded.add(relayed(&AdmobAds::HandleOnAdLoaded));
+        kept.view->onAdFailedToLoad.add(relayed(&AdmobAds::HandleOnAdFailedToLoad));
+        kept.adUnitId = adUnitId;
+        kept.size = size;
+        kept.position = position;
+    }
+    slot = kept.view;
     slot->loadAd(adRequest());
 }
 
-void AdmobAds::requestCornerBanner(std::shared_ptr<AdmobBannerView>& slot, const std::string& adUnitId,
-                                   AdPosition position) {
-    requestBanner(slot, adUnitId, AdSize::banner(), position);
+void AdmobAds::requestCornerBanner(std::shared_ptr<AdmobBannerView>& slot, KeptBanner& kept,
+                                   const std::string& adUnitId, AdPosition position) {
+    requestBanner(slot, kept, adUnitId, AdSize::banner(), position);
 }
 
 void AdmobAds::hideBanner(std::shared_ptr<AdmobBannerView>& slot) {
+    // The view itself stays kept, empty, for the slot's next request.
     if (!slot) return;
-    slot->hide();
+    slot->clear();
     slot.reset();
 }
 
 void AdmobAds::reqBannerAdBottomLeft() {
-    requestCornerBanner(bannerAdBottomLeft, bannerAdId1, AdPosition::BottomLeft);
+    requestCornerBanner(bannerAdBottomLeft, keptBottomLeft_, bannerAdId1, AdPosition::BottomLeft);
 }
 
 void AdmobAds::reqBannerAdBottomRight() {
-    requestCornerBanner(bannerAdBottomRight, bannerAdId2, AdPosition::BottomRight);
+    requestCornerBanner(bannerAdBottomRight, keptBottomRight_, bannerAdId2, AdPosition::BottomRight);
 }
 
 void AdmobAds::reqBannerAdTopLeft() {
-    requestCornerBanner(bannerAdTopLeft, bannerAdId3, AdPosition::TopLeft);
+    requestCornerBanner(bannerAdTopLeft, keptTopLeft_, bannerAdId3, AdPosition::TopLeft);
 }
 
 void AdmobAds::reqBannerAdTopRight() {
@@ -366,7 +381,7 @@ void AdmobAds::reqBannerAdTopRight() {
         bannerAdTopRight->show();
         return;
     }
-    requestCornerBanner(bannerAdTopRight, bannerAdId4, AdPosition::TopRight);
+    requestCornerBanner(bannerAdTopRight, keptTopRight_, bannerAdId4, AdPosition::TopRight);
 }
 
 void AdmobAds::hideBannerBottomLeft() {
@@ -386,7 +401,7 @@ void AdmobAds::hideBannerTopRight() {
 }
 
 void AdmobAds::reqBannerAdBox() {
-    requestBanner(BannerAdBox, bannerAdId5, AdSize::mediumRectangle(), boxPosition(boxbannerpos));
+    requestBanner(BannerAdBox, keptBox_, bannerAdId5, AdSize::mediumRectangle(), boxPosition(boxbannerpos));
 }
 
 void AdmobAds::hidereqBannerAdBox() {

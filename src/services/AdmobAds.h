@@ -115,11 +115,19 @@ private:
     UserConsent GetConsent(const char* fileName) const;
     bool ConsentWasSet(const char* fileName) const;
     AdRequest adRequest() const;
-    // The corner banner of `slot`: replaced by every request.
-    void requestCornerBanner(std::shared_ptr<AdmobBannerView>& slot, const std::string& adUnitId,
-                             AdPosition position);
-    void requestBanner(std::shared_ptr<AdmobBannerView>& slot, const std::string& adUnitId, AdSize size,
-                       AdPosition position);
+    // A view made for a slot, kept once the slot lets it go: a request for the same unit, size and place
+    // fills it again, so the result screens do not make a view and its handlers each time.
+    struct KeptBanner {
+        std::shared_ptr<AdmobBannerView> view;
+        std::string adUnitId;
+        AdSize size;
+        AdPosition position = AdPosition::Bottom;
+    };
+    // The corner banner of `slot`: every request loads a new ad into it.
+    void requestCornerBanner(std::shared_ptr<AdmobBannerView>& slot, KeptBanner& kept,
+                             const std::string& adUnitId, AdPosition position);
+    void requestBanner(std::shared_ptr<AdmobBannerView>& slot, KeptBanner& kept, const std::string& adUnitId,
+                       AdSize size, AdPosition position);
     static void hideBanner(std::shared_ptr<AdmobBannerView>& slot);
     template <class... Args>
     auto relayed(void (AdmobAds::*handler)(Args...));
@@ -132,4 +140,6 @@ private:
     std::vector<std::function<void()>> detachRewardHandlers_;  // the run's object outlives a service
     UserConsent consentSent_ = UserConsent::Unset;
     UserConsent ccpaSent_ = UserConsent::Unset;
+    KeptBanner keptBottomLeft_, keptBottomRight_, keptTopLeft_, keptTopRight_, keptBox_;
+    std::string interstitialUnit_;  // the unit `interstitial` was made for
 };

@@ -7,8 +7,10 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/ads/AdBannerCard.h"
 #include "platform/core/MainThread.h"
 #include "platform/storage/Prefs.h"
+#include "platform/ui/Text.h"
 #include "services/AdFixture.h"
 #include "services/GDK_PrivacyUpdater.h"
 #include "services/NewBannerHandler.h"
@@ -74,13 +76,13 @@ TEST_F(AdmobAdsTest, BannerRequestedTwice) {
         const char* name;
         void (admanager::*request)();
         std::shared_ptr<AdmobBannerView> AdmobAds::*field;
-        bool sameView;  // the second request shows the first view again
+        bool reloaded;  // the second request loads a new ad into the view (the top-right one shows it again)
     };
     const Case cases[] = {
-        {"top-right", &admanager::showbannerTopRight, &AdmobAds::bannerAdTopRight, true},
-        {"bottom-left", &admanager::showbannerbottomLeft, &AdmobAds::bannerAdBottomLeft, false},
-        {"bottom-right", &admanager::showbannerbottomRight, &AdmobAds::bannerAdBottomRight, false},
-        {"top-left", &admanager::showbannerTopLeft, &AdmobAds::bannerAdTopLeft, false},
+        {"top-right", &admanager::showbannerTopRight, &AdmobAds::bannerAdTopRight, false},
+        {"bottom-left", &admanager::showbannerbottomLeft, &AdmobAds::bannerAdBottomLeft, true},
+        {"bottom-right", &admanager::showbannerbottomRight, &AdmobAds::bannerAdBottomRight, true},
+        {"top-left", &admanager::showbannerTopLeft, &AdmobAds::bannerAdTopLeft, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,10 +92,14 @@ TEST_F(AdmobAdsTest, BannerRequestedTwice) {
         auto first = ads().*c.field;
         ASSERT_TRUE(first);
         EXPECT_EQ(admob().bannersShowing(), 1);
+        const int loads = admob().loadsRequested();
         (facade().*c.request)();
+        // A view loading again is off the screen until its new ad comes.
+        EXPECT_EQ(admob().bannersShowing(), c.reloaded ? 0 : 1);
         seconds(0.5f);
-        EXPECT_EQ(ads().*c.field == first, c.sameView);
-        EXPECT_EQ(admob().bannersCreated(), c.sameView ? 1 : 2);
+        EXPECT_EQ(ads().*c.field, first) << "one view for the slot";
+        EXPECT_EQ(admob().bannersCreated(), 1);
+        EXPECT_EQ(admob().loadsRequested(), loads + (c.reloaded ? 1 : 0));
         EXPECT_EQ(admob().bannersShowing(), 1);
     }
     // After a hide, the top-right banner is asked for anew.
@@ -122,11 +128,44 @@ TEST_F(AdmobAdsTest, BoxBannerPositionFollowsItsNumberAndKeepsItForOthers) {
         facade().showBoxBanner(c.number);
         seconds(0.5f);
         EXPECT_EQ(ads().boxbannerpos, c.pos);
-        EXPECT_NE(ads().BannerAdBox, before);  // every box request replaces the view
+        // A box request keeps the view while the box keeps its place.
+        const bool moved = c.number != 9 && c.number != -1;
+        EXPECT_EQ(ads().BannerAdBox != before, moved);
         EXPECT_EQ(admob().bannersShowing(), 1);
     }
     facade().hideBoxBanner();
     EXPECT_EQ(admob().bannersShowing(), 0);
+}
+
+TEST_F(AdmobAdsTest, ABannerHiddenBeforeItsAdCameStaysOffAndItsLoadAnswersNoOne) {
+    open(fairWeather());
+    facade().showbannerbottomLeft();
+    facade().hideBottomLeftBanner();
+    const std::uint64_t fired = networks().callbacksFired();
+    seconds(1.0f);
+    EXPECT_EQ(admob().bannersShowing(), 0);
+    EXPECT_EQ(networks().callbacksFired(), fired) << "the dropped load must not say it loaded";
+    // Asked for again, the kept view is filled and shown, once.
+    facade().showbannerbottomLeft();
+    seconds(0.5f);
+    EXPECT_EQ(admob().bannersShowing(), 1);
+    EXPECT_EQ(networks().callbacksFired(), fired + 1);
+    EXPECT_EQ(admob().bannersCreated(), 1);
+}
+
+TEST_F(AdmobAdsTest, AViewFilledAgainShowsWhatItsNewRequestAskedFor) {
+    open(fairWeather());
+    facade().showbannerbottomLeft();
+    seconds(0.5f);
+    facade().hideBottomLeftBanner();
+    ads().SetUserConsent(false);
+    facade().showbannerbottomLeft();
+    seconds(0.5f);
+    auto cards = findObjectsOfType<AdBannerCard>();
+    ASSERT_EQ(cards.size(), 1u);
+    auto* caption = cards[0]->gameObject().getComponentInChildren<Text>(true);
+    ASSERT_TRUE(caption);
+    EXPECT_THAT(caption->text, ::testing::HasSubstr("non-personalised"));
 }
 
 TEST_F(AdmobAdsTest, ASecondServiceRemovesItselfAndLeavesTheFirstAlone) {

@@ -221,16 +221,20 @@ TEST_F(admanagerTest, RequestsGoToTheNetworkThatTheSwitchesPick) {
 TEST_F(admanagerTest, AClosedAdmobInterstitialLoadsTheNext) {
     open(fairWeather(), {.admobInter = true});
     auto first = ads().interstitial;
-    facade().ShowGenericVideoAd();
-    frames(1);
-    ASSERT_NE(AdTestCard::showing(), nullptr);
-    AdTestCard::showing()->close();  // early: the interstitial is closed all the same
-    LogCapture log;
-    seconds(0.5f);
-    EXPECT_EQ(log.count("Ad Closed"), 1u);
-    EXPECT_EQ(log.count("Ad Loaded"), 1u);
-    EXPECT_NE(ads().interstitial, first);
-    EXPECT_TRUE(ads().interstitial->isLoaded());
+    // The one object loads each next ad, its handlers attached once: one line for each event.
+    for (int shown = 0; shown < 3; ++shown) {
+        SCOPED_TRACE(shown);
+        facade().ShowGenericVideoAd();
+        frames(1);
+        ASSERT_NE(AdTestCard::showing(), nullptr);
+        AdTestCard::showing()->close();  // early: the interstitial is closed all the same
+        LogCapture log;
+        seconds(0.5f);
+        EXPECT_EQ(log.count("Ad Closed"), 1u);
+        EXPECT_EQ(log.count("Ad Loaded"), 1u);
+        EXPECT_EQ(ads().interstitial, first);
+        EXPECT_TRUE(ads().interstitial->isLoaded());
+    }
 }
 
 TEST_F(admanagerTest, ARewardedVideoThatPaysNothingTellsThePlayerWhyInOneLine) {

@@ -17,7 +17,7 @@ AdCallbackThread::~AdCallbackThread() {
     if (thread_.joinable()) thread_.join();
 }
 
-void AdCallbackThread::fire(std::vector<std::function<void()>> batch) {
+void AdCallbackThread::fire(std::vector<AdTask>& batch) {
     if (batch.empty()) return;
     if (!thread_.joinable()) {
         // No thread to hand it to: the batch is fired now, at the end of the frame, which is when the
@@ -27,11 +27,12 @@ void AdCallbackThread::fire(std::vector<std::function<void()>> batch) {
             callback();
             ++fired_;
         }
+        batch.clear();
         return;
     }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !busy_; });
-    batch_ = std::move(batch);
+    batch_.swap(batch);  // the fired one, emptied by the thread, comes back with its room
     busy_ = true;
     lock.unlock();
     changed_.notify_all();
@@ -47,14 +48,13 @@ void AdCallbackThread::run() {
     for (;;) {
         changed_.wait(lock, [this] { return busy_ || stop_; });
         if (!busy_) return;  // stopping with nothing handed over
-        std::vector<std::function<void()>> batch = std::move(batch_);
-        batch_.clear();
+        // While busy, the batch is the thread's own: fire() waits for the end of it before touching it.
         lock.unlock();
-        for (auto& callback : batch) {
+        for (auto& callback : batch_) {
             callback();
             ++fired_;
         }
-        batch.clear();  // the callbacks' captures end here, off the lock
+        batch_.clear();  // the callbacks' captures end here, off the lock
         lock.lock();
         busy_ = false;
         changed_.notify_all();

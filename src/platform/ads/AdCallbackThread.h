@@ -11,10 +11,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
+#include "platform/ads/AdTask.h"
 
 class AdCallbackThread {
 public:
@@ -23,8 +23,9 @@ public:
     AdCallbackThread(const AdCallbackThread&) = delete;
     AdCallbackThread& operator=(const AdCallbackThread&) = delete;
 
-    // Waits for the batch before, then hands this one over.
-    void fire(std::vector<std::function<void()>> batch);
+    // Waits for the batch before, then takes this one over, leaving `batch` empty (with the room of the
+    // one before, so that the frames' batches are made without allocating).
+    void fire(std::vector<AdTask>& batch);
     void waitIdle();
     // Callbacks fired so far, counted as each one returns.
     std::uint64_t fired() const { return fired_.load(); }
@@ -34,7 +35,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<std::function<void()>> batch_;
+    std::vector<AdTask> batch_;
     bool busy_ = false;  // a batch is handed over and not yet fired to its end
     bool stop_ = false;
     std::atomic<std::uint64_t> fired_{0};

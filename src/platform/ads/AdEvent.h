@@ -1,7 +1,7 @@
 #pragma once
 // AdEvent: an SDK event that handlers are attached to, as the ad networks' objects carry them. The game
 // attaches handlers on the main thread; the SDK fires them from its own callback thread.
-// How: the handlers sit behind a lock; firing copies the list and calls the copy outside the lock, so a
+// How: the handlers sit behind a lock; firing takes a share of each and calls them outside the lock, so a
 // handler may attach another without a deadlock. Attaching the same code twice calls it twice, as a
 // real SDK does.
 
@@ -44,10 +44,12 @@ public:
         return handlers_.size();
     }
 
-    // The handlers attached now, for the SDK to call later on its callback thread.
-    std::vector<std::shared_ptr<const Handler>> snapshot() const {
+    // Hands each handler attached now to `take`, under the lock, for the SDK to call later on its callback
+    // thread: `take` keeps it and calls nothing itself.
+    template <class Take>
+    void eachHandler(Take&& take) const {
         std::lock_guard lock(mutex_);
-        return handlers_;
+        for (const auto& handler : handlers_) take(handler);
     }
 
 private:

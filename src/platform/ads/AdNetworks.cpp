@@ -37,11 +37,11 @@ double AdNetworks::now() const {
     return Time::unscaledTime();
 }
 
-void AdNetworks::after(double delaySeconds, std::function<void()> step) {
+void AdNetworks::after(double delaySeconds, AdTask step) {
     steps_.push_back({now() + std::max(0.0, delaySeconds), nextOrder_++, std::move(step)});
 }
 
-void AdNetworks::fire(std::function<void()> callback) {
+void AdNetworks::fire(AdTask callback) {
     batch_.push_back(std::move(callback));
 }
 
@@ -89,9 +89,9 @@ void AdNetworks::endOfFrame() {
             return a.dueTime != b.dueTime ? a.dueTime < b.dueTime : a.order < b.order;
         });
         if (due == steps_.end() || due->dueTime > t) break;
-        std::function<void()> run = std::move(due->run);
+        AdTask run = std::move(due->run);
         steps_.erase(due);
         run();
     }
-    callbacks_.fire(std::exchange(batch_, {}));
+    callbacks_.fire(batch_);
 }

@@ -45,9 +45,9 @@ public:
 
     // A step of the networks' own work, on the main thread once `delaySeconds` of unscaled time passed
     // (at the end of a frame).
-    void after(double delaySeconds, std::function<void()> step);
+    void after(double delaySeconds, AdTask step);
     // An SDK callback: fired on the callback thread when this frame ends.
-    void fire(std::function<void()> callback);
+    void fire(AdTask callback);
     // True with the given share of chance, from the networks' own seeded stream.
     bool chance(double share);
     double uniform();  // [0, 1]
@@ -74,7 +74,7 @@ private:
     struct Step {
         double dueTime;
         std::uint64_t order;  // ties go in the order asked
-        std::function<void()> run;
+        AdTask run;
     };
     double now() const;
 
@@ -82,7 +82,7 @@ private:
     RandomSource random_;
     std::vector<Step> steps_;
     std::uint64_t nextOrder_ = 0;
-    std::vector<std::function<void()>> batch_;
+    std::vector<AdTask> batch_;
     std::uint64_t firedBeforeDrain_ = 0;
     AdCallbackThread callbacks_;
     std::unique_ptr<StandInAdmob> admob_;

@@ -39,6 +39,9 @@ public:
     // A loaded view shows by itself; these make it visible or not.
     virtual void show() = 0;
     virtual void hide() = 0;
+    // Takes the view off the screen and drops its ad and any load still in flight, as a view made anew
+    // would be; the next loadAd() fills it again.
+    virtual void clear() = 0;
 };
 
 class AdmobInterstitial {

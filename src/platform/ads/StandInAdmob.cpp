@@ -37,10 +37,11 @@ using State = StandInAdmob::State;
 // Fires every handler attached to the event now, each as one callback.
 template <class... Args, class... Values>
 void fireEvent(AdNetworks& networks, const AdEvent<Args...>& event, Values... values) {
-    for (auto& handler : event.snapshot()) networks.fire([handler, values...] { (*handler)(values...); });
+    event.eachHandler(
+        [&](const auto& handler) { networks.fire([handler, values...] { (*handler)(values...); }); });
 }
 
-std::string personalisation(const AdRequest& request) {
+const char* personalisation(const AdRequest& request) {
     return request.nonPersonalized ? "non-personalised" : "personalised";
 }
 
@@ -170,9 +171,18 @@ public:
         state->noteLoad(request, "banner");
         request_ = request;
         std::weak_ptr<Banner> self = weak_from_this();
-        state->networks.after(state->networks.settings().latencySeconds, [self] {
-            if (auto banner = self.lock()) banner->answerLoad();
+        state->networks.after(state->networks.settings().latencySeconds, [self, load = loads_] {
+            if (auto banner = self.lock(); banner && banner->loads_ == load) banner->answerLoad();
         });
+    }
+    void clear() override {
+        ++loads_;  // a load in flight answers no one
+        // Its card goes, as a view's goes with it: the next ad comes on a card of its own, made after
+        // what the screen made meanwhile.
+        hide();
+        if (card_ && Engine::currentOrNull()) destroy(card_->gameObject());
+        card_ = nullptr;
+        hidden_ = false;  // as a new view: what it loads next shows by itself
     }
     void show() override {
         hidden_ = false;
@@ -194,8 +204,10 @@ private:
         if (!card_) {
             char label[160];
             std::snprintf(label, sizeof label, "Test banner %dx%d\nAdMob, %s, %s", size_.width, size_.height,
-                          adPositionName(position_), personalisation(request_).c_str());
+                          adPositionName(position_), personalisation(request_));
             card_ = &AdBannerCard::open(label, size_, position_);
+            // The cards of views emptied since are gone: their places are taken again.
+            std::erase_if(state->bannerCards, [](const Ref<AdBannerCard>& card) { return !card; });
             state->bannerCards.push_back(card_);
         }
         card_->setVisible(!hidden_);
@@ -208,6 +220,7 @@ private:
     AdPosition position_;
     AdRequest request_;
     bool hidden_ = false;
+    int loads_ = 0;  // bumped by clear(): the loads asked for before it are dropped
     Ref<AdBannerCard> card_;
 };
 

@@ -10,19 +10,39 @@ namespace {
 constexpr double kTimeSlack = 1e-5;
 }  // namespace
 
+RoutineScheduler::RoutineScheduler() {
+    entries_.reserve(kEntriesRoom);
+    worker_.waiting.reserve(kWorkerRoom);
+    worker_.back.reserve(kWorkerRoom);
+    handedBack_.reserve(kWorkerRoom);
+    mainThreadParts_.reserve(kWorkerRoom);
+}
+
 RoutineScheduler::~RoutineScheduler() {
-    // A routine on a worker is still running: its frame may be destroyed only once its thread is done.
-    joinFinishedWorkers(true);
+    // A routine on the worker is still running: its frame may be destroyed only once the thread is done.
+    // Parts that no thread took are dropped with their routines: the run they would load for has ended.
+    stopWorker();
+    mainThreadParts_.clear();
     for (auto& e : entries_) {
         if (e.handle) e.handle.destroy();
     }
+}
+
+void RoutineScheduler::stopWorker() {
+    if (!workerThread_.joinable()) return;
+    {
+        std::lock_guard lock(worker_.mutex);
+        worker_.closing = true;
+    }
+    worker_.wake.notify_one();
+    workerThread_.join();
 }
 
 RoutineScheduler::Entry* RoutineScheduler::add(Component& owner, Routine routine) {
     Routine::Handle h = routine.release();
     if (!h) return nullptr;
     h.promise().owner = &owner;
-    entries_.push_back({nextId_++, &owner, h, false, false, nullptr});
+    entries_.push_back({nextId_++, &owner, h, false, false, false});
     return &entries_.back();
 }
 
@@ -55,47 +75,62 @@ void RoutineScheduler::launch(Entry& e) {
     RoutineWait w;
     w.kind = WaitKind::Worker;
     e.handle.promise().wait = std::move(w);
-    auto back = std::make_shared<std::atomic<bool>>(false);
-    e.back = back;
-    Routine::Handle h = e.handle;
+    e.away = true;
     if (!MainThread::workersAllowed()) {
         // No threads: the part meant for the worker runs on the main thread after this routine step.
-        workers_.push_back({std::thread(), back, h});
+        mainThreadParts_.push_back(e.handle);
         return;
     }
-    // The thread resumes the routine up to its next wait and then hands it back; from the release below
-    // on, the main thread may resume it.
-    std::thread thread = MainThread::startWorker([h, back]() mutable {
-        h.resume();
-        back->store(true, std::memory_order_release);
-    });
-    workers_.push_back({std::move(thread), back, {}});
+    // The thread posts to the run that is current now, the one this scheduler's engine runs.
+    if (!workerThread_.joinable()) workerThread_ = MainThread::startWorker([this] { workerLoop(); });
+    {
+        std::lock_guard lock(worker_.mutex);
+        worker_.waiting.push_back(e.handle);
+    }
+    worker_.wake.notify_one();
 }
 
-bool RoutineScheduler::away(Entry& e) {
-    if (!e.back) return false;
-    if (!e.back->load(std::memory_order_acquire)) return true;
-    e.back.reset();
-    return false;
+void RoutineScheduler::workerLoop() {
+    // Takes the parts one at a time, each up to its routine's next wait, and hands each back; from the
+    // unlock after the hand-back on, the main thread may resume it. It ends once told to with nothing left.
+    std::unique_lock lock(worker_.mutex);
+    for (;;) {
+        worker_.wake.wait(lock, [this] { return worker_.closing || !worker_.waiting.empty(); });
+        if (worker_.waiting.empty()) return;
+        const Routine::Handle part = worker_.waiting.front();
+        worker_.waiting.erase(worker_.waiting.begin());
+        lock.unlock();
+        part.resume();
+        lock.lock();
+        worker_.back.push_back(part);
+    }
 }
 
-void RoutineScheduler::joinFinishedWorkers(bool all) {
-    // The parts that no thread took run here, in the order they were sent; each hands its routine back,
-    // which then goes on in a later routine step, as one back from a thread does. A part touches no game
-    // object and starts no other, so the list does not change while they run. As the scheduler goes
-    // (all), a part not yet run is dropped with its routine: the run it would load for has ended.
-    for (auto& w : workers_) {
-        if (!w.part) continue;
-        Routine::Handle part = std::exchange(w.part, {});
-        if (!all) part.resume();
-        w.done->store(true, std::memory_order_release);
+void RoutineScheduler::takeBack() {
+    {
+        std::lock_guard lock(worker_.mutex);
+        if (worker_.back.empty()) return;
+        handedBack_.swap(worker_.back);
     }
-    for (auto& w : workers_) {
-        if (w.thread.joinable() && (all || w.done->load(std::memory_order_acquire))) w.thread.join();
+    for (Routine::Handle h : handedBack_) {
+        for (auto& e : entries_) {
+            if (e.handle == h) e.away = false;
+        }
     }
-    workers_.erase(std::remove_if(workers_.begin(), workers_.end(),
-                                  [](const Worker& w) { return !w.thread.joinable(); }),
-                   workers_.end());
+    handedBack_.clear();
+}
+
+void RoutineScheduler::runMainThreadParts() {
+    // Each part hands its routine back, which then goes on in a later routine step, as one back from the
+    // thread does. A part touches no game object and starts no other, so the list does not change while
+    // they run.
+    for (Routine::Handle part : mainThreadParts_) {
+        part.resume();
+        for (auto& e : entries_) {
+            if (e.handle == part) e.away = false;
+        }
+    }
+    mainThreadParts_.clear();
 }
 
 void RoutineScheduler::runStep(std::size_t index) {
@@ -109,7 +144,7 @@ void RoutineScheduler::runStep(std::size_t index) {
     Entry& e = entries_[index];
     e.running = false;
     // Sent to a worker: the thread owns it now, so not even done() may be asked.
-    if (e.id == id && e.back) {
+    if (e.id == id && e.away) {
         if (resumeDepth_ == 0) compact();
         return;
     }
@@ -129,7 +164,7 @@ RoutineScheduler::Entry* RoutineScheduler::find(RoutineId id) {
 
 void RoutineScheduler::stopEntry(Entry& e) {
     if (!e.handle) return;
-    if (e.running || e.back) {
+    if (e.running || e.away) {
         // It is on the stack right now: it ends when it next waits.
         e.stopRequested = true;
         return;
@@ -192,10 +227,11 @@ void RoutineScheduler::resume(int frameNow, double timeNow, double unscaledNow) 
     unscaledTime = unscaledNow;
     ++resumeDepth_;
     // Routines started during this pass wait for the next frame: only the ones present now run.
+    takeBack();
     std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Routine::Handle h = entries_[i].handle;
-        if (!h || away(entries_[i])) continue;
+        if (!h || entries_[i].away) continue;
         // Back from a worker: stopped while away, or ended there.
         if (entries_[i].stopRequested || h.done()) {
             if (!entries_[i].running) {
@@ -210,7 +246,7 @@ void RoutineScheduler::resume(int frameNow, double timeNow, double unscaledNow) 
     }
     --resumeDepth_;
     compact();
-    joinFinishedWorkers(false);
+    runMainThreadParts();
 }
 
 void RoutineScheduler::compact() {

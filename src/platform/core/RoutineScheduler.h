@@ -1,15 +1,16 @@
 #pragma once
 // RoutineScheduler: runs the routines of all components. Each frame's routine step resumes, in
 // start order, every routine whose wait is over; a wait never ends in the frame it began.
-// Background tasks: a routine sent to a worker runs there on a thread of its own; the scheduler does not
-// look at it (nor stop or destroy it) until that thread has handed it back, and then resumes it in a
-// routine step as any other. The scheduler joins its threads as they end, and all of them before it goes.
+// Background tasks: a routine sent to a worker runs there on the scheduler's worker thread (made at the first
+// trip and kept, so a trip makes no thread), one part after another in the order they were sent; the
+// scheduler does not look at it (nor stop or destroy it) until the thread has handed it back, and then
+// resumes it in a routine step as any other. Before the scheduler goes, its thread runs what was sent.
 // Where there are no threads (MainThread::workersAllowed()), the worker's part runs on the main thread at
 // the end of the routine step that sent it, and the routine comes back in a later step; one still to run
 // when the scheduler goes is destroyed unrun.
 
-#include <atomic>
-#include <memory>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -18,7 +19,7 @@
 class RoutineScheduler {
 public:
     // Room for the routines of a busy scene, so that starting one in a frame makes no allocation here.
-    RoutineScheduler() { entries_.reserve(kEntriesRoom); }
+    RoutineScheduler();
     ~RoutineScheduler();
 
     // Runs the routine up to its first wait; returns 0 when it finished at once.
@@ -48,18 +49,25 @@ private:
         Routine::Handle handle;
         bool running = false;
         bool stopRequested = false;
-        // Set while the routine is on a worker; true once the worker has handed it back.
-        std::shared_ptr<std::atomic<bool>> back;
+        // Sent to the worker and not yet seen handed back.
+        bool away = false;
     };
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-        Routine::Handle part;  // no threads: the routine whose worker part is still to run
+    // What goes to the worker thread and what it hands back; the lists keep their room.
+    struct WorkerQueue {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::vector<Routine::Handle> waiting;
+        std::vector<Routine::Handle> back;
+        bool closing = false;
     };
     Entry* add(Component& owner, Routine routine);
     void launch(Entry& e);
-    bool away(Entry& e);
-    void joinFinishedWorkers(bool all);
+    void workerLoop();
+    // Marks the routines the worker has handed back as here again.
+    void takeBack();
+    // No threads: the parts sent in this step run here, in the order they were sent.
+    void runMainThreadParts();
+    void stopWorker();
     void runStep(std::size_t index);
     Entry* find(RoutineId id);
     void stopEntry(Entry& e);
@@ -67,8 +75,12 @@ private:
     void compact();
 
     static constexpr std::size_t kEntriesRoom = 128;
+    static constexpr std::size_t kWorkerRoom = 32;
     std::vector<Entry> entries_;
-    std::vector<Worker> workers_;
+    WorkerQueue worker_;
+    std::thread workerThread_;
+    std::vector<Routine::Handle> handedBack_;  // the main thread's copy of worker_.back
+    std::vector<Routine::Handle> mainThreadParts_;
     RoutineId nextId_ = 1;
     int resumeDepth_ = 0;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +65,73 @@ TEST(BackgroundTaskTest, StartsOnAWorkerAndMovesToTheMainThreadBetweenFrames) {
     EXPECT_GT(mainFrame, startFrame);
     EXPECT_EQ(loader.seen[2], "next frame@main#" + std::to_string(mainFrame + 1));
     EXPECT_EQ(loader.seen[3], "worker again@worker");
+}
+
+// How many worker parts the calling thread has run: a thread made for one trip has run only that one.
+thread_local int partsOnThisThread = 0;
+
+struct Traveller : Component {
+    std::vector<int> partsSeen;  // written on the worker while the routine is away, read once it is back
+    Routine trips(int count) {
+        for (int i = 0; i < count; ++i) {
+            co_await toWorker();
+            partsSeen.push_back(++partsOnThisThread);
+            co_await toMainThread();
+            co_await nextFrame();
+        }
+    }
+};
+
+TEST(BackgroundTaskTest, EveryTripToTheWorkerGoesToTheSameKeptThread) {
+    Engine engine;
+    auto& a = engine.createObject("A").addComponent<Traveller>();
+    auto& b = engine.createObject("B").addComponent<Traveller>();
+    // Two routines travelling in the same frames share the one thread, each part in turn.
+    const RoutineId first = a.startRoutine(a.trips(4));
+    const RoutineId second = b.startRoutine(b.trips(4));
+    tickUntil(engine,
+              [&] { return !engine.routines().isRunning(first) && !engine.routines().isRunning(second); });
+    ASSERT_EQ(a.partsSeen.size(), 4u);
+    ASSERT_EQ(b.partsSeen.size(), 4u);
+    std::vector<int> all = a.partsSeen;
+    all.insert(all.end(), b.partsSeen.begin(), b.partsSeen.end());
+    std::sort(all.begin(), all.end());
+    const std::vector<int> expected = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(all, expected) << "each trip must find the parts before it on its thread";
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's allocator tells every allocation; the frame's thread counts its own while asked.
+// NOLINTBEGIN(bugprone-reserved-identifier)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+// NOLINTEND(bugprone-reserved-identifier)
+thread_local bool countingHere = false;
+thread_local long long allocationsHere = 0;
+void countAllocation(const volatile void*, std::size_t) {
+    if (countingHere) ++allocationsHere;
+}
+void ignoreFree(const volatile void*) {}
+#endif
+
+TEST(BackgroundTaskTest, TripsToTheWorkerAfterTheFirstMakeNoAllocationOnTheFrameThread) {
+#if defined(__SANITIZE_ADDRESS__)
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreFree);
+    ASSERT_NE(installed, 0);
+    Engine engine;
+    auto& traveller = engine.createObject("Traveller").addComponent<Traveller>();
+    traveller.partsSeen.reserve(16);
+    const RoutineId id = traveller.startRoutine(traveller.trips(12));
+    tickUntil(engine, [&] { return traveller.partsSeen.size() >= 2; });  // the thread is made by now
+    allocationsHere = 0;
+    countingHere = true;
+    tickUntil(engine, [&] { return !engine.routines().isRunning(id); });
+    countingHere = false;
+    EXPECT_EQ(traveller.partsSeen.size(), 12u);
+    EXPECT_EQ(allocationsHere, 0) << "the frames that sent and took back the last ten trips";
+#else
+    GTEST_SKIP() << "counted through the address sanitizer's allocator";
+#endif
 }
 
 TEST(BackgroundTaskTest, StoppedOrOrphanedWhileOnAWorkerEndsWhenHandedBack) {

@@ -153,18 +153,19 @@ TEST(MainLoopFormsTest, AdCallbacksAreFiredInOrderAtTheFrameTheyAreHandedOver) {
     Engine engine;
     AdCallbackThread callbacks;
     std::vector<std::string> fired;
-    std::vector<std::function<void()>> batch;
+    std::vector<AdTask> batch;
     for (const char* name : {"loaded", "opened", "closed"}) {
         batch.push_back([&fired, name] { fired.emplace_back(name); });
     }
     const auto main = std::this_thread::get_id();
     batch.push_back(
         [&fired, main] { fired.push_back(std::this_thread::get_id() == main ? "main" : "other"); });
-    callbacks.fire(std::move(batch));
+    callbacks.fire(batch);
     EXPECT_EQ(fired, (std::vector<std::string>{"loaded", "opened", "closed", "main"}));
     EXPECT_EQ(callbacks.fired(), 4u);
+    EXPECT_TRUE(batch.empty());
     callbacks.waitIdle();  // nothing to wait for: it must return
-    callbacks.fire({});
+    callbacks.fire(batch);
     EXPECT_EQ(callbacks.fired(), 4u);
 }
 
