@@ -54,10 +54,13 @@ TEST_F(RewardDispatchTest, TheNamedRewardsKeepTheirStoredKeys) {
         {Reward::SurpriseBox, 0},    {Reward::Vehicle, 1},   {Reward::KeyChests, 2},
         {Reward::OfferedVehicle, 3}, {Reward::SkipLevel, 4}, {Reward::FiveFoldCoins, 5},
     };
+    // The counts are the process's: counted from what earlier tests in the same program paid.
+    const int paidBefore = RewardDispatch::totalPaid();
     for (const auto& [reward, key] : keys) {
         EXPECT_EQ(rewardKey(reward), key);
+        const int before = RewardDispatch::paidCount(key);
         RewardDispatch::pay(reward);
-        EXPECT_EQ(RewardDispatch::paidCount(key), 1) << key;
+        EXPECT_EQ(RewardDispatch::paidCount(key), before + 1) << key;
     }
-    EXPECT_EQ(RewardDispatch::totalPaid(), RewardDispatch::kCount);
+    EXPECT_EQ(RewardDispatch::totalPaid() - paidBefore, RewardDispatch::kCount);
 }
