@@ -824,7 +824,7 @@ void GlRenderer::Impl::renderUi(const DrawList& list, const Rect& viewport, std:
     UiGeometry& geometry = *uiGeometry;
     geometry.clear();
     const auto& items = list.ui();
-    for (std::size_t i = firstItem; i < items.size(); ++i) geometry.add(items[i]);
+    geometry.addAll(items, firstItem);
     if (!overlay.empty()) {
         // Small, at the foot of the screen, where the play screen keeps nothing in the middle.
         float px = std::max(12.0f, viewport.height * 0.017f);
