@@ -267,9 +267,10 @@ int GameApp::run(const AppOptions& options, std::vector<LevelSpec> levels,
             return 2;
         }
         const bool shared = !claimDataFolder();
-        // Saves asked for in a frame are written off it; every one has landed before the run ends. A
-        // traced run writes them in the frame, so their lines come in the same place every run.
+        // Saves and preferences asked for in a frame are written off it; every one has landed before the
+        // run ends. A traced run writes them in the frame, so their lines come in the same place every run.
         SaveLoadManager::SaveInBackground(options.traceFile.empty());
+        Prefs::writeInBackground(options.traceFile.empty());
         if (auto failed = startScenes(engine, options, std::move(levels))) {
             Log::removeSink(terminal);
             return *failed;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "platform/storage/FaultyFileOps.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonDocument.h"
+#include "platform/storage/SaveWriter.h"
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -165,6 +167,83 @@ TEST_F(PrefsTest, ChangesThatCannotBeWrittenAreSaidOnceAndKnownUnsaved) {
     EXPECT_FALSE(Prefs::unsaved());
     restart();
     EXPECT_EQ(Prefs::entries(), (std::vector<std::pair<std::string, int>>{{"RewardKey", 4}}));
+}
+
+// The game's own runs: what a frame changes is written by the save writer after the frame, in one write,
+// and what changed just before the game closed is on the disk all the same.
+class PrefsInBackgroundTest : public PrefsTest {
+protected:
+    void SetUp() override {
+        PrefsTest::SetUp();
+        FileSystem::setChangeListener([this] { writes_.fetch_add(1); });
+        Prefs::writeInBackground(true);
+    }
+    void TearDown() override {
+        PrefsTest::TearDown();
+        FileSystem::setChangeListener(nullptr);
+    }
+    void frame() { engine_->tick(1.0f / 60.0f); }
+    std::optional<JsonValue> onDisk() const {
+        auto text = FileSystem::readText(file());
+        if (!text) return std::nullopt;
+        return JsonDocument::parse(*text).value();
+    }
+
+    std::atomic<int> writes_{0};
+};
+
+TEST_F(PrefsInBackgroundTest, TheChangesOfAFrameAreWrittenOnceAfterIt) {
+    Prefs::setInt("UserConsent", 1);
+    Prefs::setInt("CcpaConsent", 1);
+    EXPECT_FALSE(FileSystem::exists(file())) << "written in the frame that made the change";
+    frame();
+    SaveWriter::current().waitUntilWritten();
+    EXPECT_EQ(writes_.load(), 1);
+    EXPECT_EQ(onDisk(), JsonValue::object({{"CcpaConsent", 1}, {"UserConsent", 1}}));
+    EXPECT_FALSE(Prefs::unsaved());
+
+    Prefs::deleteKey("CcpaConsent");
+    frame();
+    SaveWriter::current().waitUntilWritten();
+    EXPECT_EQ(writes_.load(), 2);
+    EXPECT_EQ(onDisk(), JsonValue::object({{"UserConsent", 1}}));
+}
+
+// Closed in the frame of the change (no drain came), or with an older write still on its way: the newest
+// values are what the next run reads.
+TEST_F(PrefsInBackgroundTest, ChangesJustBeforeTheGameClosesReachTheDisk) {
+    for (const bool olderOnItsWay : {false, true}) {
+        SCOPED_TRACE(olderOnItsWay ? "an older write on its way" : "nothing else written");
+        Prefs::writeInBackground(true);
+        if (olderOnItsWay) {
+            Prefs::setInt("RewardKey", 1);
+            frame();
+        }
+        Prefs::setInt("RewardKey", 2);
+        Prefs::setInt("UserConsent", 1);
+        restart();
+        EXPECT_EQ(Prefs::getInt("RewardKey"), 2);
+        EXPECT_EQ(Prefs::getInt("UserConsent"), 1);
+        Prefs::deleteAll();
+    }
+}
+
+// unsaved() waits for the writes on their way, so a run that ends on a full disk still says so.
+TEST_F(PrefsInBackgroundTest, AWriteThatFailsOffTheFrameIsKnownUnsaved) {
+    LogCapture log;
+    {
+        auto disk = std::make_unique<FaultyFileOps>(FaultyFileOps::Fault{.error = ENOSPC});
+        Prefs::setInt("UserConsent", 2);
+        Prefs::setInt("RewardKey", 3);
+        EXPECT_TRUE(Prefs::unsaved());
+    }
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_THAT(log.lines()[0].text, StartsWith(file() + ": preferences not saved: "));
+    Prefs::setInt("RewardKey", 4);
+    EXPECT_FALSE(Prefs::unsaved());
+    restart();
+    EXPECT_EQ(Prefs::entries(),
+              (std::vector<std::pair<std::string, int>>{{"RewardKey", 4}, {"UserConsent", 2}}));
 }
 
 }  // namespace

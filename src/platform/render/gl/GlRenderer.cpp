@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <unordered_map>
@@ -378,6 +379,7 @@ struct GlRenderer::Impl {
     void prepareShadows(const DrawList& list);
     void renderCamera(const DrawList& list, const DrawCamera& camera, const Rect& viewport);
     void renderUi(const DrawList& list, const Rect& viewport, std::size_t firstItem);
+    void drawUiSamples();
     const LitProgram& useLit(const DrawList& list, const DrawCamera& camera, bool twoSided);
     void drawMesh(const LitProgram& lit, const DrawMesh& item, const GpuMesh& gpu);
     void drawSky(const DrawCamera& camera);
@@ -822,7 +824,7 @@ void GlRenderer::Impl::renderUi(const DrawList& list, const Rect& viewport, std:
     UiGeometry& geometry = *uiGeometry;
     geometry.clear();
     const auto& items = list.ui();
-    for (std::size_t i = firstItem; i < items.size(); ++i) geometry.add(items[i]);
+    geometry.addAll(items, firstItem);
     if (!overlay.empty()) {
         // Small, at the foot of the screen, where the play screen keeps nothing in the middle.
         float px = std::max(12.0f, viewport.height * 0.017f);
@@ -893,6 +895,44 @@ void GlRenderer::Impl::renderUi(const DrawList& list, const Rect& viewport, std:
     glActiveTexture(GL_TEXTURE0);
 }
 
+// A software renderer makes each program's code when it is first drawn with: the UI's three kinds are
+// drawn once here, before the first frame (which is all UI), in the state renderUi() draws them in. Clear
+// triangles on the first pixel, blended so they leave it as it was; the first frame fills it anyway.
+void GlRenderer::Impl::drawUiSamples() {
+    constexpr float kinds[3] = {UiGeometry::kPlain, UiGeometry::kSprite, UiGeometry::kGlyph};
+    std::array<UiVertex, 9> v{};
+    std::array<std::uint32_t, 9> idx{};
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const glm::vec2 corner[3] = {{0.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, 2.0f}};
+        v[i].position = corner[i % 3];
+        v[i].mode = {kinds[i / 3], 0.0f};
+        idx[i] = std::uint32_t(i);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, 1, 1);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, spriteTexture);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, glyphTexture);
+    uiBuffer.upload(v.data(), sizeof v, idx.data(), sizeof idx);
+    for (std::size_t k = 0; k < 3; ++k) {
+        ui[k].use();
+        glUniform2f(uiScreen[k], 1.0f, 1.0f);
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(k * 3 * sizeof(std::uint32_t)));
+    }
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_SCISSOR_TEST);
+    glFinish();
+}
+
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 
@@ -900,6 +940,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool desktopGl) {
     std::unique_ptr<GlRenderer> r(new GlRenderer());
     r->impl_->desktopGl = desktopGl;
     if (!r->impl_->init()) return nullptr;
+    r->impl_->drawUiSamples();
     return r;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/render/gl/SpriteAtlas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 
@@ -148,6 +149,38 @@ const SpriteAtlas::Sprite& SpriteAtlas::copyPicture(std::string_view name, const
     return sprites_.back().second;
 }
 
+namespace {
+
+// Whether the cell's texels from `sideInset` to the opposite side across and from `endInset` along are
+// all opaque, with two texels more around them for the filter's reach.
+bool solidBand(const std::uint8_t* cell, std::size_t rowBytes, int sideInset, int endInset) {
+    constexpr int kReach = 2;
+    const int x0 = std::max(0, sideInset - kReach),
+              x1 = std::min(SpriteAtlas::kCell, SpriteAtlas::kCell - sideInset + kReach);
+    const int y0 = std::max(0, endInset - kReach),
+              y1 = std::min(SpriteAtlas::kCell, SpriteAtlas::kCell - endInset + kReach);
+    if (x0 >= x1 || y0 >= y1) return false;
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* row = cell + std::size_t(y) * rowBytes;
+        for (int x = x0; x < x1; ++x)
+            if (row[std::size_t(x) * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
+// The smallest inset from the sides within the corners at which the picture is opaque both across and
+// along (the band between the top corners and the one between the side corners), as a share of the cell.
+float solidEdgeOf(const std::uint8_t* cell, std::size_t rowBytes, float border) {
+    const int corner = int(std::floor(border * float(SpriteAtlas::kCell)));
+    for (int inset = 0; inset <= corner; ++inset) {
+        if (solidBand(cell, rowBytes, inset, corner) && solidBand(cell, rowBytes, corner, inset))
+            return float(inset) / float(SpriteAtlas::kCell);
+    }
+    return 0.0f;
+}
+
+}  // namespace
+
 const SpriteAtlas::Sprite& SpriteAtlas::paint(std::string_view name) {
     if (nextCell_ >= kCellCount) {
         // Full: the newcomer shares the first sprite painted, which is as good a panel as any.
@@ -172,6 +205,7 @@ const SpriteAtlas::Sprite& SpriteAtlas::paint(std::string_view name) {
     s.uvMin = (glm::vec2(cx, cy) + 0.5f) / float(kSize);
     s.uvMax = (glm::vec2(cx + kCell, cy + kCell) - 0.5f) / float(kSize);
     s.border = image.border;
+    if (s.border > 0.0f) s.solidEdge = solidEdgeOf(cellPixels, rowBytes, s.border);
     sprites_.emplace_back(std::string(name), s);
     lastHit_ = sprites_.size() - 1;
     markDirty(cy, cy + kCell);

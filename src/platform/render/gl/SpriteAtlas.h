@@ -23,6 +23,10 @@ public:
         // Share of each side kept unstretched when drawn into a rectangle of another shape (rounded
         // corners); 0 stretches the whole picture.
         float border = 0.0f;
+        // A picture with a border: the share of the cell from each side beyond which the bands between
+        // the corners are opaque to the last bit (filtered too), so that what it covers there cannot show;
+        // 0 when they are not.
+        float solidEdge = 0.0f;
     };
 
     static constexpr int kCell = 128;

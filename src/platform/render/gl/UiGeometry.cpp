@@ -129,6 +129,167 @@ void UiGeometry::add(const DrawUi& item) {
     }
 }
 
+void UiGeometry::addAll(const std::vector<DrawUi>& items, std::size_t first) {
+    spans_.clear();
+    for (std::size_t i = first; i < items.size(); ++i) {
+        Span& s = spans_.emplace_back();
+        s.firstIndex = std::uint32_t(indices_.size());
+        s.firstVertex = std::uint32_t(vertices_.size());
+        current_ = &s;
+        add(items[i]);
+        current_ = nullptr;
+        s.indexEnd = std::uint32_t(indices_.size());
+        s.vertexEnd = std::uint32_t(vertices_.size());
+    }
+    leaveOutHidden();
+}
+
+namespace {
+
+// The pixels whose centres a rectangle holds, as a rectangle with whole-pixel edges (empty: zero size).
+Rect wholePixelsIn(const Rect& r) {
+    const float x0 = std::ceil(r.xMin()), y0 = std::ceil(r.yMin());
+    const float x1 = std::floor(r.xMax()), y1 = std::floor(r.yMax());
+    if (x1 <= x0 || y1 <= y0) return {};
+    return Rect::fromMinMax({x0, y0}, {x1, y1});
+}
+
+bool inside(const Rect& inner, const Rect& outer) {
+    return inner.xMin() >= outer.xMin() && inner.xMax() <= outer.xMax() && inner.yMin() >= outer.yMin() &&
+           inner.yMax() <= outer.yMax();
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
+
+// An opaque rectangle below this many pixels hides too little to be worth looking under.
+constexpr float kSmallestSolid = 4096.0f;
+// Holes looked at for each item: the largest cards of a screen.
+constexpr std::size_t kMostHoles = 8;
+
+}  // namespace
+
+// The opaque parts of an image item being added: the whole of a plain one; for a bordered picture, the
+// band between its top corners and the one between its side corners. With an alpha of exactly 1 the
+// blend keeps nothing of what was below there.
+void UiGeometry::noteSolid(const Rect& r, const glm::vec4& color, bool plain, float border, float solidEdge,
+                           bool nineSliced) {
+    if (!current_ || color.a < 1.0f || r.width * r.height < kSmallestSolid) return;
+    Span& s = *current_;
+    if (plain) {
+        s.solid[0] = wholePixelsIn(r);
+        s.solidCount = s.solid[0].width > 0.0f ? 1 : 0;
+        return;
+    }
+    if (border <= 0.0f || solidEdge <= 0.0f) return;
+    // A nine-sliced picture keeps its corners square at the shorter side; a square one is stretched whole.
+    const float side = std::min(r.width, r.height);
+    const glm::vec2 scale = nineSliced ? glm::vec2(side) : r.size();
+    const glm::vec2 edge = scale * solidEdge, corner = scale * border;
+    const Rect bands[2] = {
+        Rect::fromMinMax({r.xMin() + edge.x, r.yMin() + corner.y}, {r.xMax() - edge.x, r.yMax() - corner.y}),
+        Rect::fromMinMax({r.xMin() + corner.x, r.yMin() + edge.y}, {r.xMax() - corner.x, r.yMax() - edge.y})};
+    for (const Rect& band : bands) {
+        const Rect whole = wholePixelsIn(band);
+        if (whole.width > 0.0f) s.solid[s.solidCount++] = whole;
+    }
+}
+
+Rect UiGeometry::bounds(const Span& s) const {
+    glm::vec2 lo(vertices_[s.firstVertex].position), hi(lo);
+    for (std::uint32_t v = s.firstVertex + 1; v < s.vertexEnd; ++v) {
+        lo = glm::min(lo, vertices_[v].position);
+        hi = glm::max(hi, vertices_[v].position);
+    }
+    return Rect::fromMinMax(lo, hi);
+}
+
+void UiGeometry::addAround(Span& s, const std::vector<Rect>& holes) {
+    cut_.assign(1, bounds(s));
+    for (const Rect& h : holes) {
+        cutNext_.clear();
+        for (const Rect& p : cut_) {
+            if (!overlap(p, h)) {
+                cutNext_.push_back(p);
+                continue;
+            }
+            // Below and above the hole across the whole piece, then left and right of it beside the hole.
+            const float y0 = std::max(p.yMin(), h.yMin()), y1 = std::min(p.yMax(), h.yMax());
+            if (h.yMin() > p.yMin()) cutNext_.push_back(Rect::fromMinMax(p.min(), {p.xMax(), h.yMin()}));
+            if (h.yMax() < p.yMax()) cutNext_.push_back(Rect::fromMinMax({p.xMin(), h.yMax()}, p.max()));
+            if (h.xMin() > p.xMin()) cutNext_.push_back(Rect::fromMinMax({p.xMin(), y0}, {h.xMin(), y1}));
+            if (h.xMax() < p.xMax()) cutNext_.push_back(Rect::fromMinMax({h.xMax(), y0}, {p.xMax(), y1}));
+        }
+        cut_.swap(cutNext_);
+    }
+    const UiVertex look = vertices_[s.firstVertex];
+    s.pieces = true;
+    s.firstPiece = std::uint32_t(pieceIndices_.size());
+    for (const Rect& p : cut_) {
+        const auto base = static_cast<std::uint32_t>(vertices_.size());
+        for (const glm::vec2 corner :
+             {p.min(), glm::vec2(p.xMax(), p.yMin()), glm::vec2(p.xMin(), p.yMax()), p.max()}) {
+            UiVertex v = look;
+            v.position = corner;
+            vertices_.push_back(v);
+        }
+        pieceIndices_.insert(pieceIndices_.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+    }
+    s.pieceEnd = std::uint32_t(pieceIndices_.size());
+}
+
+void UiGeometry::keepHole(const Rect& hole) {
+    if (holes_.size() < kMostHoles) {
+        holes_.push_back(hole);
+        return;
+    }
+    // The largest are kept: a screen's card, not the buttons on it.
+    auto area = [](const Rect& r) { return r.width * r.height; };
+    auto smallest = std::min_element(holes_.begin(), holes_.end(),
+                                     [&](const Rect& a, const Rect& b) { return area(a) < area(b); });
+    if (area(hole) > area(*smallest)) *smallest = hole;
+}
+
+void UiGeometry::leaveOutHidden() {
+    holes_.clear();
+    pieceIndices_.clear();
+    bool changed = false;
+    for (std::size_t i = spans_.size(); i-- > 0;) {
+        Span& s = spans_[i];
+        if (s.indexEnd == s.firstIndex) continue;
+        if (!holes_.empty()) {
+            const Rect drawn = bounds(s);
+            if (std::any_of(holes_.begin(), holes_.end(), [&](const Rect& h) { return inside(drawn, h); })) {
+                s.drop = changed = true;
+                continue;
+            }
+            // One plain quad (a shade): drawn around the holes over it.
+            const bool plainQuad = s.vertexEnd - s.firstVertex == 4 && s.indexEnd - s.firstIndex == 6 &&
+                                   vertices_[s.firstVertex].mode.x == kPlain;
+            if (plainQuad &&
+                std::any_of(holes_.begin(), holes_.end(), [&](const Rect& h) { return overlap(drawn, h); })) {
+                addAround(s, holes_);
+                changed = true;
+            }
+        }
+        for (int k = 0; k < s.solidCount; ++k) keepHole(s.solid[k]);
+    }
+    if (!changed) return;
+    keptIndices_.assign(indices_.begin(), indices_.begin() + spans_.front().firstIndex);
+    for (const Span& s : spans_) {
+        if (s.drop) continue;
+        if (s.pieces) {
+            keptIndices_.insert(keptIndices_.end(), pieceIndices_.begin() + s.firstPiece,
+                                pieceIndices_.begin() + s.pieceEnd);
+        } else {
+            keptIndices_.insert(keptIndices_.end(), indices_.begin() + s.firstIndex,
+                                indices_.begin() + s.indexEnd);
+        }
+    }
+    indices_.swap(keptIndices_);
+}
+
 void UiGeometry::addRect(const Rect& rect, const glm::vec4& color) {
     addQuad(rect, {0, 0}, {0, 0}, color, kPlain);
 }
@@ -150,12 +311,14 @@ void UiGeometry::addImage(const DrawUi& item) {
     glm::vec2 uv0(0.0f), uv1(0.0f);
     float mode = kPlain;
     float border = 0.0f;
+    float solidEdge = 0.0f;
     if (!item.sprite.empty()) {
         const SpriteAtlas::Sprite& s = sprites_.find(item.sprite);
         uv0 = s.uvMin;
         uv1 = s.uvMax;
         mode = kSprite;
         border = s.border;
+        solidEdge = s.solidEdge;
         if (item.preserveAspect) {  // painted sprites are square
             float side = std::min(r.width, r.height);
             r = {r.center().x - side * 0.5f, r.center().y - side * 0.5f, side, side};
@@ -190,7 +353,9 @@ void UiGeometry::addImage(const DrawUi& item) {
         return;
     }
 
-    if (border <= 0.0f || std::abs(r.width - r.height) < 0.5f) {
+    const bool nineSliced = border > 0.0f && std::abs(r.width - r.height) >= 0.5f;
+    noteSolid(r, item.color, mode == kPlain, border, solidEdge, nineSliced);
+    if (!nineSliced) {
         addQuad(r, uv0, uv1, item.color, mode);
         return;
     }

@@ -34,6 +34,11 @@ public:
 
     void clear();
     void add(const DrawUi& item);
+    // Adds items[first..] in order, then leaves out what a later opaque picture hides to the last bit (a
+    // card over a screen's shade): an item wholly under it is not drawn, and a plain rectangle is drawn
+    // only around it. The pixels are the same as with every item drawn; the atlases take what each item
+    // needs as add() does.
+    void addAll(const std::vector<DrawUi>& items, std::size_t first);
     // A plain rectangle (backdrops such as the stats overlay's).
     void addRect(const Rect& rect, const glm::vec4& color);
 
@@ -76,6 +81,24 @@ private:
     // Whether the decoded text, broken at maxWidth, fits the box at this size with no word cut.
     bool fitsAt(float fontPixels, const Rect& box);
 
+    // What one item of addAll() laid down, and the opaque rectangles it lays down over what is below.
+    struct Span {
+        std::uint32_t firstIndex = 0, indexEnd = 0;
+        std::uint32_t firstVertex = 0, vertexEnd = 0;
+        Rect solid[2];
+        int solidCount = 0;
+        bool drop = false;
+        std::uint32_t firstPiece = 0, pieceEnd = 0;  // in pieceIndices_, when drawn in pieces
+        bool pieces = false;
+    };
+    void noteSolid(const Rect& r, const glm::vec4& color, bool plain, float border, float solidEdge,
+                   bool nineSliced);
+    void leaveOutHidden();
+    void keepHole(const Rect& hole);
+    Rect bounds(const Span& s) const;
+    // Lays down the plain quad of `s` less the holes, as quads whose indices go to pieceIndices_.
+    void addAround(Span& s, const std::vector<Rect>& holes);
+
     const GlyphAtlas& glyphs_;
     SpriteAtlas& sprites_;
     std::vector<UiVertex> vertices_;
@@ -85,4 +108,10 @@ private:
     bool cutWord_ = false;  // the last breakLines() cut a word that was wider than the line
     std::vector<glm::vec4> colorStack_;
     std::vector<float> angles_;
+    std::vector<Span> spans_;
+    Span* current_ = nullptr;  // the item addAll() is adding
+    std::vector<Rect> holes_;
+    std::vector<Rect> cut_, cutNext_;
+    std::vector<std::uint32_t> pieceIndices_;
+    std::vector<std::uint32_t> keptIndices_;
 };

@@ -327,3 +327,123 @@ TEST_F(UiGeometryTest, TextIsFittedToItsBoxByShrinkingThenWrapping) {
     const Box b = boundsOf(narrow);
     EXPECT_LE(b.hi.x - b.lo.x, line.x * 0.7f + 2.0f * GlyphAtlas::kPadding);
 }
+
+namespace {
+
+// Which items cover a point, bottom first, each by its colour's red (an item's number here).
+std::vector<int> coverAt(const UiGeometry& g, glm::vec2 p) {
+    std::vector<int> items;
+    const auto& v = g.vertices();
+    const auto& idx = g.indices();
+    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+        const glm::vec2 a = v[idx[i]].position, b = v[idx[i + 1]].position, c = v[idx[i + 2]].position;
+        auto side = [&](glm::vec2 from, glm::vec2 to) {
+            return (to.x - from.x) * (p.y - from.y) - (to.y - from.y) * (p.x - from.x);
+        };
+        const float s0 = side(a, b), s1 = side(b, c), s2 = side(c, a);
+        if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0))
+            items.push_back(int(std::lround(v[idx[i]].color.r * 10.0f)));
+    }
+    return items;
+}
+
+// The picture's uv at a point of the first triangle of `item` that covers it.
+glm::vec2 uvAt(const UiGeometry& g, int item, glm::vec2 p) {
+    const auto& v = g.vertices();
+    const auto& idx = g.indices();
+    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+        if (int(std::lround(v[idx[i]].color.r * 10.0f)) != item) continue;
+        const UiVertex &a = v[idx[i]], &b = v[idx[i + 1]], &c = v[idx[i + 2]];
+        const glm::vec2 e0 = b.position - a.position, e1 = c.position - a.position, d = p - a.position;
+        const float den = e0.x * e1.y - e1.x * e0.y;
+        const float wb = (d.x * e1.y - e1.x * d.y) / den, wc = (e0.x * d.y - d.x * e0.y) / den;
+        if (wb >= 0 && wc >= 0 && wb + wc <= 1) return a.uv + wb * (b.uv - a.uv) + wc * (c.uv - a.uv);
+    }
+    return glm::vec2(-1.0f);
+}
+
+}  // namespace
+
+// A card over a screen: what it hides to the last bit is left out, and every pixel still shows the same
+// items from the last one that hides what is below it; a card that lets anything through hides nothing.
+TEST_F(UiGeometryTest, WhatAnOpaqueCardHidesIsLeftOutAndEveryPixelStaysTheSame) {
+    // Opaque but for a clear frame three texels wide, and one with a clear spot in the middle too.
+    auto paint = [](bool spot) {
+        return [spot](std::uint8_t* cell, std::size_t rowBytes) {
+            for (int y = 3; y < SpriteAtlas::kCell - 3; ++y) {
+                for (int x = 3; x < SpriteAtlas::kCell - 3; ++x) {
+                    const bool clear = spot && std::abs(x - 64) < 2 && std::abs(y - 64) < 2;
+                    cell[std::size_t(y) * rowBytes + std::size_t(x) * 4 + 3] = clear ? 0 : 255;
+                }
+            }
+        };
+    };
+    SpriteAtlas::add("test-solid-card", {paint(false), 0.25f});
+    SpriteAtlas::add("test-spotted-card", {paint(true), 0.25f});
+    struct Case {
+        const char* name;
+        const char* sprite;  // empty: a plain rectangle
+        float alpha;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"an opaque card", "test-solid-card", 1.0f, true},
+        {"an opaque plain rectangle", "", 1.0f, true},
+        {"a card not quite opaque", "test-solid-card", 0.99f, false},
+        {"a card with a clear spot", "test-spotted-card", 1.0f, false},
+    };
+    constexpr int kWidth = 120, kHeight = 200, kCard = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = [](int number, Rect r, float alpha) {
+            DrawUi d = rectItem(r);
+            d.color = {float(number) / 10.0f, 0.5f, 0.5f, alpha};
+            return d;
+        };
+        std::vector<DrawUi> items = {
+            item(0, {0, 0, kWidth, kHeight}, 0.55f),  // the shade
+            item(1, {40, 80, 20, 20}, 1.0f),          // a button under the card
+            item(2, {0, 10, 30, 10}, 1.0f),           // one the card covers in part
+            item(kCard, {10.25f, 30, 100, 140}, c.alpha),
+            item(4, {50, 100, 10, 10}, 1.0f),  // on the card
+        };
+        items[3].sprite = c.sprite;
+        UiGeometry each(*glyphs_, sprites_), all(*glyphs_, sprites_);
+        for (const DrawUi& d : items) each.add(d);
+        all.addAll(items, 0);
+
+        if (!c.hides) {
+            EXPECT_EQ(all.indices(), each.indices());
+            continue;
+        }
+        EXPECT_LT(coverOf(all).area, coverOf(each).area - 0.5f * 100 * 140);
+        EXPECT_EQ(coverAt(all, {50.3f, 90.4f}), (std::vector<int>{kCard}));
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                // Off the pixel's centre by less than a pixel, so that no point lies on a shared edge.
+                const glm::vec2 p(float(x) + 0.5f + 1e-3f, float(y) + 0.5f + 2.7e-3f);
+                const std::vector<int> before = coverAt(each, p), after = coverAt(all, p);
+                if (after == before) continue;
+                SCOPED_TRACE("at " + std::to_string(x) + ", " + std::to_string(y));
+                // Only what lies under the card goes, and only where it hides it to the last bit.
+                ASSERT_FALSE(after.empty());
+                ASSERT_EQ(after.front(), kCard);
+                auto from = std::find(before.begin(), before.end(), kCard);
+                ASSERT_EQ(std::vector<int>(from, before.end()), after);
+                if (*c.sprite) {
+                    // Every texel the filter reads there is opaque.
+                    const glm::vec2 t = uvAt(all, kCard, p) * float(sprites_.width()) - 0.5f;
+                    const int tx = int(std::floor(t.x)), ty = int(std::floor(t.y));
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx)
+                            ASSERT_EQ(
+                                sprites_.pixels()[(std::size_t(ty + dy) * std::size_t(sprites_.width()) +
+                                                   std::size_t(tx + dx)) *
+                                                      4 +
+                                                  3],
+                                255);
+                }
+            }
+        }
+    }
+}
