@@ -97,7 +97,7 @@ void RoutineScheduler::workerLoop() {
     for (;;) {
         worker_.wake.wait(lock, [this] { return worker_.closing || !worker_.waiting.empty(); });
         if (worker_.waiting.empty()) return;
-        const Routine::Handle part = worker_.waiting.front();
+        Routine::Handle part = worker_.waiting.front();  // (resume() is not const in every library)
         worker_.waiting.erase(worker_.waiting.begin());
         lock.unlock();
         part.resume();
