@@ -380,6 +380,9 @@ struct GlRenderer::Impl {
     void renderCamera(const DrawList& list, const DrawCamera& camera, const Rect& viewport);
     void renderUi(const DrawList& list, const Rect& viewport, std::size_t firstItem);
     void drawUiSamples();
+    // The state the UI draws in, within this rectangle of the window: blended, no depth, the sprite and
+    // glyph atlases bound.
+    void useUiState(GLint x, GLint y, GLsizei width, GLsizei height);
     const LitProgram& useLit(const DrawList& list, const DrawCamera& camera, bool twoSided);
     void drawMesh(const LitProgram& lit, const DrawMesh& item, const GpuMesh& gpu);
     void drawSky(const DrawCamera& camera);
@@ -863,17 +866,7 @@ void GlRenderer::Impl::renderUi(const DrawList& list, const Rect& viewport, std:
                         glyphs.pixels().data() + std::size_t(top) * std::size_t(glyphs.width()));
         glyphs.clearDirty();
     }
-    glViewport(GLint(viewport.x), GLint(viewport.y), GLsizei(viewport.width), GLsizei(viewport.height));
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(GLint(viewport.x), GLint(viewport.y), GLsizei(viewport.width), GLsizei(viewport.height));
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, spriteTexture);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, glyphTexture);
+    useUiState(GLint(viewport.x), GLint(viewport.y), GLsizei(viewport.width), GLsizei(viewport.height));
     const auto& v = geometry.vertices();
     const auto& idx = geometry.indices();
     uiBuffer.upload(v.data(), v.size() * sizeof(UiVertex), idx.data(), idx.size() * sizeof(std::uint32_t));
@@ -895,6 +888,20 @@ void GlRenderer::Impl::renderUi(const DrawList& list, const Rect& viewport, std:
     glActiveTexture(GL_TEXTURE0);
 }
 
+void GlRenderer::Impl::useUiState(GLint x, GLint y, GLsizei width, GLsizei height) {
+    glViewport(x, y, width, height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, spriteTexture);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, glyphTexture);
+}
+
 // A software renderer makes each program's code when it is first drawn with: the UI's three kinds are
 // drawn once here, before the first frame (which is all UI), in the state renderUi() draws them in. Clear
 // triangles on the first pixel, blended so they leave it as it was; the first frame fills it anyway.
@@ -909,17 +916,7 @@ void GlRenderer::Impl::drawUiSamples() {
         idx[i] = std::uint32_t(i);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, 1, 1);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 1, 1);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, spriteTexture);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, glyphTexture);
+    useUiState(0, 0, 1, 1);
     uiBuffer.upload(v.data(), sizeof v, idx.data(), sizeof idx);
     for (std::size_t k = 0; k < 3; ++k) {
         ui[k].use();
